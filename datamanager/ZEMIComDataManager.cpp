@@ -1,0 +1,64 @@
+#include "ZEMIComDataManager.h"
+
+#include "common/ZEMISend.h"
+
+CZEMIComDataManager::CZEMIComDataManager()
+    : m_lock(QStringLiteral("ZEMIComDataManager"))
+{
+    // Every send function works from now on; the main program publishes the same pointer again.
+    ZEMISetDataManager(this);
+}
+
+CZEMIComDataManager::~CZEMIComDataManager()
+{
+    {
+        CThreadSafeScope lock(m_lock);
+        m_registry.clear();
+    }
+    CloseDataCommunication();
+    // Never leave a dangling published pointer behind.
+    if (ZEMIGetDataManager() == this)
+        ZEMISetDataManager(nullptr);
+}
+
+void CZEMIComDataManager::AddHelperManager(IZEMIHelperManager* helper, quint16 id)
+{
+    m_helpers.insert(id, helper);
+}
+
+IZEMIHelperManager* CZEMIComDataManager::DeleteHelperManager(quint16 id)
+{
+    return m_helpers.take(id);
+}
+
+IZEMIHelperManager* CZEMIComDataManager::GetHelperManager(quint16 id) const
+{
+    return m_helpers.value(id, nullptr);
+}
+
+bool CZEMIComDataManager::InitHelperManager(quint16 id)
+{
+    IZEMIHelperManager* helper = GetHelperManager(id);
+    return helper != nullptr && helper->Create();
+}
+
+void CZEMIComDataManager::RemoveHelperManager(IZEMIHelperManager* helper)
+{
+    for (auto it = m_helpers.begin(); it != m_helpers.end();) {
+        if (it.value() == helper)
+            it = m_helpers.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CZEMIComDataManager::SetHelperComObject(IZEMICom* link)
+{
+    for (IZEMIHelperManager* helper : std::as_const(m_helpers))
+        helper->SetComObject(link);
+}
+
+void CZEMIComDataManager::Delete()
+{
+    delete this;
+}

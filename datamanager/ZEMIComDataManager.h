@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ThreadSafe.h"
+#include "common/ZEMIComDataManager.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QObject>
+#include <QtCore/QPointer>
+
+class CZEMIDataItem;
+
+// The data manager: the router of named messages, the owner of the instrument link and the
+// registry of helper managers. It lives on the main thread.
+class CZEMIComDataManager : public QObject, public IZEMIComDataManager
+{
+    Q_OBJECT
+
+public:
+    CZEMIComDataManager();
+    ~CZEMIComDataManager() override;
+
+    // Link set-up and the instrument conversation.
+    bool CreateDataCommunication(unsigned linkType, void* reserved) override;
+    bool ConfigureDataCommunication(unsigned linkType) override;
+    bool AutoConfigureDataCommunication(unsigned linkType, void* reserved) override;
+    bool CloseDataCommunication() override;
+    unsigned GetDataCommunication() override;
+    void* GetReportHandle() const override;
+    int GetComStatus() override;
+    int GetCount() override;
+    bool TestConnection() override;
+    bool Trig(void* bands) override;
+    bool Abort() override;
+    bool DumpData() override;
+    QString GetHWVersion() override;
+    QString GetSWVersion() override;
+    QString GetFPGAVersion() override;
+    QString GetCalDate() override;
+    QString GetSerialNo() override;
+    void SendVoltageFactor() override;
+
+    // Subscriptions and deliveries.
+    void Subscribe(const QString& name, QObject* window, int priority) override;
+    void Subscribe(QObject* window) override;
+    void UnSubscribe(const QString& name, QObject* window) override;
+    bool SendMessageW(const QString& name, int param, void* data, QObject* sender, int kind) override;
+    bool SendCmdMessage(const QString& name, const QString& command, void* data, QObject* sender) override;
+    bool SendSingleCmdMessage(QObject* window, const QString& name, const QString& command, void* data,
+                              QObject* sender) override;
+    bool PostMessageW(const QString& name, int param, void* data, QObject* sender, int kind) override;
+    bool SendIdentMessage(const QString& name) override;
+    long SendSingleMessage(QObject* window, int refCount, const QString& name, int param, void* data,
+                           QObject* sender, int kind, const QString& command) override;
+    void PostSingleMessage(QObject* window, int refCount, const QString& name, int param, void* data,
+                           QObject* sender, int kind) override;
+    void SendError(const QString& name, int code, QObject* window) override;
+    void RequestData(const QString& name, void* data) override;
+    void RequestSingleData(QObject* window, const QString& name, void* data) override;
+    void GetSubscribers(const QString& name, QList<QObject*>& windows) override;
+    QString SendMsg(const QString& name, void* data, QObject* sender) override;
+    QString SendSingleMsg(QObject* window, const QString& name, void* data, QObject* sender) override;
+
+    // Helper managers.
+    void AddHelperManager(IZEMIHelperManager* helper, quint16 id) override;
+    IZEMIHelperManager* DeleteHelperManager(quint16 id) override;
+    IZEMIHelperManager* GetHelperManager(quint16 id) const override;
+    bool InitHelperManager(quint16 id) override;
+    // Forgets a helper manager under every id, so that a deleted one is never called again.
+    void RemoveHelperManager(IZEMIHelperManager* helper);
+
+    void Delete() override;
+
+    int GetComId() const;
+    void SetHelperComObject(IZEMICom* link);
+
+private:
+    struct Subscriber
+    {
+        QPointer<QObject> window;
+        int priority = 0;
+    };
+    using WindowList = QList<QPointer<QObject>>;
+
+    void SortWndList(QList<Subscriber>& subscribers);
+    void SubscribeToInitList(QObject* window);
+    WindowList CopySubscribers(const QString& name);
+    long SendAcrossThreads(CZEMIDataItem* item, QObject* window, long kind);
+
+    // Registry of subscribers by exact message name, in delivery order.
+    CThreadSafe m_lock;
+    QHash<QString, QList<Subscriber>> m_registry;
+
+    QMap<quint16, IZEMIHelperManager*> m_helpers;
+
+    unsigned m_linkType = 2;
+    IZEMICom* m_link = nullptr;
+    bool m_connected = false;
+    void* m_reportHandle = nullptr;
+};
