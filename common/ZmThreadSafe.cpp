@@ -45,20 +45,23 @@ void CZmThreadSafe::Pause(bool pumpMessages) const
 void CZmThreadSafe::Enter(bool pumpMessages)
 {
     const quint32 self = platform::currentThreadId();
-    if (m_owner.load() == self) {
-        // Only a handler pumped by this wait can lower the count below a recursion limit.
-        while (m_maxRecursion != -1 && m_count >= m_maxRecursion)
-            Pause(pumpMessages);
-        ++m_count;
-        return;
-    }
     for (;;) {
-        quint32 expected = 0;
-        if (m_owner.compare_exchange_strong(expected, self))
-            break;
+        if (m_owner.load() == self) {
+            if (m_maxRecursion == -1 || m_count < m_maxRecursion) {
+                ++m_count;
+                return;
+            }
+            // Only a handler pumped by this wait can lower the count; it may also release the
+            // lock altogether, which the next round notices.
+        } else {
+            quint32 expected = 0;
+            if (m_owner.compare_exchange_strong(expected, self)) {
+                m_count = 1;
+                return;
+            }
+        }
         Pause(pumpMessages);
     }
-    m_count = 1;
 }
 
 long CZmThreadSafe::Leave()

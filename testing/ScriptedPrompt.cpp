@@ -16,9 +16,9 @@ ScriptedPrompt::Installation::~Installation()
     platform::installPromptService(m_previous);
 }
 
-std::unique_ptr<ScriptedPrompt::Installation> ScriptedPrompt::install()
+ScriptedPrompt::Installation ScriptedPrompt::install()
 {
-    return std::make_unique<Installation>(std::make_shared<ScriptedPrompt>());
+    return Installation(std::make_shared<ScriptedPrompt>());
 }
 
 void ScriptedPrompt::answer(int answer)

@@ -40,7 +40,7 @@ public:
         std::shared_ptr<platform::PromptService> m_previous;
     };
 
-    static std::unique_ptr<Installation> install();
+    static Installation install();
 
     void answer(int answer);
     QList<Asked> asked() const;

@@ -53,8 +53,9 @@ public:
 
     // What the text-reply handler of "T" answers.
     QString reply;
-    // Runs inside the "X" handler, on the window's thread.
+    // Run inside the "X" and "T" handlers, on the window's thread.
     std::function<void(IZEMIDataItem*)> onMessage;
+    std::function<void()> onReply;
 
     int runs = 0;
     int lastParam = 0;
@@ -69,7 +70,7 @@ public:
     void OnInitClient() override { ++initClientCalls; }
     void OnUninitClient() override { ++uninitClientCalls; }
 
-private:
+protected:
     void record(const char* handler, IZEMIDataItem* item)
     {
         ++runs;
@@ -94,6 +95,8 @@ private:
     QString OnText(IZEMIDataItem* item)
     {
         record("T", item);
+        if (onReply)
+            onReply();
         return reply;
     }
     QString OnTextAgain(IZEMIDataItem* item)
@@ -115,5 +118,6 @@ private:
     void OnCommandGo(IZEMIDataItem* item) { record("go", item); }
     void OnCommandStop(IZEMIDataItem* item) { record("stop", item); }
 
+private:
     QStringList* m_journal;
 };
