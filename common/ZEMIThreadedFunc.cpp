@@ -3,9 +3,8 @@
 #include "ZEMIWait.h"
 #include "platform/Event.h"
 
-#include <QtCore/QDebug>
-
 #include <atomic>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <system_error>
@@ -23,16 +22,21 @@ struct WorkerContext
     std::atomic<bool> failed{false};
 };
 
+void ReportWorkerFailure(WorkerContext& context, const char* what)
+{
+    std::printf("ZemiCommon - ThreadedFuncProc: worker ended by an exception: %s\n", what);
+    std::fflush(stdout);
+    context.failed = true;
+}
+
 void ThreadedFuncProc(const std::shared_ptr<WorkerContext>& context)
 {
     try {
         context->function(context->arguments[0], context->arguments[1], context->arguments[2]);
     } catch (const std::exception& error) {
-        qWarning("ZemiCommon - ThreadedFuncProc: worker ended by an exception: %s", error.what());
-        context->failed = true;
+        ReportWorkerFailure(*context, error.what());
     } catch (...) {
-        qWarning("ZemiCommon - ThreadedFuncProc: worker ended by an unknown exception");
-        context->failed = true;
+        ReportWorkerFailure(*context, "unknown");
     }
     // The caller is released on every path, a failed worker included.
     context->completed.set();
