@@ -1,0 +1,1 @@
+#include "Complex.h"

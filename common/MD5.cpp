@@ -1,0 +1,1 @@
+#include "MD5.h"
