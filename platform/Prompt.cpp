@@ -95,7 +95,11 @@ int MessageBoxPromptService::ask(const Prompt& request)
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return prompt::Failed;
 
-    QMessageBox box(iconOf(request.type), request.caption, request.text);
+    QMessageBox box(iconOf(request.type), request.caption, request.text, QMessageBox::NoButton, request.owner);
+    if (!request.mainInstruction.isEmpty()) {
+        box.setText(request.mainInstruction);
+        box.setInformativeText(request.text);
+    }
     const int defaultAnswer = prompt::defaultAnswerOf(request.type);
     std::vector<std::pair<QAbstractButton*, int>> buttons;
     for (int answer : prompt::answersOf(request.type)) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 #include <functional>
 #include <memory>
@@ -42,6 +44,10 @@ struct Prompt
     unsigned type = prompt::Ok;
     // Translates the English button captions; untranslated when empty.
     std::function<QString(const char* englishCaption)> translateButton;
+    // A task dialog's main instruction, shown above the text; none when empty.
+    QString mainInstruction;
+    // The window that owns the box; none when null.
+    QPointer<QWidget> owner;
 };
 
 // Every message box and question goes through one service: the real one shows a QMessageBox,

@@ -37,7 +37,13 @@ int ScriptedPrompt::ask(const platform::Prompt& prompt)
 {
     std::lock_guard lock(m_mutex);
     const QCoreApplication* app = QCoreApplication::instance();
-    m_asked.append({prompt.text, prompt.caption, prompt.type, app != nullptr && app->thread() == QThread::currentThread()});
+    QStringList buttons;
+    for (int answer : platform::prompt::answersOf(prompt.type)) {
+        const char* caption = platform::prompt::captionOf(answer);
+        buttons.append(prompt.translateButton ? prompt.translateButton(caption) : QString::fromLatin1(caption));
+    }
+    m_asked.append({prompt.text, prompt.caption, prompt.type, prompt.mainInstruction, buttons,
+                    app != nullptr && app->thread() == QThread::currentThread()});
     if (m_answers.empty())
         return platform::prompt::defaultAnswerOf(prompt.type);
     const int answer = m_answers.front();

@@ -22,6 +22,9 @@ public:
         QString text;
         QString caption;
         unsigned type = 0;
+        QString mainInstruction;
+        // The button captions as the box would show them, in order.
+        QStringList buttons;
         bool onMainThread = false;
     };
 

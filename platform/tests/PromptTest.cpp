@@ -83,3 +83,31 @@ TEST(MessageBoxPrompt, ShowsTranslatedButtonsAndAnswersWithTheClickedOne)
     captions.sort();
     EXPECT_EQ(captions, (QStringList{"[Cancel]", "[No]", "[Yes]"}));
 }
+
+TEST(MessageBoxPrompt, MainInstructionStandsAboveTheText)
+{
+    QString shownText;
+    QString shownDetail;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        shownText = box->text();
+        shownDetail = box->informativeText();
+        box->buttons().front()->click();
+    });
+    MessageBoxPromptService service;
+    platform::Prompt request{QStringLiteral("Details"), QStringLiteral("ZEMI"), 0x40, {}};
+    request.mainInstruction = QStringLiteral("Instruction");
+    EXPECT_EQ(service.ask(request), prompt::AnswerOk);
+    EXPECT_EQ(shownText, QStringLiteral("Instruction"));
+    EXPECT_EQ(shownDetail, QStringLiteral("Details"));
+}
+
+TEST(ScriptedPrompt, RecordsTheButtonsAsTheyWouldBeShown)
+{
+    auto scripted = testing_kit::ScriptedPrompt::install();
+    showPrompt({QStringLiteral("Q"), QStringLiteral("C"), 0x24,
+                [](const char* english) { return QStringLiteral("<%1>").arg(QLatin1String(english)); }});
+    ASSERT_EQ(scripted->asked().size(), 1);
+    EXPECT_EQ(scripted->asked()[0].buttons, (QStringList{"<Yes>", "<No>"}));
+}
