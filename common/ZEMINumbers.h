@@ -1,1 +1,31 @@
 #pragma once
+
+#include <QtCore/QChar>
+#include <QtCore/QString>
+
+// Numbers to text and back, independent of the user's regional settings, and a short-interval timer.
+
+// The number at the start of the text (after white space), a comma read as the decimal point;
+// 0 when the text does not start with a number. "1.234,5" gives 1.234.
+double strToFloat(const QString& text);
+double ZEMIParseFloatValue(const QString& text);
+
+// True when the text holds only digits, signs, e, E, "." and "," (order and count unchecked);
+// the empty text counts, a text starting with a line feed does not.
+bool ZEMIIsNumber(const QString& text);
+
+// The value as C %g text (or %e when exponentForm and the value is not whole), with the exponent
+// written without its "+" unless showPlusSign, without leading zeros beyond exponentDigits (all of
+// them for -1) and dropped when it is 0. decimals of 0 or more first rounds the value to that many
+// decimals; stripZeros removes trailing zeros of the mantissa; "." is replaced by the separator.
+QString ZEMIFormatValue2(double value, int exponentDigits, int decimals, bool exponentForm, bool stripZeros,
+                         bool showPlusSign, QChar separator);
+QString ZEMIFormatValue(double value, int exponentDigits, int decimals, bool exponentForm, bool stripZeros,
+                        QChar separator);
+
+double DegToRad(double degrees);
+double RadToDeg(double radians);
+
+// One process-wide timer: the first call ever and a call with restart start it and answer 0;
+// otherwise the milliseconds since the last start.
+double ZmMeasureTime(bool restart);
