@@ -92,6 +92,17 @@ TEST_F(XmlFiles, PlainSaveIsIndentedUtf8WithADeclaration)
     EXPECT_FALSE(SaveDocument(XmlDocument(), path("null.xml")));
 }
 
+TEST_F(XmlFiles, DeclarationStandsFirstAndOnce)
+{
+    XmlDocument document = CreateDocument();
+    AppendChild(document, QStringLiteral("Root"));
+    SetDeclaration(document, QStringLiteral("utf-8"));
+    SetDeclaration(document, QStringLiteral("utf-8"));
+    ASSERT_TRUE(SaveDocument(document, path("declared.xml")));
+    EXPECT_EQ(read(path("declared.xml")), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Root />\n");
+    EXPECT_FALSE(SetDeclaration(XmlDocument(), QStringLiteral("utf-8")));
+}
+
 TEST_F(XmlFiles, BadInputAddsOrFindsNothing)
 {
     XmlDocument document = CreateDocument();

@@ -280,6 +280,23 @@ XmlNode AppendAttribute(const XmlNode& node, const QString& name, double number)
     return AppendAttribute(node, name, QString::fromLatin1(buffer, result.ptr - buffer));
 }
 
+XmlNode SetDeclaration(const XmlDocument& document, const QString& encoding)
+{
+    pugi::xml_node top = documentNode(document);
+    if (!top)
+        return {};
+    for (pugi::xml_node child = top.first_child(); child; child = child.next_sibling()) {
+        if (child.type() == pugi::node_declaration) {
+            top.remove_child(child);
+            break;
+        }
+    }
+    pugi::xml_node declaration = top.prepend_child(pugi::node_declaration);
+    declaration.append_attribute("version").set_value("1.0");
+    declaration.append_attribute("encoding").set_value(utf8(encoding).constData());
+    return document;
+}
+
 void RemoveChild(const XmlNode& node, const QString& name)
 {
     pugi::xml_node parent = node.node();

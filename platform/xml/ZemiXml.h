@@ -94,6 +94,10 @@ XmlNode AppendAttribute(const XmlNode& node, const QString& name);
 XmlNode AppendAttribute(const XmlNode& node, const QString& name, const QString& text);
 XmlNode AppendAttribute(const XmlNode& node, const QString& name, double number);
 
+// Puts the declaration <?xml version="1.0" encoding="..."?> at the head of the document,
+// replacing one it had; returns the document.
+XmlNode SetDeclaration(const XmlDocument& document, const QString& encoding);
+
 // Removes every child element of that name.
 void RemoveChild(const XmlNode& node, const QString& name);
 // Removes every child node; attributes stay.
