@@ -1,3 +1,4 @@
+#include "common/ZEMIAppValues.h"
 #include "language/ZemiLanguage/ZemiLanguage.h"
 
 #include "platform/Library.h"
@@ -57,6 +58,7 @@ TEST_F(ResourceLoader, AttachedResourcesOpenUntilUnloaded)
 
     ASSERT_TRUE(m_resource->AttachResources());
     EXPECT_EQ(QImage(kIcon).size(), QSize(32, 32));
+    EXPECT_FALSE(GetZmIcon().isNull());
 
     EXPECT_TRUE(m_resource->Unload());
     EXPECT_FALSE(QFile::exists(kIcon));
