@@ -1,5 +1,6 @@
 // Factories of the data manager library, bound by name by the main program.
 #include "ZEMIComDataManager.h"
+#include "ZEMIDataHlpManager.h"
 
 #include <new>
 
@@ -8,6 +9,11 @@ extern "C" {
 IZEMIComDataManager* CreateComDataManager()
 {
     return new (std::nothrow) CZEMIComDataManager();
+}
+
+IZEMIHelperManager* CreateDataHelperManager()
+{
+    return new (std::nothrow) CZEMIDataHlpManager();
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // The saved form of the system's XML files: one element per line, three blanks per level.
 #include "ZemiXml.h"
 
+#include "ByteWriter.h"
+
 #include <cstring>
 
 namespace ZemiXML {
@@ -9,27 +11,85 @@ namespace {
 
 constexpr const char* kIndent = "   ";
 
-void appendEscaped(QByteArray& out, const char* text, bool inAttribute)
+// Collects the text in a small buffer and hands it to the writer in pieces, so that a large
+// document is never held twice in memory.
+class Output
 {
-    for (const char* c = text; *c != '\0'; ++c) {
-        switch (*c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        // A reload must give back the same text: parsers normalise line ends, and blanks in
-        // attribute values, unless they arrive as references.
-        case '\r': out += "&#13;"; break;
-        case '"':
-            out += inAttribute ? "&quot;" : "\"";
-            break;
-        case '\n':
-            out += inAttribute ? "&#10;" : "\n";
-            break;
-        case '\t':
-            out += inAttribute ? "&#9;" : "\t";
-            break;
-        default: out += *c;
+public:
+    explicit Output(pugi::xml_writer& writer)
+        : m_writer(writer)
+    {
+    }
+    ~Output() { flush(); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void append(const char* text, size_t size)
+    {
+        if (m_used + size > sizeof m_buffer) {
+            flush();
+            if (size > sizeof m_buffer) {
+                m_writer.write(text, size);
+                return;
+            }
         }
+        std::memcpy(m_buffer + m_used, text, size);
+        m_used += size;
+    }
+    Output& operator+=(const char* text)
+    {
+        append(text, std::strlen(text));
+        return *this;
+    }
+    Output& operator+=(char c)
+    {
+        append(&c, 1);
+        return *this;
+    }
+
+private:
+    void flush()
+    {
+        if (m_used > 0)
+            m_writer.write(m_buffer, m_used);
+        m_used = 0;
+    }
+
+    pugi::xml_writer& m_writer;
+    char m_buffer[32768];
+    size_t m_used = 0;
+};
+
+
+// The reference that stands for a character, or null when it is written as it is.
+const char* escapeOf(char c, bool inAttribute)
+{
+    switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    // A reload must give back the same text: parsers normalise line ends, and blanks in
+    // attribute values, unless they arrive as references.
+    case '\r': return "&#13;";
+    case '"': return inAttribute ? "&quot;" : nullptr;
+    case '\n': return inAttribute ? "&#10;" : nullptr;
+    case '\t': return inAttribute ? "&#9;" : nullptr;
+    default: return nullptr;
+    }
+}
+
+// Copies the runs between the characters to escape in one piece each.
+void appendEscaped(Output& out, const char* text, bool inAttribute)
+{
+    const char* special = inAttribute ? "&<>\r\"\n\t" : "&<>\r";
+    for (;;) {
+        const size_t run = std::strcspn(text, special);
+        out.append(text, run);
+        text += run;
+        if (*text == '\0')
+            return;
+        out += escapeOf(*text, inAttribute);
+        ++text;
     }
 }
 
@@ -47,13 +107,13 @@ bool isText(pugi::xml_node node)
     return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
-void writeIndent(QByteArray& out, int level)
+void writeIndent(Output& out, int level)
 {
     for (int i = 0; i < level; ++i)
         out += kIndent;
 }
 
-void writeStartTag(QByteArray& out, pugi::xml_node element)
+void writeStartTag(Output& out, pugi::xml_node element)
 {
     out += '<';
     out += element.name();
@@ -66,14 +126,14 @@ void writeStartTag(QByteArray& out, pugi::xml_node element)
     }
 }
 
-void writeEndTag(QByteArray& out, pugi::xml_node element)
+void writeEndTag(Output& out, pugi::xml_node element)
 {
     out += "</";
     out += element.name();
     out += '>';
 }
 
-void writeText(QByteArray& out, pugi::xml_node node)
+void writeText(Output& out, pugi::xml_node node)
 {
     if (node.type() == pugi::node_cdata) {
         out += "<![CDATA[";
@@ -85,7 +145,7 @@ void writeText(QByteArray& out, pugi::xml_node node)
 }
 
 // Writes a node exactly as it stands, on the current line.
-void writeInline(QByteArray& out, pugi::xml_node node)
+void writeInline(Output& out, pugi::xml_node node)
 {
     switch (node.type()) {
     case pugi::node_element:
@@ -122,9 +182,9 @@ void writeInline(QByteArray& out, pugi::xml_node node)
     }
 }
 
-void writeNode(QByteArray& out, pugi::xml_node node, int level);
+void writeNode(Output& out, pugi::xml_node node, int level);
 
-void writeElement(QByteArray& out, pugi::xml_node element, int level)
+void writeElement(Output& out, pugi::xml_node element, int level)
 {
     bool hasText = false;
     bool hasOther = false;
@@ -167,7 +227,7 @@ void writeElement(QByteArray& out, pugi::xml_node element, int level)
     out += '\n';
 }
 
-void writeNode(QByteArray& out, pugi::xml_node node, int level)
+void writeNode(Output& out, pugi::xml_node node, int level)
 {
     switch (node.type()) {
     case pugi::node_element:
@@ -186,15 +246,21 @@ void writeNode(QByteArray& out, pugi::xml_node node, int level)
 
 } // namespace
 
-QByteArray SaveDocumentIndentedToText(const XmlDocument& document)
+void WriteDocumentIndented(const XmlDocument& document, pugi::xml_writer& writer)
 {
-    QByteArray out;
     if (!document.document())
-        return out;
+        return;
+    Output out(writer);
     out += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
     for (pugi::xml_node child : document.document()->children())
         writeNode(out, child, 0);
-    return out;
+}
+
+QByteArray SaveDocumentIndentedToText(const XmlDocument& document)
+{
+    ByteWriter writer;
+    WriteDocumentIndented(document, writer);
+    return writer.bytes;
 }
 
 } // namespace ZemiXML

@@ -1,5 +1,7 @@
 #include "ZemiXml.h"
 
+#include "ByteWriter.h"
+
 #include "platform/Files.h"
 
 #include <QtCore/QFile>
@@ -61,11 +63,8 @@ bool isNameChar(char32_t c)
         || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040);
 }
 
-bool loadBuffer(XmlDocument& document, const QByteArray& data)
+bool adoptParsed(XmlDocument& document, std::shared_ptr<pugi::xml_document> parsed, const pugi::xml_parse_result& result)
 {
-    auto parsed = std::make_shared<pugi::xml_document>();
-    const pugi::xml_parse_result result = parsed->load_buffer(data.constData(), static_cast<size_t>(data.size()),
-                                                              kLoadOptions, pugi::encoding_auto);
     if (!result) {
         // A failed parse leaves a partial tree behind: start from an empty document instead.
         document = CreateDocument();
@@ -76,12 +75,23 @@ bool loadBuffer(XmlDocument& document, const QByteArray& data)
     return true;
 }
 
-class ByteWriter : public pugi::xml_writer
+bool loadBuffer(XmlDocument& document, const QByteArray& data)
 {
-public:
-    QByteArray bytes;
-    void write(const void* data, size_t size) override { bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size)); }
-};
+    auto parsed = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result = parsed->load_buffer(data.constData(), static_cast<size_t>(data.size()),
+                                                              kLoadOptions, pugi::encoding_auto);
+    return adoptParsed(document, std::move(parsed), result);
+}
+
+// The buffer comes from pugixml's allocator; the document owns it from now on.
+bool loadOwnBuffer(XmlDocument& document, char* buffer, size_t size)
+{
+    auto parsed = std::make_shared<pugi::xml_document>();
+    const pugi::xml_parse_result result = parsed->load_buffer_inplace_own(buffer, size, kLoadOptions,
+                                                                          pugi::encoding_auto);
+    return adoptParsed(document, std::move(parsed), result);
+}
+
 
 pugi::xml_node documentNode(const XmlDocument& document)
 {
@@ -100,11 +110,23 @@ XmlDocument CreateDocument()
 bool LoadDocument(XmlDocument& document, const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         document = CreateDocument();
         return false;
     }
-    return loadBuffer(document, file.readAll());
+    const qint64 size = file.size();
+    if (file.isSequential() || size <= 0)
+        return loadBuffer(document, file.readAll());
+    // Read straight into a buffer the document takes over and parses in place: no second copy of
+    // the file.
+    auto* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(static_cast<size_t>(size)));
+    const qint64 read = buffer != nullptr ? file.read(buffer, size) : -1;
+    if (read < 0) {
+        pugi::get_memory_deallocation_function()(buffer);
+        document = CreateDocument();
+        return false;
+    }
+    return loadOwnBuffer(document, buffer, static_cast<size_t>(read));
 }
 
 bool LoadDocumentFromText(XmlDocument& document, const QString& text)
