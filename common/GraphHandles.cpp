@@ -1,0 +1,1 @@
+#include "GraphHandles.h"
