@@ -2,46 +2,73 @@
 
 #include "ZEMINumbers.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace {
 
 constexpr int kFieldsPerPoint = 7;
 
-bool IsValidPoint(const tagSWEEPDATA_DATA& point)
+bool IsSeparator(char c)
 {
-    return point.values[0] > 0 && point.values[1] >= 0 && point.values[2] >= 0;
+    return c == ',' || c == ';';
+}
+
+// Reads the token at the text and moves the text past it. A token that from_chars does not take
+// whole (blanks, a comma decimal, hex, out of range) reads as the system's number reader reads it.
+double ReadToken(const char*& text, const char* end)
+{
+    double value = 0;
+    const auto result = std::from_chars(text, end, value);
+    if (result.ec == std::errc() && (result.ptr == end || IsSeparator(*result.ptr))) {
+        text = result.ptr;
+        return value;
+    }
+    const char* tokenEnd = std::find_if(text, end, IsSeparator);
+    value = strToFloat(QString::fromUtf8(text, tokenEnd - text));
+    text = tokenEnd;
+    return value;
+}
+
+bool IsValidPoint(const double (&fields)[kFieldsPerPoint])
+{
+    return fields[1] > 0 && fields[2] >= 0 && fields[3] >= 0;
 }
 
 } // namespace
 
-bool ParseSweepDataText(CSweepDataList& list, const QString& text)
+bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEndClosesToken)
 {
     bool allValid = true;
-    tagSWEEPDATA_DATA point;
+    double fields[kFieldsPerPoint];
     int field = 0;
-    qsizetype start = 0;
-    const qsizetype length = text.size();
-    // Only a separator closes a token: a group cut short at the end of the text, as a recording
-    // interrupted while writing leaves it, is never appended.
-    for (qsizetype i = 0; i < length; ++i) {
-        if (text[i] != QLatin1Char(',') && text[i] != QLatin1Char(';'))
-            continue;
-        const qsizetype tokenLength = i - start;
-        const qsizetype tokenStart = start;
-        start = i + 1;
-        if (tokenLength == 0)
-            continue;
-        const double value = strToFloat(text.mid(tokenStart, tokenLength));
-        if (field == 0)
-            point.frequency = value;
-        else
-            point.values[static_cast<size_t>(field - 1)] = value;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    for (;;) {
+        while (at != end && IsSeparator(*at))
+            ++at;
+        if (at == end)
+            return allValid;
+        fields[field] = ReadToken(at, end);
+        if (at == end && !textEndClosesToken)
+            return allValid;
         if (++field < kFieldsPerPoint)
             continue;
-        if (IsValidPoint(point))
-            list.AddTail(point);
-        else
-            allValid = false;
         field = 0;
+        if (!IsValidPoint(fields)) {
+            allValid = false;
+            continue;
+        }
+        auto point = std::make_unique<tagSWEEPDATA_DATA>();
+        point->frequency = fields[0];
+        std::copy(fields + 1, fields + kFieldsPerPoint, point->values.begin());
+        list.AddTail(std::move(point));
     }
-    return allValid;
+}
+
+bool ParseSweepDataText(CSweepDataList& list, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    // A recording cut while it was written ends without a separator: its last value may be cut too.
+    return ParseSweepDataText(list, std::string_view(utf8.constData(), static_cast<size_t>(utf8.size())), false);
 }

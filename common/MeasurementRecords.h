@@ -7,6 +7,7 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 // Records in which points, bands, nameplate entries and declarations travel between the
@@ -175,4 +176,8 @@ struct tagNAMEPLATELIST_DATA
 // Appends the points of a text of "%g,%g,%g,%g,%g,%g,%g;" groups. A point whose first value is
 // not above 0 or whose second or third value is negative is dropped and makes the result false;
 // an incomplete last group is not appended.
+// Only a separator closes a token, so a group cut short at the end of the text is never taken.
 bool ParseSweepDataText(CSweepDataList& list, const QString& text);
+// The same on UTF-8 text read where it lies; with textEndClosesToken the end of the text closes
+// the last token, as a stored "Data" element reads.
+bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEndClosesToken);

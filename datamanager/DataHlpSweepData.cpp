@@ -16,7 +16,6 @@ using datahlp::payload;
 
 namespace {
 
-constexpr int kFieldsPerPoint = 7;
 
 // The system fields of a sweep and the elements of "System" that hold them, in writing order.
 struct SystemField
@@ -93,61 +92,6 @@ int parseWidth(const QString& text)
 void writeChild(const XmlNode& sweep, const QString& name, const QString& text)
 {
     SetChildText(datahlp::getOrAppendChild(sweep, name), text);
-}
-
-bool isSeparator(char c)
-{
-    return c == ',' || c == ';';
-}
-
-// Reads the token that starts at the text and moves the text past it. A token that from_chars
-// does not take whole (blanks, a sign, hex, out of range) reads as the system's number reader
-// reads it.
-double readToken(const char*& text, const char* end)
-{
-    double value = 0;
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc() && (result.ptr == end || isSeparator(*result.ptr))) {
-        text = result.ptr;
-        return value;
-    }
-    const char* tokenEnd = std::find_if(text, end, isSeparator);
-    value = strToFloat(QString::fromUtf8(text, tokenEnd - text));
-    text = tokenEnd;
-    return value;
-}
-
-bool isValidPoint(const double (&fields)[kFieldsPerPoint])
-{
-    return fields[1] > 0 && fields[2] >= 0 && fields[3] >= 0;
-}
-
-// Appends the points of a "Data" text; false when a point had to be dropped. Tokens end at every
-// "," and ";" and at the end of the text; an incomplete last group is dropped silently.
-bool appendPoints(CSweepDataList& list, const char* text, size_t length)
-{
-    bool intact = true;
-    double fields[kFieldsPerPoint];
-    int field = 0;
-    const char* const end = text + length;
-    for (;;) {
-        while (text != end && isSeparator(*text))
-            ++text;
-        if (text == end)
-            return intact;
-        fields[field] = readToken(text, end);
-        if (++field < kFieldsPerPoint)
-            continue;
-        field = 0;
-        if (!isValidPoint(fields)) {
-            intact = false;
-            continue;
-        }
-        auto point = std::make_unique<tagSWEEPDATA_DATA>();
-        point->frequency = fields[0];
-        std::copy(fields + 1, fields + kFieldsPerPoint, point->values.begin());
-        list.AddTail(std::move(point));
-    }
 }
 
 void appendPointText(QByteArray& out, double frequency, const std::array<double, 6>& values)
@@ -252,14 +196,14 @@ void CZEMIDataHlpManager::OnGetSweepData(IZEMIDataItem* item)
     bool intact = true;
     if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
         const char* text = first.value();
-        intact = appendPoints(*list, text, std::strlen(text));
+        intact = ParseSweepDataText(*list, std::string_view(text), true);
     } else {
         std::string text;
         for (pugi::xml_node child = first; child; child = child.next_sibling()) {
             if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
                 text += child.value();
         }
-        intact = appendPoints(*list, text.data(), text.size());
+        intact = ParseSweepDataText(*list, text, true);
     }
     if (!intact)
         list->damaged = true;
