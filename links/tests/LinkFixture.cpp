@@ -1,0 +1,201 @@
+#include "LinkFixture.h"
+
+#include "config/ZemiConfig.h"
+#include "links/PortSearch.h"
+#include "platform/Event.h"
+#include "platform/WindowMessage.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTimer>
+
+namespace link_tests {
+
+// --- WaitTextRecorder ------------------------------------------------------------------------
+
+void WaitTextRecorder::waitShown(const void* dialog, const QString& text)
+{
+    std::lock_guard lock(m_mutex);
+    m_shown.append(text);
+    if (!m_open.contains(dialog))
+        m_open.append(dialog);
+}
+
+void WaitTextRecorder::waitClosed(const void* dialog)
+{
+    std::lock_guard lock(m_mutex);
+    m_open.removeAll(dialog);
+}
+
+QStringList WaitTextRecorder::shown() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_shown;
+}
+
+int WaitTextRecorder::openDialogs() const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_open.size());
+}
+
+void WaitTextRecorder::clear()
+{
+    std::lock_guard lock(m_mutex);
+    m_shown.clear();
+}
+
+// --- NotifyWindow ----------------------------------------------------------------------------
+
+bool NotifyWindow::event(QEvent* event)
+{
+    for (unsigned message : {WM_DATALINE, WM_ACKLINE, WM_LASTDATALINE}) {
+        if (platform::WindowMessage* posted = platform::WindowMessage::match(event, message)) {
+            notifications.append({message, posted->payload().toString()});
+            return true;
+        }
+    }
+    return QObject::event(event);
+}
+
+void NotifyWindow::clear()
+{
+    QCoreApplication::sendPostedEvents(this);
+    notifications.clear();
+}
+
+QStringList NotifyWindow::dataLines() const
+{
+    QStringList lines;
+    for (const Notification& notification : notifications) {
+        if (notification.message == WM_DATALINE)
+            lines.append(notification.line);
+    }
+    return lines;
+}
+
+QStringList NotifyWindow::ackLines() const
+{
+    QStringList lines;
+    for (const Notification& notification : notifications) {
+        if (notification.message == WM_ACKLINE)
+            lines.append(notification.line);
+    }
+    return lines;
+}
+
+int NotifyWindow::endsOfData() const
+{
+    return static_cast<int>(std::count_if(notifications.begin(), notifications.end(),
+                                          [](const Notification& n) { return n.message == WM_LASTDATALINE; }));
+}
+
+// --- helpers ---------------------------------------------------------------------------------
+
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    // Wakes the blocking loop now and then to look at the condition when nothing else happens.
+    QTimer tick;
+    tick.start(5);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void pumpFor(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    pumpUntil([&] { return deadline.hasExpired(); }, milliseconds + 1000);
+}
+
+int commandThreads()
+{
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "CZEMICommBase::")
+            ++count;
+    }
+    return count;
+}
+
+// --- LinkTest --------------------------------------------------------------------------------
+
+void LinkTest::SetUp()
+{
+    SetSession(QStringLiteral("ZEMI"));
+    ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
+    links::installWaitTextSink(m_waitTexts);
+    ASSERT_TRUE(m_sim.isRunning());
+}
+
+void LinkTest::TearDown()
+{
+    if (m_listerInstalled)
+        links::installSerialPortLister(m_previousLister);
+    links::installWaitTextSink(nullptr);
+    SetOutputVoltageFactor(1.0);
+    UninitializeConfig();
+    SetSession(QString());
+}
+
+tagCOMPORT_DATA LinkTest::openParams(const QString& portName)
+{
+    tagCOMPORT_DATA params;
+    params.portName = portName;
+    params.portNumber = links::portNumberOfName(portName);
+    return params;
+}
+
+LinkPtr LinkTest::newLink()
+{
+    LinkPtr link(new TestLink);
+    link->SetNotifyWindow(&m_notify);
+    return link;
+}
+
+LinkPtr LinkTest::connectLink()
+{
+    LinkPtr link = newLink();
+    tagCOMPORT_DATA params = openParams(m_sim.portPath());
+    EXPECT_TRUE(link->OpenCommunication(&params, false));
+    m_notify.clear();
+    m_sim.clearReceivedLines();
+    m_waitTexts->clear();
+    return link;
+}
+
+void LinkTest::offerPorts(QStringList all, QStringList usbAdaptor)
+{
+    auto previous = links::installSerialPortLister(std::make_shared<FixedPortLister>(std::move(all), std::move(usbAdaptor)));
+    if (!m_listerInstalled)
+        m_previousLister = previous;
+    m_listerInstalled = true;
+}
+
+void LinkTest::expectReceived(const QString& line)
+{
+    EXPECT_TRUE(m_sim.waitForLine(line, 10000)) << line.toStdString();
+}
+
+void LinkTest::flushLines(TestLink& link)
+{
+    // The link classifies lines in order, so once the marker's waiter is set every earlier line
+    // has been posted; delivering the posted events then shows them all.
+    const QString marker = QStringLiteral("--marker--");
+    platform::Event* seen = link.CreateWaitEvent(marker);
+    ASSERT_NE(seen, nullptr);
+    m_sim.send(marker.toLatin1() + '\n');
+    EXPECT_TRUE(seen->wait(10000));
+    link.DeleteWaitEvent(seen);
+    QCoreApplication::sendPostedEvents(&m_notify);
+    m_notify.notifications.removeIf([&](const NotifyWindow::Notification& n) { return n.line == marker; });
+}
+
+} // namespace link_tests

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "links/PortSearch.h"
+#include "links/WaitText.h"
+#include "links/ZEMICommRS232.h"
+#include "testing/ScriptedPrompt.h"
+#include "testing/TempAppData.h"
+#include "tools/instrument-sim/InstrumentSimulator.h"
+#include "tools/instrument-sim/PseudoTerminal.h"
+
+#include <QtCore/QList>
+#include <QtCore/QObject>
+#include <QtCore/QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* stream)
+{
+    *stream << '"' << text.toStdString() << '"';
+}
+
+namespace link_tests {
+
+// Records the texts of the link's wait dialogs in the order they were shown.
+class WaitTextRecorder : public links::WaitTextSink
+{
+public:
+    void waitShown(const void* dialog, const QString& text) override;
+    void waitClosed(const void* dialog) override;
+
+    QStringList shown() const;
+    // How many dialogs are open now.
+    int openDialogs() const;
+    void clear();
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_shown;
+    QList<const void*> m_open;
+};
+
+// The data manager's side of a link: records what is posted to the notify window.
+class NotifyWindow : public QObject
+{
+public:
+    struct Notification
+    {
+        unsigned message = 0;
+        QString line;
+    };
+
+    QList<Notification> notifications;
+
+    QStringList dataLines() const;
+    QStringList ackLines() const;
+    int endsOfData() const;
+    // Delivers what is still posted, then forgets everything.
+    void clear();
+
+protected:
+    bool event(QEvent* event) override;
+};
+
+// The serial link with the read-out state in reach of a test.
+class TestLink : public CZEMICommRS232
+{
+public:
+    void setReceiving(bool receiving) { m_receiving = receiving; }
+    // Runs on the reading thread between taking an acknowledgement and waking its sender.
+    std::function<void(const QString&)> beforeAckPosted;
+    bool PostAckLine(const QString& line) override
+    {
+        if (beforeAckPosted)
+            beforeAckPosted(line);
+        return CZEMICommRS232::PostAckLine(line);
+    }
+    bool receiving() const { return m_receiving; }
+    unsigned dataTimeout() const { return m_dataTimeout; }
+    int expectedPoints() const { return m_expectedPoints; }
+};
+
+struct DeleteLink
+{
+    void operator()(IZEMICom* link) const { link->Delete(); }
+};
+using LinkPtr = std::unique_ptr<TestLink, DeleteLink>;
+
+// Runs the main thread's messages until the condition holds; false when it did not within the
+// time.
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+// Runs the main thread's messages for the time.
+void pumpFor(int milliseconds);
+
+// The threads of this process that run a link's command thread.
+int commandThreads();
+
+// A port lister that offers the given ports.
+class FixedPortLister : public links::SerialPortLister
+{
+public:
+    FixedPortLister(QStringList all, QStringList usbAdaptor = {})
+        : m_all(std::move(all))
+        , m_usbAdaptor(std::move(usbAdaptor))
+    {
+    }
+    QStringList allPorts() const override { return m_all; }
+    QStringList usbAdaptorPorts() const override { return m_usbAdaptor; }
+
+private:
+    QStringList m_all;
+    QStringList m_usbAdaptor;
+};
+
+// A temporary user data folder with the configuration in it, the scripted prompt, the wait-text
+// recorder, a notify window and a simulated instrument.
+class LinkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A link on the simulator, opened and connected.
+    LinkPtr connectLink();
+    // A link that is not open.
+    LinkPtr newLink();
+    static tagCOMPORT_DATA openParams(const QString& portName);
+
+    // Installs a lister for the life of the test.
+    void offerPorts(QStringList all, QStringList usbAdaptor = {});
+
+    // Waits until the simulator has received the line.
+    void expectReceived(const QString& line);
+    // Lets every line the simulator sends before now reach the notify window.
+    void flushLines(TestLink& link);
+
+    testing_kit::TempAppData m_appData;
+    testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
+    std::shared_ptr<WaitTextRecorder> m_waitTexts = std::make_shared<WaitTextRecorder>();
+    NotifyWindow m_notify;
+    instrument_sim::InstrumentSimulator m_sim;
+
+private:
+    std::shared_ptr<links::SerialPortLister> m_previousLister;
+    bool m_listerInstalled = false;
+};
+
+} // namespace link_tests

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "PseudoTerminal.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QHash>
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace instrument_sim {
+
+// How the simulator answers one command; the defaults answer as the instrument does.
+struct Reply
+{
+    // Nothing at all comes back.
+    bool drop = false;
+    // The reply starts this much later.
+    int delayMs = 0;
+    // The reply is written in this many chunks, 20 ms apart.
+    int chunks = 1;
+    // The acknowledgement's second byte becomes 0x07, so it is no acknowledgement any more.
+    bool corrupt = false;
+    // Appended to the acknowledgement on its line ("#ACK#*RST extra").
+    QByteArray ackPadding;
+    // A query is answered with an empty line.
+    bool emptyAnswer = false;
+    // A read-out stops after this many lines, without its last line; -1 sends all.
+    int dataLines = -1;
+    // Scales the output voltage v0 of the data lines.
+    double v0Factor = 1.0;
+};
+
+// The measuring instrument on the master side of a pseudo-terminal, served by a thread of its
+// own. It logs every received line, acknowledges each command with "#ACK#" and the command,
+// answers the system queries and "DATA:COUNT?", keeps the bands of "DEFPARAMS" and, on
+// "DATA:READ?", sends one data line per point of the bands of the last "TRIG" but its last (the
+// host's guard band): frequency "%.2f" and six values "%.6g", each followed by "," and the last
+// line's last by ";".
+class InstrumentSimulator
+{
+public:
+    InstrumentSimulator();
+    ~InstrumentSimulator();
+    InstrumentSimulator(const InstrumentSimulator&) = delete;
+    InstrumentSimulator& operator=(const InstrumentSimulator&) = delete;
+
+    bool isRunning() const;
+    // The serial port to connect to.
+    QString portPath() const;
+
+    // Commands that start with the prefix get the reply: every one (occurrence 0) or only the
+    // nth of them since the rule was set. The first rule that applies wins.
+    void setReply(const QString& commandPrefix, const Reply& reply, int occurrence = 0);
+    void clearReplies();
+    // The answer to a query ("VER:HW?" answers "H1" until changed).
+    void setAnswer(const QString& query, const QByteArray& answer);
+    // Paces everything written to 3840 bytes/s, the speed of the line.
+    void setPaced(bool paced);
+    // Writes bytes of its own, `delayMs` after whatever is queued before them.
+    void send(const QByteArray& bytes, int delayMs = 0);
+    // Also prints each received line to standard output.
+    void setLogToStandardOutput(bool log);
+
+    QStringList receivedLines() const;
+    void clearReceivedLines();
+    // Waits until a line equal to `line` has been received; true when it has.
+    bool waitForLine(const QString& line, int milliseconds) const;
+    // The points of the last trigger.
+    int pointCount() const;
+    // The last "gen:gainx" value (1 until one came).
+    double gainx() const;
+
+private:
+    struct Band
+    {
+        double startFrequency = 0;
+        double stopFrequency = 0;
+        int pointsPerDecade = 1;
+        bool linear = false;
+    };
+    struct Output
+    {
+        QByteArray bytes;
+        qint64 due = 0;
+        bool data = false;
+    };
+    struct Rule
+    {
+        QString prefix;
+        int occurrence = 0;
+        int seen = 0;
+        Reply reply;
+    };
+
+    void serve();
+    void readCommands();
+    void writeDueOutput();
+    void wake();
+    // With the lock held.
+    void handleLine(const QString& line);
+    Reply replyFor(const QString& line);
+    void enqueue(const QByteArray& bytes, int delayMs, bool data);
+    void dropData();
+    void defineBand(const QString& line);
+    void trigger(const QString& line);
+    void queueData(const Reply& reply);
+    QByteArray dataLine(double frequency, double v0Factor, bool last) const;
+
+    PseudoTerminal m_terminal;
+    int m_wakePipe[2] = {-1, -1};
+    std::atomic<bool> m_stop{false};
+
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_lineReceived;
+    QStringList m_received;
+    QByteArray m_incoming;
+    std::deque<Output> m_output;
+    qsizetype m_frontWritten = 0;
+    qint64 m_lastDue = 0;
+    double m_wireFree = 0;
+    bool m_paced = false;
+    bool m_logToStandardOutput = false;
+    std::vector<Rule> m_rules;
+    QHash<QString, QByteArray> m_answers;
+    std::map<int, Band> m_bands;
+    std::vector<double> m_points;
+    double m_gainx = 1.0;
+
+    std::thread m_thread;
+};
+
+} // namespace instrument_sim
