@@ -7,7 +7,7 @@ target_precompile_headers(zemi_pch PRIVATE
   <QtCore/QMap> <QtCore/QPointer> <QtCore/QCoreApplication> <QtCore/QThread>
   <atomic> <functional> <memory> <mutex> <string> <vector>)
 
-set(ZEMI_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(ZEMI_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 # zemi_library(<name> SOURCES ... LIBS ...): a shared library of the program folder.
 function(zemi_library name)
