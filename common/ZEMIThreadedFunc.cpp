@@ -1,5 +1,6 @@
 #include "ZEMIThreadedFunc.h"
 
+#include "CrashReport.h"
 #include "ZEMIWait.h"
 #include "platform/Event.h"
 
@@ -11,6 +12,8 @@
 #include <thread>
 
 namespace {
+
+constexpr const char16_t* WorkerPlace = u"ZemiCommon - ThreadedFuncProc";
 
 // Shared by the caller and the worker; whichever lets go last frees it.
 struct WorkerContext
@@ -26,11 +29,14 @@ void ReportWorkerFailure(WorkerContext& context, const char* what)
 {
     std::printf("ZemiCommon - ThreadedFuncProc: worker ended by an exception: %s\n", what);
     std::fflush(stdout);
+    ReportCrashException(WorkerPlace);
     context.failed = true;
 }
 
 void ThreadedFuncProc(const std::shared_ptr<WorkerContext>& context)
 {
+    // A signal on this thread is reported under its place and ends the process.
+    CrashThreadScope crashScope(WorkerPlace);
     try {
         context->function(context->arguments[0], context->arguments[1], context->arguments[2]);
     } catch (const std::exception& error) {
