@@ -1,4 +1,5 @@
 #include "ZEMIComDataManager.h"
+#include "ComDataManagerWnd.h"
 
 #include "common/ZEMISend.h"
 

@@ -4,12 +4,17 @@
 #include "common/ZEMIComDataManager.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QLibrary>
 #include <QtCore/QList>
 #include <QtCore/QMap>
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 
+#include <memory>
+
+class CZEMIComDataWnd;
 class CZEMIDataItem;
+struct tagMEASVALUES_DATA;
 
 // The data manager: the router of named messages, the owner of the instrument link and the
 // registry of helper managers. It lives on the main thread.
@@ -75,6 +80,30 @@ public:
     int GetComId() const;
     void SetHelperComObject(IZEMICom* link);
 
+    // A worker function: (first argument, the data manager, second argument).
+    using ThreadedFunc = void (*)(void* first, IZEMIComDataManager* dataManager, void* second);
+    // Runs the function on a worker thread and returns when it has ended, pumping the calling
+    // thread's messages meanwhile.
+    void CreateThreadedFunc(ThreadedFunc function, void* first, void* second);
+    static unsigned ThreadedFuncProc(void* context);
+    static void ThreadedGetOpenParams(void* link, IZEMIComDataManager* dataManager, void* unused);
+    static void ThreadedOpenCommunication(void* reserved, IZEMIComDataManager* dataManager, void* result);
+    static void ThreadedTrig(void* bands, IZEMIComDataManager* dataManager, void* result);
+    static void ThreadedDump(void* unused, IZEMIComDataManager* dataManager, void* result);
+
+    // Makes the hidden window the link's notify window; false without a link.
+    virtual bool CreateManager();
+    // The window that receives the link's lines; null until a link has been opened.
+    QObject* GetHiddenWindow() const;
+
+    // One line of the instrument: broadcast raw, then as a measured point, then the warnings.
+    virtual void HandleMessage(long lParam, const QString& text);
+    virtual void HandleEndDataMessage(long lParam, unsigned wParam);
+    // The value as "%.6g" writes it, the exponent kept to at least exponentDigits digits (all
+    // digits for -1).
+    static QString FormatValue(double value, int exponentDigits);
+    static bool CurveDataIsOK(const tagMEASVALUES_DATA* data);
+
 private:
     struct Subscriber
     {
@@ -87,6 +116,7 @@ private:
     void SubscribeToInitList(QObject* window);
     WindowList CopySubscribers(const QString& name);
     long SendAcrossThreads(CZEMIDataItem* item, QObject* window, long kind);
+    void ShowPointWarnings(const tagMEASVALUES_DATA& point);
 
     // Registry of subscribers by exact message name, in delivery order.
     CThreadSafe m_lock;
@@ -94,6 +124,8 @@ private:
 
     QMap<quint16, IZEMIHelperManager*> m_helpers;
 
+    std::unique_ptr<QLibrary> m_linkLibrary;
+    std::unique_ptr<CZEMIComDataWnd> m_hiddenWindow;
     unsigned m_linkType = 2;
     IZEMICom* m_link = nullptr;
     bool m_connected = false;

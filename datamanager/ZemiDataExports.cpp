@@ -1,6 +1,7 @@
 // Factories of the data manager library, bound by name by the main program.
 #include "ZEMIComDataManager.h"
 #include "ZEMIDataHlpManager.h"
+#include "ZEMISaveMeasDataHlpManager.h"
 
 #include <new>
 
@@ -14,6 +15,11 @@ IZEMIComDataManager* CreateComDataManager()
 IZEMIHelperManager* CreateDataHelperManager()
 {
     return new (std::nothrow) CZEMIDataHlpManager();
+}
+
+IZEMIHelperManager* CreateSaveMeasDataHelperManager()
+{
+    return new (std::nothrow) CZEMISaveMeasDataHlpManager();
 }
 
 } // extern "C"

@@ -148,7 +148,6 @@ TEST(DataManagerLibrary, IsLoadedByNameFromTheProgramFolder)
 
 TEST_F(BusTest, LinkOperationsAnswerAsWithoutALink)
 {
-    EXPECT_FALSE(dm->CreateDataCommunication(1, nullptr));
     EXPECT_FALSE(dm->CreateDataCommunication(4, nullptr));
     EXPECT_FALSE(dm->ConfigureDataCommunication(4));
     EXPECT_FALSE(dm->AutoConfigureDataCommunication(1, nullptr));

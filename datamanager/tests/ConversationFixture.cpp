@@ -1,0 +1,144 @@
+#include "ConversationFixture.h"
+
+#include "config/ZemiConfig.h"
+#include "links/IZEMICom.h"
+#include "platform/WindowMessage.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QDir>
+#include <QtCore/QTimer>
+
+namespace conversation_tests {
+
+ZEMI_BEGIN_SUBMAP(LineListener)
+    ZEMI_ON_MESSAGE("ZEMI_RawCommunicationData", 0, OnRaw)
+    ZEMI_ON_MESSAGE("ZEMI_NewCurveData", 0, OnNewCurve)
+    ZEMI_ON_MESSAGE("ZEMI_EndCurveData", 0, OnEndCurve)
+ZEMI_END_SUBMAP()
+
+void LineListener::OnRaw(IZEMIDataItem* item)
+{
+    heard.append({QStringLiteral("raw"), *static_cast<QString*>(item->GetData()), std::nullopt, item->GetParam()});
+}
+
+void LineListener::OnNewCurve(IZEMIDataItem* item)
+{
+    heard.append({QStringLiteral("point"), QString(), *static_cast<tagMEASVALUES_DATA*>(item->GetData()),
+                  item->GetParam()});
+}
+
+void LineListener::OnEndCurve(IZEMIDataItem* item)
+{
+    heard.append({QStringLiteral("end"), QString(), std::nullopt, item->GetParam()});
+}
+
+QList<tagMEASVALUES_DATA> LineListener::points() const
+{
+    QList<tagMEASVALUES_DATA> result;
+    for (const Heard& entry : heard) {
+        if (entry.point)
+            result.append(*entry.point);
+    }
+    return result;
+}
+
+QStringList LineListener::names() const
+{
+    QStringList result;
+    for (const Heard& entry : heard)
+        result.append(entry.name);
+    return result;
+}
+
+int LineListener::count(const QString& name) const
+{
+    return static_cast<int>(names().count(name));
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    QTimer tick;
+    tick.start(5);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void ConversationTest::SetUp()
+{
+    SetSession(QStringLiteral("ZEMI"));
+    ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
+    ASSERT_TRUE(m_sim.isRunning());
+    dm = new CZEMIComDataManager();
+    ASSERT_TRUE(m_listener.AttachDataManager(&m_listener));
+}
+
+void ConversationTest::TearDown()
+{
+    dm->Delete();
+    SetOutputVoltageFactor(1.0);
+    UninitializeConfig();
+    SetSession(QString());
+}
+
+void ConversationTest::connect()
+{
+    SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), m_sim.portPath());
+    ASSERT_TRUE(dm->CreateDataCommunication(1, nullptr));
+    ASSERT_NE(dm->GetHiddenWindow(), nullptr);
+    m_listener.heard.clear();
+}
+
+void ConversationTest::postLine(const QString& line)
+{
+    ASSERT_TRUE(platform::postWindowMessage(dm->GetHiddenWindow(), WM_DATALINE, 0, 0, line));
+    QCoreApplication::sendPostedEvents(dm->GetHiddenWindow());
+}
+
+void ConversationTest::postEndOfData()
+{
+    ASSERT_TRUE(platform::postWindowMessage(dm->GetHiddenWindow(), WM_LASTDATALINE, 0, 0, QString()));
+    QCoreApplication::sendPostedEvents(dm->GetHiddenWindow());
+}
+
+tagSWEEPBAND_DATA logBand(double start, double stop, int pointsPerDecade)
+{
+    tagSWEEPBAND_DATA data;
+    data.startFrequency = start;
+    data.stopFrequency = stop;
+    data.pointsPerDecade = pointsPerDecade;
+    data.minTime = 0.1;
+    data.minCycles = 12;
+    data.minSkipTime = 0.01;
+    data.minSkipCycles = 1;
+    data.bandMode = true;
+    return data;
+}
+
+namespace {
+
+struct CommaPoint : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+};
+
+} // namespace
+
+ForeignNumberLocale::ForeignNumberLocale()
+    : m_previousGlobal(std::locale::global(std::locale(std::locale::classic(), new CommaPoint)))
+{
+    QLocale::setDefault(QLocale(QLocale::German));
+}
+
+ForeignNumberLocale::~ForeignNumberLocale()
+{
+    QLocale::setDefault(m_previousDefault);
+    std::locale::global(m_previousGlobal);
+}
+
+} // namespace conversation_tests
