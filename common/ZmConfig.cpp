@@ -1,52 +1,17 @@
 #include "ZmConfig.h"
 
 #include "ZEMIAppValues.h"
+#include "config/ConfigDocument.h"
 
-#include <array>
 #include <cstdio>
-#include <span>
 
 using namespace ZemiXML;
 
 namespace {
 
-const QString kRootName = QStringLiteral("ZemicoreAppData");
-const QString kStringsName = QStringLiteral("ConfigStrings");
-const QString kEntryName = QStringLiteral("Config");
-const QString kNameAttribute = QStringLiteral("name");
-
-// Entries are found by walking the elements, not by an XPath text, so a name holding quotes or
-// apostrophes needs no escaping and a section that is no element name simply finds nothing.
-XmlNode findEntryBelow(const XmlNode& node, std::span<const QString> steps, const QString& name)
-{
-    if (steps.empty())
-        return GetAttribute(node, kNameAttribute) && GetAttributeText(node, kNameAttribute) == name ? node : XmlNode();
-    for (XmlNode child = GetFirstChild(node, steps.front()); child; child = GetNextSibling(child, steps.front())) {
-        if (XmlNode entry = findEntryBelow(child, steps.subspan(1), name))
-            return entry;
-    }
-    return {};
-}
-
-XmlNode findEntry(const XmlDocument& document, const QString& section, const QString& name)
-{
-    const std::array<QString, 4> steps{kRootName, kStringsName, section, kEntryName};
-    return findEntryBelow(document, steps, name);
-}
-
-XmlNode firstOrAppendChild(const XmlNode& parent, const QString& name)
-{
-    if (XmlNode child = GetFirstChild(parent, name))
-        return child;
-    return AppendChild(parent, name);
-}
-
 void appendEntry(const XmlDocument& document, const QString& section, const QString& name, const QString& value)
 {
-    const XmlNode strings = firstOrAppendChild(firstOrAppendChild(document, kRootName), kStringsName);
-    const XmlNode entry = AppendChild(firstOrAppendChild(strings, section), kEntryName);
-    AppendAttribute(entry, kNameAttribute, name);
-    SetChildText(entry, value);
+    SetChildText(AppendConfigEntry(document, section, name), value);
 }
 
 } // namespace
@@ -147,11 +112,11 @@ QString CZmConfig::GetConfigString(const QString& section, const QString& name, 
         return m_AppData->GetConfigString(section, name, defaultValue, 1);
     if (!m_SessionDoc)
         return defaultValue;
-    if (const XmlNode entry = findEntry(m_SessionDoc, section, name))
+    if (const XmlNode entry = FindConfigEntry(m_SessionDoc, section, name))
         return GetChildText(entry);
-    XmlNode found = findEntry(m_UserDataDoc, section, name);
+    XmlNode found = FindConfigEntry(m_UserDataDoc, section, name);
     if (!found)
-        found = findEntry(m_AppDataDoc, section, name);
+        found = FindConfigEntry(m_AppDataDoc, section, name);
     const QString value = found ? GetChildText(found) : defaultValue;
     if (!value.isEmpty())
         appendEntry(m_SessionDoc, section, name, value);
@@ -167,7 +132,7 @@ void CZmConfig::SetConfigString(const QString& section, const QString& name, con
     }
     if (!m_SessionDoc)
         return;
-    if (const XmlNode entry = findEntry(m_SessionDoc, section, name))
+    if (const XmlNode entry = FindConfigEntry(m_SessionDoc, section, name))
         SetChildText(entry, value);
     else
         appendEntry(m_SessionDoc, section, name, value);

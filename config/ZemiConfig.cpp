@@ -1,24 +1,20 @@
 #include "ZemiConfig.h"
 
+#include "ConfigDocument.h"
+
 #include "platform/Library.h"
 #include "platform/xml/ZemiXml.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QStandardPaths>
 
-#include <array>
 #include <cstdio>
 #include <mutex>
-#include <span>
 
 using namespace ZemiXML;
 
 namespace {
 
-const QString kRootName = QStringLiteral("ZemicoreAppData");
-const QString kStringsName = QStringLiteral("ConfigStrings");
-const QString kEntryName = QStringLiteral("Config");
-const QString kNameAttribute = QStringLiteral("name");
 const QString kStoredSeparator = QStringLiteral(":");
 
 enum class Document
@@ -103,47 +99,6 @@ XmlDocument documentForCall(ConfigState& config, Document which)
     return held ? held : loadDocument(config, which);
 }
 
-bool hasName(const XmlNode& entry, const QString& name)
-{
-    const XmlNode attribute = GetAttribute(entry, kNameAttribute);
-    return attribute && GetChildText(attribute) == name;
-}
-
-// The first entry in document order, walking every element of each path step by name; names
-// are compared as they are, so quotes in them need no escaping.
-XmlNode findEntryBelow(const XmlNode& node, std::span<const QString> steps, const QString& name)
-{
-    if (steps.empty())
-        return hasName(node, name) ? node : XmlNode();
-    for (XmlNode child = GetFirstChild(node, steps.front()); child; child = GetNextSibling(child, steps.front())) {
-        if (XmlNode entry = findEntryBelow(child, steps.subspan(1), name))
-            return entry;
-    }
-    return {};
-}
-
-XmlNode findEntry(const XmlDocument& document, const QString& section, const QString& name)
-{
-    const std::array<QString, 4> steps{kRootName, kStringsName, section, kEntryName};
-    return findEntryBelow(document, steps, name);
-}
-
-XmlNode firstOrAppendChild(const XmlNode& parent, const QString& name)
-{
-    if (XmlNode child = GetFirstChild(parent, name))
-        return child;
-    return AppendChild(parent, name);
-}
-
-// Null when the document's root is some other element, which leaves no place for the entry.
-XmlNode appendEntry(const XmlDocument& document, const QString& section, const QString& name)
-{
-    const XmlNode strings = firstOrAppendChild(firstOrAppendChild(document, kRootName), kStringsName);
-    const XmlNode entry = AppendChild(firstOrAppendChild(strings, section), kEntryName);
-    AppendAttribute(entry, kNameAttribute, name);
-    return entry;
-}
-
 void saveAtBracketEnd(const ConfigState& config, const XmlDocument& document, Document which)
 {
     const QString path = documentPath(config, which);
@@ -214,7 +169,7 @@ QString GetConfigString(const QString& section, const QString& name, const QStri
     ConfigState& config = state();
     std::lock_guard guard(config.lock);
     for (Document which : {Document::Boot, Document::User, Document::Application}) {
-        if (const XmlNode entry = findEntry(documentForCall(config, which), section, name))
+        if (const XmlNode entry = FindConfigEntry(documentForCall(config, which), section, name))
             return GetChildText(entry);
     }
     return defaultValue;
@@ -242,13 +197,13 @@ int SetConfigString(const QString& section, const QString& name, const QString& 
     std::lock_guard guard(config.lock);
     Document target = Document::Boot;
     XmlDocument document = documentForCall(config, target);
-    XmlNode entry = findEntry(document, section, name);
+    XmlNode entry = FindConfigEntry(document, section, name);
     if (!entry) {
         target = Document::User;
         document = documentForCall(config, target);
-        entry = findEntry(document, section, name);
+        entry = FindConfigEntry(document, section, name);
         if (!entry)
-            entry = appendEntry(document, section, name);
+            entry = AppendConfigEntry(document, section, name);
     }
     if (!entry)
         return 0;

@@ -98,8 +98,9 @@ TEST_F(ConversationTest, ParsingIgnoresTheUsersLocale)
         postLine(QString::fromLatin1(c.line));
         const QList<tagMEASVALUES_DATA> points = m_listener.points();
         ASSERT_EQ(points.size(), c.frequency ? 1 : 0);
-        if (c.frequency)
+        if (c.frequency) {
             EXPECT_EQ(valuesOf(points[0]), c.values);
+        }
     }
 }
 
