@@ -152,48 +152,52 @@ void CZEMIDataHlpManager::OnGetNextSweep(IZEMIDataItem* item)
     data->found = true;
 }
 
-void CZEMIDataHlpManager::OnMoveAfterSweep(IZEMIDataItem* item)
+void CZEMIDataHlpManager::MoveSweep(IZEMIDataItem* item, SweepMove move)
 {
     const auto* data = payload<tagSWEEPMOVE_DATA>(item);
     if (data == nullptr)
         return;
     const XmlNode record = RecordCursor(data->transaction);
-    const XmlNode anchor = LocateSweep(record, data->anchorIdent);
     const XmlNode sweep = LocateSweep(record, data->sweepIdent);
-    if (anchor && sweep)
-        MoveChildAfter(record, anchor, sweep);
+    if (!sweep)
+        return;
+    switch (move) {
+    case SweepMove::Head:
+        MoveChildHead(record, sweep);
+        return;
+    case SweepMove::Tail:
+        MoveChildTail(record, sweep);
+        return;
+    case SweepMove::After:
+    case SweepMove::Before:
+        if (const XmlNode anchor = LocateSweep(record, data->anchorIdent)) {
+            if (move == SweepMove::After)
+                MoveChildAfter(record, anchor, sweep);
+            else
+                MoveChildBefore(record, anchor, sweep);
+        }
+        return;
+    }
+}
+
+void CZEMIDataHlpManager::OnMoveAfterSweep(IZEMIDataItem* item)
+{
+    MoveSweep(item, SweepMove::After);
 }
 
 void CZEMIDataHlpManager::OnMoveBeforeSweep(IZEMIDataItem* item)
 {
-    const auto* data = payload<tagSWEEPMOVE_DATA>(item);
-    if (data == nullptr)
-        return;
-    const XmlNode record = RecordCursor(data->transaction);
-    const XmlNode anchor = LocateSweep(record, data->anchorIdent);
-    const XmlNode sweep = LocateSweep(record, data->sweepIdent);
-    if (anchor && sweep)
-        MoveChildBefore(record, anchor, sweep);
+    MoveSweep(item, SweepMove::Before);
 }
 
 void CZEMIDataHlpManager::OnMoveHeadSweep(IZEMIDataItem* item)
 {
-    const auto* data = payload<tagSWEEPMOVE_DATA>(item);
-    if (data == nullptr)
-        return;
-    const XmlNode record = RecordCursor(data->transaction);
-    if (const XmlNode sweep = LocateSweep(record, data->sweepIdent))
-        MoveChildHead(record, sweep);
+    MoveSweep(item, SweepMove::Head);
 }
 
 void CZEMIDataHlpManager::OnMoveTailSweep(IZEMIDataItem* item)
 {
-    const auto* data = payload<tagSWEEPMOVE_DATA>(item);
-    if (data == nullptr)
-        return;
-    const XmlNode record = RecordCursor(data->transaction);
-    if (const XmlNode sweep = LocateSweep(record, data->sweepIdent))
-        MoveChildTail(record, sweep);
+    MoveSweep(item, SweepMove::Tail);
 }
 
 void CZEMIDataHlpManager::OnRemoveSweep(IZEMIDataItem* item)

@@ -99,6 +99,10 @@ private:
     // The sweep of a move: the first of the current test record's sweeps whose "Ident" is the
     // ident.
     XmlNode LocateSweep(const XmlNode& record, const QString& ident) const;
+    // Moves the sweep that a tagSWEEPMOVE_DATA names within its test record; an anchored move
+    // also needs the anchor sweep, an end move ignores it.
+    enum class SweepMove { After, Before, Head, Tail };
+    void MoveSweep(IZEMIDataItem* item, SweepMove move);
 
     // File id to path, and to its document (one reference each).
     QHash<QString, QString> m_paths;
