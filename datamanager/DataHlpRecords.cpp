@@ -21,15 +21,22 @@ void readRecordStamp(const XmlNode& record, tagRECORD_DATA& data)
         data.time = GetChildText(time);
 }
 
+// The item's record with its outcome reset to false; null when the item carries none.
+template <class T>
+T* resetPayload(IZEMIDataItem* item, bool T::*outcome)
+{
+    T* data = payload<T>(item);
+    if (data != nullptr)
+        data->*outcome = false;
+    return data;
+}
+
 } // namespace
 
 void CZEMIDataHlpManager::OnGetFirstRecord(IZEMIDataItem* item)
 {
-    auto* data = payload<tagRECORD_DATA>(item);
-    if (data == nullptr)
-        return;
-    data->found = false;
-    if (!IsTransaction(data->transaction))
+    auto* data = resetPayload(item, &tagRECORD_DATA::found);
+    if (data == nullptr || !IsTransaction(data->transaction))
         return;
     SetSweepCursor(data->transaction, {});
     const XmlNode root = GetFirstChild(TransactionDocument(data->transaction), datahlp::kRootName);
@@ -43,11 +50,8 @@ void CZEMIDataHlpManager::OnGetFirstRecord(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnGetNextRecord(IZEMIDataItem* item)
 {
-    auto* data = payload<tagRECORD_DATA>(item);
-    if (data == nullptr)
-        return;
-    data->found = false;
-    if (!IsTransaction(data->transaction))
+    auto* data = resetPayload(item, &tagRECORD_DATA::found);
+    if (data == nullptr || !IsTransaction(data->transaction))
         return;
     SetSweepCursor(data->transaction, {});
     const XmlNode previous = RecordCursor(data->transaction);
@@ -63,11 +67,8 @@ void CZEMIDataHlpManager::OnGetNextRecord(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnAddRecord(IZEMIDataItem* item)
 {
-    auto* data = payload<tagRECORD_DATA>(item);
-    if (data == nullptr)
-        return;
-    data->found = false;
-    if (!IsTransaction(data->transaction))
+    auto* data = resetPayload(item, &tagRECORD_DATA::found);
+    if (data == nullptr || !IsTransaction(data->transaction))
         return;
     SetSweepCursor(data->transaction, {});
     const XmlNode root = datahlp::getOrAppendChild(TransactionDocument(data->transaction), datahlp::kRootName);
@@ -94,11 +95,8 @@ XmlNode CZEMIDataHlpManager::CustomDataFocus(const QString& transaction) const
 
 void CZEMIDataHlpManager::OnGetCustomData(IZEMIDataItem* item)
 {
-    auto* data = payload<tagCUSTOM_DATA>(item);
-    if (data == nullptr)
-        return;
-    data->done = false;
-    if (!IsTransaction(data->transaction))
+    auto* data = resetPayload(item, &tagCUSTOM_DATA::done);
+    if (data == nullptr || !IsTransaction(data->transaction))
         return;
     const XmlNode entry = GetFirstChild(CustomDataFocus(data->transaction), data->key);
     if (!entry.isElement())
@@ -113,11 +111,8 @@ void CZEMIDataHlpManager::OnGetCustomData(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnSetCustomData(IZEMIDataItem* item)
 {
-    auto* data = payload<tagCUSTOM_DATA>(item);
-    if (data == nullptr)
-        return;
-    data->done = false;
-    if (!IsTransaction(data->transaction))
+    auto* data = resetPayload(item, &tagCUSTOM_DATA::done);
+    if (data == nullptr || !IsTransaction(data->transaction))
         return;
     const XmlNode focus = CustomDataFocus(data->transaction);
     if (!focus)

@@ -1,6 +1,7 @@
 // Factories of the data manager library, bound by name by the main program.
 #include "ZEMIComDataManager.h"
 #include "ZEMIDataHlpManager.h"
+#include "ZEMIOpenHlpManager.h"
 #include "ZEMISaveMeasDataHlpManager.h"
 
 #include <new>
@@ -20,6 +21,11 @@ IZEMIHelperManager* CreateDataHelperManager()
 IZEMIHelperManager* CreateSaveMeasDataHelperManager()
 {
     return new (std::nothrow) CZEMISaveMeasDataHlpManager();
+}
+
+IZEMIHelperManager* CreateOpenHelperManager()
+{
+    return new (std::nothrow) CZEMIOpenHlpManager();
 }
 
 } // extern "C"

@@ -1,5 +1,7 @@
 #include "WaitText.h"
 
+#include "common/ZEMIWaitDialog.h"
+
 #include <mutex>
 
 namespace links {
@@ -33,20 +35,35 @@ CLinkWaitDialog::~CLinkWaitDialog()
 
 void CLinkWaitDialog::SetMessage(const QString& text)
 {
-    m_shown = true;
+    std::shared_ptr<CZEMIWaitDialog> dialog;
+    bool opening = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_dialog) {
+            m_dialog = std::make_shared<CZEMIWaitDialog>();
+            opening = true;
+        }
+        dialog = m_dialog;
+    }
+    // Showing waits for the main thread, so it happens outside the lock; the dialog keeps no text
+    // set before it shows.
+    if (opening)
+        dialog->StartModal();
+    dialog->SetMessage(text);
     if (auto sink = links::currentSink())
         sink->waitShown(this, text);
 }
 
 void CLinkWaitDialog::Close()
 {
-    if (!m_shown.exchange(false))
+    std::shared_ptr<CZEMIWaitDialog> dialog;
+    {
+        std::lock_guard lock(m_mutex);
+        dialog = std::move(m_dialog);
+    }
+    if (!dialog)
         return;
+    dialog->StopModal();
     if (auto sink = links::currentSink())
         sink->waitClosed(this);
-}
-
-bool CLinkWaitDialog::IsShown() const
-{
-    return m_shown;
 }

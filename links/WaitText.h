@@ -2,12 +2,15 @@
 
 #include <QtCore/QString>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
+
+class CZEMIWaitDialog;
 
 namespace links {
 
-// Where the texts of the link's wait dialogs go. Calls come from any thread.
+// Sees the texts of the link's wait dialogs and their closing, from any thread; tests record
+// them through it.
 class WaitTextSink
 {
 public:
@@ -17,13 +20,14 @@ public:
     virtual void waitClosed(const void* dialog) = 0;
 };
 
-// Installs a sink and returns the one it replaces; null installs none (the texts go nowhere).
+// Installs a sink and returns the one it replaces; null installs none.
 std::shared_ptr<WaitTextSink> installWaitTextSink(std::shared_ptr<WaitTextSink> sink);
 
 } // namespace links
 
-// A wait dialog of the link: while it is shown its text goes to the installed sink. Closed by
-// its destructor when still shown.
+// A wait dialog of the link: the program's wait dialog without a parent, opened by the first
+// text, and closed by Close or the destructor. Its texts also go to the installed sink. Any
+// thread may drive it.
 class CLinkWaitDialog
 {
 public:
@@ -36,9 +40,11 @@ public:
     void SetMessage(const QString& text);
     // Does nothing when the dialog is closed.
     void Close();
-    bool IsShown() const;
 
 private:
-    // The link's own dialog is opened and closed from more than one thread.
-    std::atomic<bool> m_shown{false};
+    // A dialog per showing, so that one never shown never waits for the main thread. Shared with
+    // the call that shows it: a Close from another thread meanwhile leaves that call the last
+    // owner, whose release closes it.
+    std::mutex m_mutex;
+    std::shared_ptr<CZEMIWaitDialog> m_dialog;
 };

@@ -1,17 +1,92 @@
 #include "BusStandIns.h"
 
+#include "common/LegendRecords.h"
+#include "common/ZEMIGuid.h"
 #include "common/ZEMISend.h"
 #include "datamanager/ZEMISaveMeasDataHlpManager.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QThread>
+
+#include <algorithm>
 
 namespace testing_kit {
 
 ZEMI_BEGIN_SUBMAP(LegendStandIn)
+    ZEMI_ON_MESSAGE("ZEMI_OpeningFile", 0, OnOpeningFile)
+    ZEMI_ON_MESSAGE("ZEMI_OpenedFile", 0, OnOpenedFile)
+    ZEMI_ON_TEXTREPLY("ZEMI_AllocateFile", 0, OnAllocateFile)
+    ZEMI_ON_TEXTREPLY("ZEMI_AllocateSweep", 0, OnAllocateSweep)
+    ZEMI_ON_MESSAGE("ZEMI_CloseFile", 0, OnCloseFile)
+    ZEMI_ON_MESSAGE("ZEMI_RenameSweep", 0, OnRenameSweep)
+    ZEMI_ON_MESSAGE("ZEMI_FullCurveData", 0, OnFullCurveData)
+    ZEMI_ON_MESSAGE("GRAPH_Repaint", 0, OnRepaint)
+    ZEMI_ON_MESSAGE("GRAPH_SetReadOnly", 0, OnSetReadOnly)
+    ZEMI_ON_MESSAGE("GRAPH_SetSweepColor", 0, OnSetSweepColor)
+    ZEMI_ON_MESSAGE("GRAPH_SetSweepWidth", 0, OnSetSweepWidth)
+    ZEMI_ON_MESSAGE("GRAPH_SetSweepProperty", 0, OnSetSweepProperty)
+    ZEMI_ON_MESSAGE("GRAPH_SetSelectedFile", 0, OnSetSelectedFile)
+    ZEMI_ON_MESSAGE("GRAPH_TranslateSweepId", 0, OnTranslateSweepId)
+    ZEMI_ON_MESSAGE("GRAPH_GetSweepColor", 0, OnGetSweepColor)
+    ZEMI_ON_MESSAGE("GRAPH_GetNextColor", 0, OnGetNextColor)
+    ZEMI_ON_MESSAGE("GRAPH_FileExists", 0, OnFileExists)
     ZEMI_ON_MESSAGE("ZEMI_GetFileIdFromSweepId", 0, OnGetFileIdFromSweepId)
     ZEMI_ON_MESSAGE("GRAPH_GetMeasureSweep", 0, OnGetMeasureSweep)
     ZEMI_ON_MESSAGE("ZEMI_NewCurveData", 0, OnNewCurveData)
     ZEMI_ON_MESSAGE("ZEMI_EndCurveData", 0, OnEndCurveData)
     ZEMI_ON_MESSAGE("ZEMI_MeasMeasured", 0, OnMeasMeasured)
 ZEMI_END_SUBMAP()
+
+namespace {
+
+QString textOf(IZEMIDataItem* item)
+{
+    const auto* text = static_cast<const QString*>(item->GetData());
+    return text ? *text : QString();
+}
+
+// Keys that a caller can tell apart from the file store's own ids.
+QString newKey()
+{
+    return QLatin1Char('{') + ZEMICreateGUID() + QLatin1Char('}');
+}
+
+} // namespace
+
+const QList<quint32>& LegendStandIn::palette()
+{
+    static const QList<quint32> colors{0x0000ffu, 0x008000u, 0xff0000u, 0x00a5ffu,
+                                       0x800080u, 0x808000u, 0x000080u, 0x404040u};
+    return colors;
+}
+
+QStringList LegendStandIn::names() const
+{
+    QStringList result;
+    for (const Heard& heard : journal)
+        result.append(heard.name);
+    return result;
+}
+
+QList<LegendStandIn::Heard> LegendStandIn::heardOf(const QString& name) const
+{
+    QList<Heard> result;
+    for (const Heard& heard : journal) {
+        if (heard.name == name)
+            result.append(heard);
+    }
+    return result;
+}
+
+const LegendStandIn::File* LegendStandIn::file(const QString& key) const
+{
+    return const_cast<LegendStandIn*>(this)->findFile(key);
+}
+
+const LegendStandIn::Sweep* LegendStandIn::sweep(const QString& key) const
+{
+    return const_cast<LegendStandIn*>(this)->findSweep(key);
+}
 
 void LegendStandIn::startMeasure(const QString& fileName, const QString& sweep)
 {
@@ -20,9 +95,225 @@ void LegendStandIn::startMeasure(const QString& fileName, const QString& sweep)
     ZEMISendMessage("ZEMI_StartMeasure", &start);
 }
 
+void LegendStandIn::hear(const char* name, const QString& key, int points)
+{
+    journal.append(Heard{QString::fromLatin1(name), key, points, QThread::currentThread()});
+}
+
+LegendStandIn::File* LegendStandIn::findFile(const QString& key)
+{
+    auto found = std::find_if(files.begin(), files.end(), [&](const File& file) { return file.key == key; });
+    return key.isEmpty() || found == files.end() ? nullptr : &*found;
+}
+
+LegendStandIn::Sweep* LegendStandIn::findSweep(const QString& key)
+{
+    auto found = std::find_if(sweeps.begin(), sweeps.end(), [&](const Sweep& sweep) { return sweep.key == key; });
+    return key.isEmpty() || found == sweeps.end() ? nullptr : &*found;
+}
+
+quint32 LegendStandIn::nextColor()
+{
+    const quint32 color = palette().at(m_nextColor);
+    m_nextColor = (m_nextColor + 1) % palette().size();
+    return color;
+}
+
+void LegendStandIn::OnOpeningFile(IZEMIDataItem* item)
+{
+    hear("ZEMI_OpeningFile", textOf(item));
+}
+
+void LegendStandIn::OnOpenedFile(IZEMIDataItem* item)
+{
+    hear("ZEMI_OpenedFile", textOf(item));
+}
+
+QString LegendStandIn::OnAllocateFile(IZEMIDataItem* item)
+{
+    const auto* path = static_cast<const QString*>(item->GetData());
+    const QString key = path ? newKey() : QString();
+    if (path)
+        files.append(File{key, *path, false});
+    hear("ZEMI_AllocateFile", key);
+    return key;
+}
+
+QString LegendStandIn::OnAllocateSweep(IZEMIDataItem* item)
+{
+    const auto* request = static_cast<const tagALLOCATESWEEP_DATA*>(item->GetData());
+    QString fileKey = request ? request->fileKey : QString();
+    if (request && fileKey.isEmpty())
+        fileKey = findFile(selectedFile) ? selectedFile : (files.isEmpty() ? QString() : files.last().key);
+    QString key;
+    if (findFile(fileKey)) {
+        key = newKey();
+        Sweep sweep;
+        sweep.key = key;
+        sweep.fileKey = fileKey;
+        sweep.name = request->sweepName;
+        sweep.color = nextColor();
+        sweeps.append(std::move(sweep));
+        fileIdOfSweep.insert(key, fileKey);
+    }
+    hear("ZEMI_AllocateSweep", key);
+    return key;
+}
+
+void LegendStandIn::OnCloseFile(IZEMIDataItem* item)
+{
+    const QString key = textOf(item);
+    hear("ZEMI_CloseFile", key);
+    if (!findFile(key))
+        return;
+    files.removeIf([&](const File& file) { return file.key == key; });
+    sweeps.removeIf([&](const Sweep& sweep) { return sweep.fileKey == key; });
+    fileIdOfSweep.removeIf([&](const auto& entry) { return entry.value() == key; });
+    if (selectedFile == key)
+        selectedFile.clear();
+}
+
+void LegendStandIn::OnRenameSweep(IZEMIDataItem* item)
+{
+    const auto* rename = static_cast<const tagSWEEPNAME_DATA*>(item->GetData());
+    if (!rename)
+        return;
+    hear("ZEMI_RenameSweep", rename->sweepKey);
+    if (Sweep* sweep = findSweep(rename->sweepKey))
+        sweep->name = rename->name;
+}
+
+void LegendStandIn::OnFullCurveData(IZEMIDataItem* item)
+{
+    auto* curve = static_cast<tagFULLCURVE_DATA*>(item->GetData());
+    if (!curve)
+        return;
+    hear("ZEMI_FullCurveData", curve->sweepId, curve->pointCount());
+    Sweep* sweep = findSweep(curve->sweepId);
+    if (curve->consumed || !sweep)
+        return;
+    if (curve->handOver) {
+        sweep->curve.insert(sweep->curve.end(), std::make_move_iterator(curve->points.begin()),
+                            std::make_move_iterator(curve->points.end()));
+        curve->points.clear();
+        curve->points.shrink_to_fit();
+        curve->consumed = true;
+    } else {
+        sweep->curve.insert(sweep->curve.end(), curve->points.begin(), curve->points.end());
+    }
+}
+
+void LegendStandIn::OnRepaint(IZEMIDataItem*)
+{
+    hear("GRAPH_Repaint", QString());
+}
+
+void LegendStandIn::OnSetReadOnly(IZEMIDataItem* item)
+{
+    auto* state = static_cast<tagSETREADONLY_DATA*>(item->GetData());
+    if (!state)
+        return;
+    hear("GRAPH_SetReadOnly", state->key);
+    if (state->key.isEmpty()) {
+        const File* current = file(selectedFile);
+        state->readOnly = current && current->readOnly;
+    } else if (Sweep* sweep = findSweep(state->key)) {
+        sweep->readOnly = state->readOnly;
+    } else if (File* file = findFile(state->key)) {
+        file->readOnly = state->readOnly;
+    }
+}
+
+void LegendStandIn::OnSetSweepColor(IZEMIDataItem* item)
+{
+    const auto* color = static_cast<const tagSWEEPCOLOR_DATA*>(item->GetData());
+    if (!color)
+        return;
+    hear("GRAPH_SetSweepColor", color->sweepId);
+    if (Sweep* sweep = findSweep(color->sweepId))
+        sweep->color = color->color;
+}
+
+void LegendStandIn::OnSetSweepWidth(IZEMIDataItem* item)
+{
+    const auto* width = static_cast<const tagSWEEPWIDTH_DATA*>(item->GetData());
+    if (!width)
+        return;
+    hear("GRAPH_SetSweepWidth", width->sweepId);
+    if (Sweep* sweep = findSweep(width->sweepId))
+        sweep->width = width->width;
+}
+
+void LegendStandIn::OnSetSweepProperty(IZEMIDataItem* item)
+{
+    const auto* property = static_cast<const tagSWEEPPROPERTY_DATA*>(item->GetData());
+    if (!property)
+        return;
+    hear("GRAPH_SetSweepProperty", property->sweepKey);
+    Sweep* sweep = findSweep(property->sweepKey);
+    if (!sweep)
+        return;
+    for (auto& [name, value] : sweep->properties) {
+        if (name.compare(property->name, Qt::CaseInsensitive) == 0) {
+            value = property->value;
+            return;
+        }
+    }
+    sweep->properties.append({property->name, property->value});
+}
+
+void LegendStandIn::OnSetSelectedFile(IZEMIDataItem* item)
+{
+    selectedFile = textOf(item);
+    hear("GRAPH_SetSelectedFile", selectedFile);
+}
+
+void LegendStandIn::OnTranslateSweepId(IZEMIDataItem* item)
+{
+    auto* translate = static_cast<tagTRANSLATESWEEPID_DATA*>(item->GetData());
+    if (!translate)
+        return;
+    hear("GRAPH_TranslateSweepId", translate->sweepKey);
+    if (const Sweep* found = sweep(translate->sweepKey))
+        translate->name = found->name;
+}
+
+void LegendStandIn::OnGetSweepColor(IZEMIDataItem* item)
+{
+    auto* color = static_cast<tagSWEEPCOLOR_DATA*>(item->GetData());
+    if (!color)
+        return;
+    hear("GRAPH_GetSweepColor", color->sweepId);
+    if (const Sweep* found = sweep(color->sweepId))
+        color->color = found->color;
+}
+
+void LegendStandIn::OnGetNextColor(IZEMIDataItem* item)
+{
+    auto* color = static_cast<tagNEXTCOLOR_DATA*>(item->GetData());
+    if (!color)
+        return;
+    hear("GRAPH_GetNextColor", color->text);
+    color->color = paletteOn ? nextColor() : 255u;
+}
+
+void LegendStandIn::OnFileExists(IZEMIDataItem* item)
+{
+    auto* path = static_cast<QString*>(item->GetData());
+    if (!path)
+        return;
+    hear("GRAPH_FileExists", *path);
+    const QString wanted = QDir::cleanPath(*path);
+    const bool open = std::any_of(files.begin(), files.end(),
+                                  [&](const File& file) { return QDir::cleanPath(file.path) == wanted; });
+    if (open)
+        path->clear();
+}
+
 void LegendStandIn::OnGetFileIdFromSweepId(IZEMIDataItem* item)
 {
     auto* text = static_cast<QString*>(item->GetData());
+    hear("ZEMI_GetFileIdFromSweepId", *text);
     *text = fileIdOfSweep.value(*text);
 }
 
@@ -33,17 +324,24 @@ void LegendStandIn::OnGetMeasureSweep(IZEMIDataItem* item)
 
 void LegendStandIn::OnNewCurveData(IZEMIDataItem* item)
 {
-    points.append(*static_cast<const tagMEASVALUES_DATA*>(item->GetData()));
+    const auto* point = static_cast<const tagMEASVALUES_DATA*>(item->GetData());
+    points.append(*point);
+    hear("ZEMI_NewCurveData", point->sweepId, 1);
+    const QString key = point->sweepId == QStringView(kMeasuringSweepId) ? measuredSweep : point->sweepId;
+    if (Sweep* sweep = findSweep(key))
+        sweep->curve.push_back(tagCURVEPOINT_DATA{point->frequency, point->values});
 }
 
 void LegendStandIn::OnEndCurveData(IZEMIDataItem* item)
 {
     endsOfData.append(item->GetParam());
+    hear("ZEMI_EndCurveData", QString());
 }
 
 void LegendStandIn::OnMeasMeasured(IZEMIDataItem* item)
 {
-    measured.append(*static_cast<const QString*>(item->GetData()));
+    measured.append(textOf(item));
+    hear("ZEMI_MeasMeasured", measured.last());
 }
 
 ZEMI_BEGIN_SUBMAP(MeasureControlRecorder)

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "common/ZEMIPaths.h"
 #include "testing/TempAppData.h"
 
@@ -20,21 +22,10 @@
 #include <linux/magic.h>
 #include <unistd.h>
 
+using test_files::readFile;
+using test_files::writeFile;
+
 namespace {
-
-void writeFile(const QString& path, const QByteArray& content = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Every entry below the folder, relative to it.
 QStringList treeOf(const QString& folder)

@@ -1,3 +1,5 @@
+#include "TestFiles.h"
+
 #include "common/ProcessUtils.h"
 #include "common/ZmFormat.h"
 #include "testing/TempAppData.h"
@@ -22,21 +24,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using test_files::readFile;
+using test_files::writeFile;
+
 namespace {
-
-void touch(const QString& path, const QByteArray& content = "x")
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Every file below the folder, relative to it.
 QStringList filesBelow(const QString& folder)
@@ -53,7 +44,7 @@ TEST(FileNameVerify, MakeUniqueNumbersTakenNames)
 {
     QTemporaryDir dir;
     for (const char* name : {"report.txt", "report (1).txt", "notes"})
-        touch(dir.filePath(QString::fromLatin1(name)));
+        writeFile(dir.filePath(QString::fromLatin1(name)));
 
     const struct
     {
@@ -77,15 +68,15 @@ TEST(FileNameVerify, MakeUniqueNumbersTakenNames)
 TEST(FileNameVerify, MakeUniqueGivesUpAfterTheLastNumber)
 {
     QTemporaryDir dir;
-    touch(dir.filePath(QStringLiteral("full.txt")));
+    writeFile(dir.filePath(QStringLiteral("full.txt")));
     for (int n = 1; n <= CFileNameVerify::m_nMaxUniqueCount; ++n)
-        touch(dir.filePath(QStringLiteral("full (%1).txt").arg(n)));
+        writeFile(dir.filePath(QStringLiteral("full (%1).txt").arg(n)));
 
     QString name = QStringLiteral("full.txt");
     EXPECT_TRUE(CFileNameVerify::MakeUnique(dir.path(), name));
     EXPECT_EQ(name, QStringLiteral("full (1001).txt"));
 
-    touch(dir.filePath(name));
+    writeFile(dir.filePath(name));
     name = QStringLiteral("full.txt");
     EXPECT_FALSE(CFileNameVerify::MakeUnique(dir.path(), name));
     EXPECT_EQ(name, QStringLiteral("full.txt"));
@@ -116,7 +107,7 @@ TEST(ProcessIterators, ModulesStartWithTheExecutableAndHoldEachLibraryOnce)
 {
     Dl_info executable{};
     Dl_info library{};
-    ASSERT_NE(dladdr(reinterpret_cast<void*>(&touch), &executable), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void*>(&writeFile), &executable), 0);
     ASSERT_NE(dladdr(reinterpret_cast<void*>(&ZmFormatCleanup), &library), 0);
 
     CProcessModuleIterator modules(QCoreApplication::applicationPid());
@@ -280,11 +271,11 @@ class ShellFileOpTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        touch(path("a.txt"), "A");
-        touch(path("b.txt"), "B");
-        touch(path("tree/one.txt"), "1");
-        touch(path("tree/sub/two.txt"), "2");
-        touch(path("out/a.txt"), "old A");
+        writeFile(path("a.txt"), "A");
+        writeFile(path("b.txt"), "B");
+        writeFile(path("tree/one.txt"), "1");
+        writeFile(path("tree/sub/two.txt"), "2");
+        writeFile(path("out/a.txt"), "old A");
     }
 
     QString path(const char* relative) const { return dir.filePath(QString::fromLatin1(relative)); }

@@ -3,6 +3,7 @@
 #include "config/ZemiConfig.h"
 #include "links/IZEMICom.h"
 #include "platform/WindowMessage.h"
+#include "testing/SimulatedSweep.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
@@ -108,16 +109,7 @@ void ConversationTest::postEndOfData()
 
 tagSWEEPBAND_DATA logBand(double start, double stop, int pointsPerDecade)
 {
-    tagSWEEPBAND_DATA data;
-    data.startFrequency = start;
-    data.stopFrequency = stop;
-    data.pointsPerDecade = pointsPerDecade;
-    data.minTime = 0.1;
-    data.minCycles = 12;
-    data.minSkipTime = 0.01;
-    data.minSkipCycles = 1;
-    data.bandMode = true;
-    return data;
+    return testing_kit::sweepBand(start, stop, pointsPerDecade);
 }
 
 namespace {

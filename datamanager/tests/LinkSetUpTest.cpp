@@ -5,6 +5,8 @@
 #include "links/PortSearch.h"
 #include "links/ZEMICommRS232Dialog.h"
 
+#include <QtCore/QLibrary>
+#include <QtCore/QProcess>
 #include <QtCore/QThread>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
@@ -144,4 +146,48 @@ TEST_F(ConversationTest, WithoutASavedPortTheConnectionDialogAsks)
         EXPECT_EQ(dm->GetSWVersion(), "B02");
     }
     links::installSerialPortLister(previous);
+}
+
+namespace {
+
+// Set for the child run below, which has the decoy link library on its library path.
+constexpr char DecoyChildVariable[] = "ZEMI_DECOY_LINK_CHILD";
+constexpr char DecoyChildTest[] = "ConversationTest.ChildWithADecoyLinkLibraryConnects";
+
+} // namespace
+
+// Runs only as the child of LinkLibrarySearch.DecoyOnTheLibraryPathIsPassedOver.
+TEST_F(ConversationTest, ChildWithADecoyLinkLibraryConnects)
+{
+    if (!qEnvironmentVariableIsSet(DecoyChildVariable))
+        GTEST_SKIP() << "runs in a child process only";
+    // Without this the child would prove nothing: the name alone must give the decoy here.
+    QLibrary byName(QStringLiteral("libZemiCom.so"));
+    ASSERT_TRUE(byName.load()) << byName.errorString().toStdString();
+    ASSERT_EQ(byName.resolve("CreateCommRS232"), nullptr);
+
+    connect();
+    EXPECT_EQ(dm->GetSWVersion(), "B02");
+}
+
+TEST(LinkLibrarySearch, DecoyOnTheLibraryPathIsPassedOver)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString searchPath = environment.value(QStringLiteral("LD_LIBRARY_PATH"));
+    const QString decoyFolder = QStringLiteral(ZEMI_DECOY_LINK_FOLDER);
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
+                       searchPath.isEmpty() ? decoyFolder : decoyFolder + QLatin1Char(':') + searchPath);
+    environment.insert(QString::fromLatin1(DecoyChildVariable), QStringLiteral("1"));
+
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=") + QString::fromLatin1(DecoyChildTest)});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    // A filter that matches nothing also ends with 0.
+    EXPECT_TRUE(output.contains(QByteArray("[       OK ] ") + DecoyChildTest)) << output.toStdString();
 }

@@ -4,30 +4,22 @@
 
 #include "common/MeasurementRecords.h"
 #include "config/ZemiConfig.h"
+#include "testing/SimulatedSweep.h"
 #include "testing/TimeScale.h"
+#include "testing/Workers.h"
 
 #include <QtCore/QLocale>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QWidget>
 
 #include <string>
 
 using namespace link_tests;
 using instrument_sim::Reply;
+using testing_kit::sweepBand;
 
 namespace {
-
-tagSWEEPBAND_DATA band(double start, double stop, int pointsPerDecade, bool logarithmic = true)
-{
-    tagSWEEPBAND_DATA data;
-    data.startFrequency = start;
-    data.stopFrequency = stop;
-    data.pointsPerDecade = pointsPerDecade;
-    data.minTime = 0.1;
-    data.minCycles = 12;
-    data.minSkipTime = 0.01;
-    data.minSkipCycles = 1;
-    data.bandMode = logarithmic;
-    return data;
-}
 
 QString defineBand(const char* from, const char* to, int pointsPerDecade, int linear, int index)
 {
@@ -44,6 +36,17 @@ Reply dropped()
     Reply reply;
     reply.drop = true;
     return reply;
+}
+
+// The message of the wait dialog that shows; null when none does.
+QString shownWaitText()
+{
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        const auto* message = window->findChild<const QLabel*>(QStringLiteral("ctl1006"));
+        if (message != nullptr && window->isVisible())
+            return message->text();
+    }
+    return {};
 }
 
 double frequencyOf(const QString& dataLine)
@@ -77,8 +80,8 @@ TEST_F(LinkSweep, BandsAreDefinedInSweepOrderWithAGuardBand)
         m_waitTexts->clear();
         CSweepBandList bands;
         bands.inverted = c.inverted;
-        bands.AddTail(band(20, 1000, 10));
-        bands.AddTail(band(1000, 2e6, 10));
+        bands.AddTail(sweepBand(20, 1000, 10));
+        bands.AddTail(sweepBand(1000, 2e6, 10));
 
         ASSERT_TRUE(link->Trig(&bands));
 
@@ -116,7 +119,7 @@ TEST_F(LinkSweep, DataTimeoutGrowsWithTheSlowestBand)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.trace);
         CSweepBandList bands;
-        bands.AddTail(band(c.start, 1000, 10));
+        bands.AddTail(sweepBand(c.start, 1000, 10));
 
         testing::internal::CaptureStdout();
         const bool triggered = link->Trig(&bands);
@@ -134,8 +137,8 @@ TEST_F(LinkSweep, RefusedBandDefinitionSendsNoTrigger)
     testing_kit::ScopedTimeScale fast(0.1);
     m_sim.setReply(QStringLiteral("DEFPARAMS"), dropped(), 2);
     CSweepBandList bands;
-    bands.AddTail(band(20, 1000, 10));
-    bands.AddTail(band(1000, 2e6, 10));
+    bands.AddTail(sweepBand(20, 1000, 10));
+    bands.AddTail(sweepBand(1000, 2e6, 10));
 
     EXPECT_FALSE(link->Trig(&bands));
 
@@ -155,7 +158,7 @@ TEST_F(LinkSweep, NoTriggerUnlessConnected)
 
     LinkPtr closed = newLink();
     CSweepBandList bands;
-    bands.AddTail(band(20, 1000, 10));
+    bands.AddTail(sweepBand(20, 1000, 10));
     EXPECT_FALSE(closed->Trig(&bands));
     EXPECT_EQ(bands.GetCount(), 1);
     EXPECT_FALSE(closed->receiving());
@@ -163,11 +166,29 @@ TEST_F(LinkSweep, NoTriggerUnlessConnected)
     EXPECT_TRUE(m_sim.receivedLines().isEmpty());
 }
 
+TEST_F(LinkSweep, TriggerTextShowsInTheProgramsWaitDialogUntilTheAcknowledgement)
+{
+    LinkPtr link = connectLink();
+    Reply slow;
+    slow.delayMs = 300;
+    m_sim.setReply(QStringLiteral("TRIG"), slow);
+    CSweepBandList bands;
+    bands.AddTail(sweepBand(20, 1000, 10));
+    bool triggered = false;
+    // On a worker, as the data manager triggers, so that the main thread can look meanwhile.
+    testing_kit::Worker worker([&] { triggered = link->Trig(&bands); });
+
+    EXPECT_TRUE(pumpUntil([] { return shownWaitText() == "Sending TRIG command."; }));
+    ASSERT_TRUE(worker.waitPumping());
+    EXPECT_TRUE(triggered);
+    EXPECT_TRUE(shownWaitText().isNull());
+}
+
 TEST_F(LinkSweep, ReadOutStreamsThePointsAndEndsOnce)
 {
     LinkPtr link = connectLink();
     CSweepBandList bands;
-    bands.AddTail(band(1000, 2000, 3, false));
+    bands.AddTail(sweepBand(1000, 2000, 3, false));
     ASSERT_TRUE(link->Trig(&bands));
     m_notify.clear();
     m_waitTexts->clear();
@@ -242,7 +263,7 @@ TEST_F(LinkSweep, TenThousandLinesArriveOnceInOrder)
 {
     LinkPtr link = connectLink();
     CSweepBandList bands;
-    bands.AddTail(band(1000, 11000, 10000, false));
+    bands.AddTail(sweepBand(1000, 11000, 10000, false));
     ASSERT_TRUE(link->Trig(&bands));
     ASSERT_EQ(m_sim.pointCount(), 10000);
     m_notify.clear();
@@ -266,7 +287,7 @@ TEST_F(LinkSweep, ResetStopsAPacedReadOut)
 {
     LinkPtr link = connectLink();
     CSweepBandList bands;
-    bands.AddTail(band(1000, 2000, 200, false));
+    bands.AddTail(sweepBand(1000, 2000, 200, false));
     ASSERT_TRUE(link->Trig(&bands));
     m_sim.setPaced(true);
     m_notify.clear();
@@ -291,7 +312,7 @@ TEST_F(LinkSweep, SimulatedPointsFollowTheBandsAndTheOutputVoltage)
     m_sim.setReply(QStringLiteral("DATA:READ?"), lowered);
     CSweepBandList bands;
     bands.inverted = true;
-    bands.AddTail(band(20, 2000, 2));
+    bands.AddTail(sweepBand(20, 2000, 2));
     ASSERT_TRUE(link->Trig(&bands));
     m_notify.clear();
 

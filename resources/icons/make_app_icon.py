@@ -32,8 +32,9 @@ def chunk(kind, data):
 
 
 def png(rows):
+    """An RGBA PNG file of the rows of (r, g, b, a) pixels."""
     raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in rows)
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9))
             + chunk(b"IEND", b""))
 

@@ -1,0 +1,220 @@
+// Lines per second through the data manager's hidden window: the parse of each data line, its
+// delivery on the bus to the legend and the recording helper, and the recording's append, beside
+// the serial line's own rate as the floor.
+#include "../DataFileRecords.h"
+#include "../ZEMIComDataManager.h"
+#include "../ZEMIDataHlpManager.h"
+#include "../ZEMISaveMeasDataHlpManager.h"
+
+#include "common/ZEMISend.h"
+#include "config/ZemiConfig.h"
+#include "links/IZEMICom.h"
+#include "platform/WindowMessage.h"
+#include "testing/BusStandIns.h"
+#include "testing/SampleMeasurementFile.h"
+#include "testing/ScriptedPrompt.h"
+#include "testing/TempAppData.h"
+#include "tools/instrument-sim/InstrumentSimulator.h"
+#include "tools/instrument-sim/LadderModel.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QEventLoop>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+
+namespace {
+
+// 38400 baud, 8N1.
+constexpr double LineBytesPerSecond = 3840;
+constexpr double GoalRatio = 100;
+
+// One sweep of the simulated instrument, 20 Hz to 2 MHz at 200 points per decade, written as it
+// writes its data lines: frequency "%.2f" and six values "%.6g", each followed by ",", the last
+// line's last by ";".
+QStringList sweepLines()
+{
+    constexpr double outputVolts = 10;
+    constexpr int pointsPerDecade = 200;
+    constexpr int steps = 5 * pointsPerDecade;
+    QStringList lines;
+    for (int k = 0; k <= steps; ++k) {
+        const double frequency = 20 * std::pow(10.0, double(k) / pointsPerDecade);
+        const std::complex<double> response = instrument_sim::ladderResponse(frequency);
+        const double values[6] = {outputVolts, outputVolts * std::abs(response), std::abs(response), 0,
+                                  std::arg(response), std::arg(response)};
+        QString line = QString::asprintf("%.2f,", frequency);
+        for (double value : values)
+            line += QString::asprintf("%.6g,", value);
+        if (k == steps)
+            line[line.size() - 1] = QLatin1Char(';');
+        lines.append(line);
+    }
+    return lines;
+}
+
+double meanLength(const QStringList& lines)
+{
+    double total = 0;
+    for (const QString& line : lines)
+        total += double(line.size());
+    return total / double(lines.size());
+}
+
+// A data manager connected to the simulated instrument, with the file store, the recording
+// helper and the legend stand-in, recording into a measurement file of a temporary folder. The
+// first point has been handled, so the measurement file is committed and the recording open.
+class Rig
+{
+public:
+    Rig()
+    {
+        SetSession(QStringLiteral("ZEMI"));
+        if (!QDir().mkpath(m_appData.appDataDir()) || !m_sim.isRunning()) {
+            error = "no application-data folder or simulated instrument";
+            return;
+        }
+        m_dm = new CZEMIComDataManager();
+        m_legend.AttachDataManager(&m_legend);
+        SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), m_sim.portPath());
+        if (!m_dm->CreateDataCommunication(1, nullptr)) {
+            error = "no connection to the simulated instrument";
+            return;
+        }
+        m_dm->AddHelperManager(CreateDataHelperManager(), 4);
+        m_dm->AddHelperManager(CreateSaveMeasDataHelperManager(), 1);
+        if (!m_dm->InitHelperManager(4) || !m_dm->InitHelperManager(1)) {
+            error = "helper managers not initialised";
+            return;
+        }
+        startRecording();
+    }
+
+    ~Rig()
+    {
+        if (m_dm != nullptr) {
+            for (quint16 id : {1, 4}) {
+                if (IZEMIHelperManager* helper = m_dm->GetHelperManager(id))
+                    helper->Delete();
+            }
+            m_dm->Delete();
+        }
+        UninitializeConfig();
+        SetSession(QString());
+    }
+
+    // Posts the lines as data lines and runs the main loop until every one has been handled;
+    // false when not every line reached the legend as a point or the recording did not grow.
+    bool handle(const QStringList& lines)
+    {
+        const qint64 recorded = QFileInfo(m_recordingPath).size();
+        for (const QString& line : lines)
+            platform::postWindowMessage(m_dm->GetHiddenWindow(), WM_DATALINE, 0, 0, line);
+        // Queued behind the lines, so the loop ends when they are all handled.
+        QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+        m_loop.exec();
+        const bool all = m_legend.points.size() == lines.size();
+        m_legend.points.clear();
+        m_legend.journal.clear();
+        return all && QFileInfo(m_recordingPath).size() > recorded;
+    }
+
+    bool prompted() const { return !m_prompt->asked().isEmpty(); }
+
+    const QStringList lines = sweepLines();
+    const char* error = nullptr;
+
+private:
+    void startRecording()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("t.zemi"));
+        m_recordingPath = path + QStringLiteral(".tmp");
+        testing_kit::SampleMeasurementFile sample;
+        sample.addSweep(QStringLiteral("S1"), QStringLiteral("K"));
+        tagFILE_DATA file;
+        file.path = path;
+        if (!sample.write(path) || !ZEMISendMessage("DATA_OpenFile", &file) || !file.ok) {
+            error = "no measurement file";
+            return;
+        }
+        m_legend.fileIdOfSweep.insert(QStringLiteral("K"), file.fileId);
+        m_legend.startMeasure(path, QStringLiteral("K"));
+        QFile saved(path);
+        if (!handle({lines.first()}) || !saved.open(QIODevice::ReadOnly) || !saved.readAll().contains("TempDataFile"))
+            error = "the first point did not start the recording";
+    }
+
+    testing_kit::TempAppData m_appData;
+    testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
+    instrument_sim::InstrumentSimulator m_sim;
+    QTemporaryDir m_dir;
+    testing_kit::LegendStandIn m_legend;
+    QEventLoop m_loop;
+    QString m_recordingPath;
+    CZEMIComDataManager* m_dm = nullptr;
+};
+
+void LineRate(benchmark::State& state, Rig* rig)
+{
+    for (auto _ : state) {
+        const bool handled = rig->handle(rig->lines);
+        if (!handled || rig->prompted()) {
+            state.SkipWithError(handled ? "a prompt was shown" : "not every line gave a point and a group");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * rig->lines.size());
+}
+
+// Reports as usual and keeps the real time of one sweep's lines.
+class RateReporter : public benchmark::ConsoleReporter
+{
+public:
+    double secondsPerSweep = 0;
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+                secondsPerSweep = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Rig rig;
+    if (rig.error != nullptr) {
+        std::fprintf(stderr, "set-up failed: %s\n", rig.error);
+        return 1;
+    }
+    benchmark::RegisterBenchmark("LineRate", LineRate, &rig)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RateReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.secondsPerSweep > 0) {
+        const double length = meanLength(rig.lines);
+        const double floor = LineBytesPerSecond / (length + 1);
+        const double rate = double(rig.lines.size()) / reporter.secondsPerSweep;
+        std::printf("floor: %.1f lines/s (3840 bytes/s / (%.1f + 1) bytes); rate: %.0f lines/s; ratio: %.0f (goal: %.0f "
+                    "or more)\n",
+                    floor, length, rate, rate / floor, GoalRatio);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
