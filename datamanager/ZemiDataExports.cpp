@@ -1,6 +1,7 @@
 // Factories of the data manager library, bound by name by the main program.
 #include "ZEMIComDataManager.h"
 #include "ZEMIDataHlpManager.h"
+#include "ZEMIFWUploadManager.h"
 #include "ZEMIOpenHlpManager.h"
 #include "ZEMISaveMeasDataHlpManager.h"
 
@@ -21,6 +22,11 @@ IZEMIHelperManager* CreateDataHelperManager()
 IZEMIHelperManager* CreateSaveMeasDataHelperManager()
 {
     return new (std::nothrow) CZEMISaveMeasDataHlpManager();
+}
+
+IZEMIHelperManager* CreateFWUploadHelperManager()
+{
+    return new (std::nothrow) CZEMIFWUploadManager();
 }
 
 IZEMIHelperManager* CreateOpenHelperManager()

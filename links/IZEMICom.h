@@ -49,7 +49,8 @@ public:
     virtual bool SendCommand(const QString& text, int milliseconds) = 0;
     virtual QString Query(const QString& text, int milliseconds) = 0;
     virtual int SendBinary(const char* bytes, int length) = 0;
-    virtual void SendRawLine(const QString& text) = 0;
+    // True when the line reached the port whole each time it was written.
+    virtual bool SendRawLine(const QString& text) = 0;
     virtual QString GetHWVersion() = 0;
     virtual QString GetSWVersion() = 0;
     virtual QString GetFPGAVersion() = 0;

@@ -115,13 +115,12 @@ void CZEMICommBase::CommandManager()
         const bool raw = signal == CommandSignals::RawLineReady;
         QString Exchange::*waiting = raw ? &Exchange::rawLineToWrite : &Exchange::lineToWrite;
         const QString line = StoredText(waiting);
-        if (raw)
-            WriteRawLine(line, command::kWriteTimeout);
-        else
-            WriteLine(line, command::kWriteTimeout);
+        const int written = raw ? WriteRawLine(line, command::kWriteTimeout) : WriteLine(line, command::kWriteTimeout);
         {
             std::lock_guard lock(m_exchange.mutex);
             (m_exchange.*waiting).clear();
+            if (raw)
+                m_exchange.rawLineWritten = written;
         }
         m_signals.raise(raw ? CommandSignals::RawLineWritten : CommandSignals::LineWritten);
     }
@@ -281,17 +280,25 @@ QString CZEMICommBase::Query(const QString& text, int milliseconds)
     return answer;
 }
 
-void CZEMICommBase::SendRawLine(const QString& text)
+bool CZEMICommBase::SendRawLine(const QString& text)
 {
     std::lock_guard commandLock(m_commandLock);
-    WriteRawLine(text, -1);
+    const int direct = WriteRawLine(text, -1);
     {
         std::lock_guard lock(m_exchange.mutex);
         m_exchange.rawLineToWrite = text;
+        m_exchange.rawLineWritten = 0;
     }
     m_signals.clear(CommandSignals::RawLineWritten);
     m_signals.raise(CommandSignals::RawLineReady);
     m_signals.take(CommandSignals::RawLineWritten, -1);
+    int queued = 0;
+    {
+        std::lock_guard lock(m_exchange.mutex);
+        queued = m_exchange.rawLineWritten;
+    }
+    // The wire carries one byte per character.
+    return direct == text.size() && queued == text.size();
 }
 
 int CZEMICommBase::SendBinary(const char* bytes, int length)

@@ -32,7 +32,7 @@ public:
     bool SendCommand(const QString& text, int milliseconds) override;
     QString Query(const QString& text, int milliseconds) override;
     int SendBinary(const char* bytes, int length) override;
-    void SendRawLine(const QString& text) override;
+    bool SendRawLine(const QString& text) override;
     QString GetHWVersion() override;
     QString GetSWVersion() override;
     QString GetFPGAVersion() override;
@@ -137,6 +137,8 @@ private:
 
         QString lineToWrite;
         QString rawLineToWrite;
+        // What the command thread's write of the last raw line reported.
+        int rawLineWritten = 0;
         QStringList receivedLines;
         QHash<QString, platform::Event*> textWaiters;
 

@@ -167,9 +167,14 @@ bool CZEMICommRS232::OpenPort(bool)
             m_port->setStopBits(QSerialPort::OneStop);
             m_port->setFlowControl(QSerialPort::NoFlowControl);
             QObject::connect(m_port, &QSerialPort::readyRead, m_port, [this] { ReadBytes(); });
-            QObject::connect(m_port, &QSerialPort::errorOccurred, m_port, [](QSerialPort::SerialPortError error) {
+            QSerialPort* port = m_port;
+            QObject::connect(port, &QSerialPort::errorOccurred, port, [port](QSerialPort::SerialPortError error) {
                 if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
                     LinkTrace("ERROR: An internal error occurred.");
+                // A port that is gone (the adaptor pulled out) would report the error again at once
+                // for as long as it stays open.
+                if (error == QSerialPort::ResourceError)
+                    port->close();
             });
             m_portExists = true;
             *opened = m_port->open(QIODevice::ReadWrite);
@@ -265,11 +270,19 @@ int CZEMICommRS232::WriteBytes(const QByteArray& bytes, int milliseconds)
 {
     auto written = std::make_shared<std::atomic<qint64>>(0);
     CallOnPump(
-        [this, bytes, written] {
-            if (m_port == nullptr)
+        [this, bytes, written, milliseconds] {
+            if (m_port == nullptr || m_port->write(bytes) != bytes.size())
                 return;
-            *written = std::max<qint64>(0, m_port->write(bytes));
-            m_port->flush();
+            // Bytes still in the port's buffer have not been written: a port that is gone (the
+            // adaptor pulled out) keeps them for ever.
+            const int wait = platform::scaledMilliseconds(milliseconds);
+            while (m_port->bytesToWrite() > 0 && m_port->waitForBytesWritten(wait)) {
+            }
+            if (m_port->bytesToWrite() > 0) {
+                m_port->clear(QSerialPort::Output);
+                return;
+            }
+            *written = bytes.size();
         },
         milliseconds);
     return static_cast<int>(written->load());

@@ -1,6 +1,7 @@
 #include "InstrumentSimulator.h"
 
 #include "LadderModel.h"
+#include "platform/Timing.h"
 
 #include <QtCore/QLocale>
 
@@ -8,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,6 +23,9 @@ namespace {
 constexpr double kBytesPerSecond = 3840;
 constexpr int kChunkPause = 20;
 constexpr double kOutputVolts = 10;
+constexpr int kAnnouncePeriod = 200;
+constexpr int kStartDelay = 500;
+constexpr int kStartedPeriod = 500;
 
 qint64 now()
 {
@@ -169,6 +175,35 @@ double InstrumentSimulator::gainx() const
     return m_gainx;
 }
 
+void InstrumentSimulator::restart(const BootLoader& loader)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_mode == Mode::HungUp)
+            return;
+        m_mode = Mode::AwaitingEscape;
+        m_loader = loader;
+        m_loaderInput.clear();
+        m_record.clear();
+        m_records.clear();
+        m_incoming.clear();
+        m_loaderDue = loader.announce ? now() + platform::scaledMilliseconds(kAnnouncePeriod) : 0;
+    }
+    wake();
+}
+
+QByteArray InstrumentSimulator::loaderInput() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_loaderInput;
+}
+
+QStringList InstrumentSimulator::records() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_records;
+}
+
 // --- the serving thread ----------------------------------------------------------------------
 
 void InstrumentSimulator::wake()
@@ -186,11 +221,18 @@ void InstrumentSimulator::serve()
         bool writable = false;
         {
             std::lock_guard lock(m_mutex);
+            runLoaderTimer();
+            const qint64 current = now();
+            qint64 wait = std::numeric_limits<qint64>::max();
             if (!m_output.empty()) {
-                const qint64 wait = m_output.front().due - now();
-                writable = wait <= 0;
-                timeout = writable ? -1 : static_cast<int>(wait);
+                writable = m_output.front().due <= current;
+                if (!writable)
+                    wait = m_output.front().due - current;
             }
+            if (m_loaderDue != 0)
+                wait = std::min(wait, std::max<qint64>(0, m_loaderDue - current));
+            if (wait != std::numeric_limits<qint64>::max())
+                timeout = static_cast<int>(wait);
         }
         pollfd descriptors[2] = {
             {m_terminal.master(), static_cast<short>(POLLIN | (writable ? POLLOUT : 0)), 0},
@@ -217,15 +259,110 @@ void InstrumentSimulator::readCommands()
         if (count <= 0)
             break;
         std::lock_guard lock(m_mutex);
-        m_incoming.append(block, count);
-        qsizetype end = 0;
-        while ((end = m_incoming.indexOf('\n')) >= 0) {
-            QByteArray line = m_incoming.left(end);
-            m_incoming.remove(0, end + 1);
-            line.replace("\r", "");
-            handleLine(QString::fromLatin1(line));
+        receive(block, count);
+    }
+}
+
+void InstrumentSimulator::receive(const char* bytes, qsizetype count)
+{
+    for (qsizetype i = 0; i < count; ++i) {
+        const char byte = bytes[i];
+        switch (m_mode) {
+        case Mode::Instrument:
+        case Mode::Started:
+            if (byte == '\n')
+                commandLine(QString::fromLatin1(std::exchange(m_incoming, QByteArray())));
+            else if (byte != '\r')
+                m_incoming.append(byte);
+            break;
+        case Mode::AwaitingEscape:
+        case Mode::Receiving:
+        case Mode::Starting:
+            m_loaderInput.append(byte);
+            receiveLoaderByte(byte);
+            break;
+        case Mode::HungUp:
+            return;
         }
     }
+}
+
+void InstrumentSimulator::commandLine(const QString& line)
+{
+    // The new firmware announces itself until the host speaks to it.
+    if (m_mode == Mode::Started && !line.isEmpty()) {
+        m_mode = Mode::Instrument;
+        m_loaderDue = 0;
+    }
+    handleLine(line);
+}
+
+// --- the boot loader -------------------------------------------------------------------------
+
+void InstrumentSimulator::receiveLoaderByte(char byte)
+{
+    if (m_mode == Mode::AwaitingEscape) {
+        if (byte == '\x1B' && m_loader.obeyEscape) {
+            m_mode = Mode::Receiving;
+            m_loaderDue = 0;
+            enqueue("Ready for S-record upload\r\n", 0, false);
+        }
+        return;
+    }
+    if (byte == '\r')
+        keepRecord();
+    else
+        m_record.append(byte);
+}
+
+void InstrumentSimulator::keepRecord()
+{
+    const QString record = QString::fromLatin1(std::exchange(m_record, QByteArray()));
+    if (!m_records.isEmpty() && m_records.constLast() == record)
+        return;
+    m_records.append(record);
+    if (m_records.size() == m_loader.dropAfterRecords) {
+        hangUp();
+        return;
+    }
+    const bool endRecord = record.startsWith(QLatin1String("S7")) || record.startsWith(QLatin1String("S8"))
+                        || record.startsWith(QLatin1String("S9"));
+    if (endRecord && m_loader.start && m_mode == Mode::Receiving) {
+        m_mode = Mode::Starting;
+        m_loaderDue = now() + platform::scaledMilliseconds(kStartDelay);
+    }
+}
+
+void InstrumentSimulator::runLoaderTimer()
+{
+    if (m_loaderDue == 0 || now() < m_loaderDue)
+        return;
+    switch (m_mode) {
+    case Mode::AwaitingEscape:
+        enqueue("readdatabytes\r\n", 0, false);
+        m_loaderDue = now() + platform::scaledMilliseconds(kAnnouncePeriod);
+        break;
+    case Mode::Starting:
+        m_mode = Mode::Started;
+        m_incoming.clear();
+        [[fallthrough]];
+    case Mode::Started:
+        enqueue("ZEMI software started\r\n", 0, false);
+        m_loaderDue = now() + platform::scaledMilliseconds(kStartedPeriod);
+        break;
+    default:
+        m_loaderDue = 0;
+        break;
+    }
+}
+
+void InstrumentSimulator::hangUp()
+{
+    m_terminal.hangUp();
+    m_mode = Mode::HungUp;
+    m_loaderDue = 0;
+    m_output.clear();
+    m_frontWritten = 0;
 }
 
 void InstrumentSimulator::writeDueOutput()

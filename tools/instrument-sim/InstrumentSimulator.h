@@ -39,6 +39,19 @@ struct Reply
     double v0Factor = 1.0;
 };
 
+// How the boot loader behaves after a restart; the defaults behave as the instrument's.
+struct BootLoader
+{
+    // Sends "readdatabytes" while it waits for the escape byte.
+    bool announce = true;
+    // Switches to the upload on the escape byte (0x1B).
+    bool obeyEscape = true;
+    // The new firmware starts after an end record (S7, S8 or S9).
+    bool start = true;
+    // Hangs up the port once it has kept this many records; -1 never.
+    int dropAfterRecords = -1;
+};
+
 // The measuring instrument on the master side of a pseudo-terminal, served by a thread of its
 // own. It logs every received line, acknowledges each command with "#ACK#" and the command,
 // answers the system queries and "DATA:COUNT?", keeps the bands of "DEFPARAMS" and, on
@@ -79,6 +92,18 @@ public:
     // The last "gen:gainx" value (1 until one came).
     double gainx() const;
 
+    // The user restarts the instrument: its boot loader stops answering commands and sends
+    // "readdatabytes" every 200 ms until the escape byte, then "Ready for S-record upload", and
+    // keeps each line ended by a carriage return as a record (a record that arrives twice in a
+    // row counts once). 500 ms after an end record the new firmware sends "ZEMI software
+    // started" every 500 ms until a command comes, which it answers as usual. Its times pass
+    // through the system's time scale.
+    void restart(const BootLoader& loader = {});
+    // Every byte the boot loader received since the last restart.
+    QByteArray loaderInput() const;
+    // The records the boot loader kept, without their carriage return.
+    QStringList records() const;
+
 private:
     struct Band
     {
@@ -100,12 +125,19 @@ private:
         int seen = 0;
         Reply reply;
     };
+    enum class Mode { Instrument, AwaitingEscape, Receiving, Starting, Started, HungUp };
 
     void serve();
     void readCommands();
     void writeDueOutput();
     void wake();
     // With the lock held.
+    void receive(const char* bytes, qsizetype count);
+    void commandLine(const QString& line);
+    void receiveLoaderByte(char byte);
+    void keepRecord();
+    void runLoaderTimer();
+    void hangUp();
     void handleLine(const QString& line);
     Reply replyFor(const QString& line);
     void enqueue(const QByteArray& bytes, int delayMs, bool data);
@@ -134,6 +166,14 @@ private:
     std::map<int, Band> m_bands;
     std::vector<double> m_points;
     double m_gainx = 1.0;
+
+    Mode m_mode = Mode::Instrument;
+    BootLoader m_loader;
+    QByteArray m_loaderInput;
+    QByteArray m_record;
+    QStringList m_records;
+    // When the boot loader or the starting firmware next acts; 0 when it waits for nothing.
+    qint64 m_loaderDue = 0;
 
     std::thread m_thread;
 };

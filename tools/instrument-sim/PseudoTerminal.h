@@ -18,8 +18,11 @@ public:
     bool isOpen() const { return m_master >= 0; }
     // The slave's device path, e.g. /dev/pts/3.
     QString path() const { return m_path; }
-    // Non-blocking.
+    // Non-blocking; -1 once hung up.
     int master() const { return m_master; }
+    // Closes the master and the owner's slave descriptor, as an unplugged adaptor would: reads
+    // and writes on the port fail from now on.
+    void hangUp();
 
 private:
     int m_master = -1;
