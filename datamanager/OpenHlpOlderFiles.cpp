@@ -85,13 +85,15 @@ OutputKind outputKindOf(const QString& firstLine)
     return OutputKind::Unknown;
 }
 
-// The first line of a text file; nothing when the file cannot be opened or is empty.
-std::optional<QString> firstLineOf(CStdioFileEx& file)
+// The kind of an output file by its first line (unknown for an empty file); nothing when the file
+// cannot be opened.
+std::optional<OutputKind> outputKindOfFile(const QString& path)
 {
-    QString line;
-    if (!file.ReadString(line))
+    CStdioFileEx file(path, CStdioFileEx::modeRead | CStdioFileEx::typeText);
+    if (!file.IsOpen())
         return std::nullopt;
-    return line;
+    QString firstLine;
+    return file.ReadString(firstLine) ? outputKindOf(firstLine) : OutputKind::Unknown;
 }
 
 // The sweep files of an older test, sorted by name without regard to case so that the order does
@@ -332,17 +334,7 @@ QString CZEMIOpenHlpManager::ConvertOldFile(const QString& path)
 
 bool CZEMIOpenHlpManager::ConvertSweepFile(const QString& path, const QString& transaction)
 {
-    OutputKind kind = OutputKind::Unknown;
-    {
-        CStdioFileEx file(path, CStdioFileEx::modeRead | CStdioFileEx::typeText);
-        if (!file.IsOpen())
-            return false;
-        const std::optional<QString> firstLine = firstLineOf(file);
-        if (!firstLine)
-            return false;
-        kind = outputKindOf(*firstLine);
-    }
-    switch (kind) {
+    switch (outputKindOfFile(path).value_or(OutputKind::Unknown)) {
     case OutputKind::Capture:
         return ConvertCaptureFile(path, transaction);
     case OutputKind::Sectioned:
@@ -426,20 +418,12 @@ bool CZEMIOpenHlpManager::ViewOldFile(const QString& path)
 
 bool CZEMIOpenHlpManager::ViewOutputFile(const QString& path, const QString& fileId)
 {
-    OutputKind kind = OutputKind::Unknown;
-    {
-        CStdioFileEx file(path, CStdioFileEx::modeRead | CStdioFileEx::typeText);
-        if (!file.IsOpen()) {
-            TransMessageBox(withPath(CGettext::Get()->Translate("Could not open file %s."), path),
-                            platform::prompt::Ok);
-            return false;
-        }
-        const std::optional<QString> firstLine = firstLineOf(file);
-        if (!firstLine)
-            return false;
-        kind = outputKindOf(*firstLine);
+    const std::optional<OutputKind> kind = outputKindOfFile(path);
+    if (!kind) {
+        TransMessageBox(withPath(CGettext::Get()->Translate("Could not open file %s."), path), platform::prompt::Ok);
+        return false;
     }
-    switch (kind) {
+    switch (*kind) {
     case OutputKind::Capture:
         return ViewCaptureFile(path, fileId);
     case OutputKind::Sectioned:
