@@ -1,6 +1,7 @@
 #include "ZEMIOpenHlpManager.h"
 
 #include "DataFileRecords.h"
+#include "OpenHlpLegend.h"
 #include "OpenHlpTransaction.h"
 #include "WaitCursor.h"
 
@@ -79,12 +80,6 @@ void send(const char* name, const QString& text)
 {
     QString copy = text;
     ZEMISendMessage(name, &copy);
-}
-
-void setReadOnly(const QString& key)
-{
-    tagSETREADONLY_DATA state{key, true};
-    ZEMISendMessage("GRAPH_SetReadOnly", &state);
 }
 
 bool isMeasurementFile(const QString& path)
@@ -198,7 +193,7 @@ bool LoadSweep(CZEMIOpenHlpManager& owner, IDataMgrWrapper& wrapper, const QStri
     tagSWEEPWIDTH_DATA width{sweepKey, info.width};
     ZEMISendMessage("GRAPH_SetSweepWidth", &width);
     if (readOnly)
-        setReadOnly(sweepKey);
+        SetReadOnlyInLegend(sweepKey);
     const qsizetype pairs = std::min(properties.names.size(), properties.values.size());
     for (qsizetype i = 0; i < pairs; ++i) {
         tagSWEEPPROPERTY_DATA property{sweepKey, properties.names.at(i), properties.values.at(i)};
@@ -285,7 +280,7 @@ bool CZEMIOpenHlpManager::OpenFile(const QString& path, bool showWaitDialog)
         QString allocated = path;
         const QString fileId = ZEMISendMsg(QStringLiteral("ZEMI_AllocateFile"), &allocated);
         send("GRAPH_SetSelectedFile", fileId);
-        setReadOnly(fileId);
+        SetReadOnlyInLegend(fileId);
         const bool shown = ViewOutputFile(path, fileId);
         send("ZEMI_OpenedFile", path);
         return shown;
@@ -341,7 +336,7 @@ void CZEMIOpenHlpManager::LoadFileThreadProc(void* parameters, void* owner, void
 
     const bool readOnly = keepsReadOnlyAttribute(load.path) || !passesWriteTest(load.path);
     if (readOnly)
-        setReadOnly(fileId);
+        SetReadOnlyInLegend(fileId);
 
     tagFILE_DATA file;
     file.path = load.path;

@@ -2,6 +2,7 @@
 
 #include "ConvertDialog.h"
 #include "DataFileRecords.h"
+#include "OpenHlpLegend.h"
 #include "OpenHlpTransaction.h"
 #include "OutputFileReader.h"
 #include "WaitCursor.h"
@@ -249,14 +250,6 @@ tagMEASVALUES_DATA measuredValues(const QString& sweepKey, float frequency, cons
     return point;
 }
 
-void setReadOnly(const QString& key)
-{
-    tagSETREADONLY_DATA state;
-    state.key = key;
-    state.readOnly = true;
-    ZEMISendMessage("GRAPH_SetReadOnly", &state);
-}
-
 // Adds a new sweep to the transaction's current test record and returns its information: the
 // output file's name, no date or time, the legend's next colour; not sent yet.
 tagSWEEPINFO_DATA startConvertedSweep(const QString& path, const QString& transaction)
@@ -408,7 +401,7 @@ bool CZEMIOpenHlpManager::ViewOldFile(const QString& path)
     m_pDataMgrWrapper->OpeningFile(path);
     QString fileId = m_pDataMgrWrapper->AllocateFile(path);
     ZEMISendMessage("GRAPH_SetSelectedFile", &fileId);
-    setReadOnly(fileId);
+    SetReadOnlyInLegend(fileId);
     for (const QString& sweepFile : sweepFilesOf(path))
         ViewOutputFile(sweepFile, fileId);
     QString opened = path;
@@ -442,7 +435,7 @@ bool CZEMIOpenHlpManager::ViewSectionedOutput(const QString& path, const QString
     if (!reader.Open(path, false))
         return false;
     QString sweepKey = m_pDataMgrWrapper->AllocateSweep(fileId, ZEMITranslateFileName(ZEMIExtractFilePart(path)));
-    setReadOnly(sweepKey);
+    SetReadOnlyInLegend(sweepKey);
 
     CSweepDataList points;
     reader.GetSweepData(&points);
@@ -466,7 +459,7 @@ bool CZEMIOpenHlpManager::ViewCaptureFile(const QString& path, const QString& fi
     if (!file.IsOpen())
         return true;
     QString sweepKey = m_pDataMgrWrapper->AllocateSweep(fileId, ZEMITranslateFileName(ZEMIExtractFilePart(path)));
-    setReadOnly(sweepKey);
+    SetReadOnlyInLegend(sweepKey);
 
     int pointCount = 0;
     QString line;

@@ -69,8 +69,6 @@ public:
                               const QString& key);
 
 private:
-    // The text member of the generic dispatch; no entry of this class answers a text.
-    QString m_replyText;
     // The path of the file being opened, copied from each request.
     QString m_openPath;
 };
