@@ -18,6 +18,17 @@ T* payload(IZEMIDataItem* item)
     return item != nullptr ? static_cast<T*>(item->GetData()) : nullptr;
 }
 
+// The item's record with its outcome flag reset to false, so that every early way out answers
+// "not found"; null when the item carries none.
+template <class T>
+T* resetPayload(IZEMIDataItem* item, bool T::*outcome)
+{
+    T* data = payload<T>(item);
+    if (data != nullptr)
+        data->*outcome = false;
+    return data;
+}
+
 inline const QString kRootName = QStringLiteral("Zemicore");
 
 // The first child element of that name, appended as the last child when there is none; null

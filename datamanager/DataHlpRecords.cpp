@@ -6,7 +6,7 @@
 #include <cstdio>
 
 using namespace ZemiXML;
-using datahlp::payload;
+using datahlp::resetPayload;
 
 namespace {
 
@@ -19,16 +19,6 @@ void readRecordStamp(const XmlNode& record, tagRECORD_DATA& data)
         data.date = GetChildText(date);
     if (const XmlNode time = GetFirstChild(record, QStringLiteral("Time")))
         data.time = GetChildText(time);
-}
-
-// The item's record with its outcome reset to false; null when the item carries none.
-template <class T>
-T* resetPayload(IZEMIDataItem* item, bool T::*outcome)
-{
-    T* data = payload<T>(item);
-    if (data != nullptr)
-        data->*outcome = false;
-    return data;
 }
 
 } // namespace

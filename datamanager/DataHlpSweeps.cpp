@@ -9,6 +9,7 @@
 
 using namespace ZemiXML;
 using datahlp::payload;
+using datahlp::resetPayload;
 
 namespace {
 
@@ -63,10 +64,9 @@ XmlNode CZEMIDataHlpManager::LocateSweep(const XmlNode& record, const QString& i
 
 void CZEMIDataHlpManager::OnAddSweep(IZEMIDataItem* item)
 {
-    auto* data = payload<tagSWEEPIDENT_DATA>(item);
+    auto* data = resetPayload(item, &tagSWEEPIDENT_DATA::found);
     if (data == nullptr)
         return;
-    data->found = false;
     const XmlNode record = RecordCursor(data->transaction);
     if (!record)
         return;
@@ -84,10 +84,9 @@ void CZEMIDataHlpManager::OnAddSweep(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnFindSweep(IZEMIDataItem* item)
 {
-    auto* data = payload<tagSWEEPIDENT_DATA>(item);
+    auto* data = resetPayload(item, &tagSWEEPIDENT_DATA::found);
     if (data == nullptr)
         return;
-    data->found = false;
     const XmlNode record = RecordCursor(data->transaction);
     for (XmlNode sweep = firstSweep(record); sweep; sweep = nextSweep(sweep)) {
         const XmlNode name = GetFirstChild(sweep, kNameName);
@@ -106,10 +105,9 @@ void CZEMIDataHlpManager::OnFindSweep(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnFindSweepName(IZEMIDataItem* item)
 {
-    auto* data = payload<tagSWEEPIDENT_DATA>(item);
+    auto* data = resetPayload(item, &tagSWEEPIDENT_DATA::found);
     if (data == nullptr)
         return;
-    data->found = false;
     const XmlNode record = RecordCursor(data->transaction);
     for (XmlNode sweep = firstSweep(record); sweep; sweep = nextSweep(sweep)) {
         const XmlNode name = GetFirstChild(sweep, kNameName);
@@ -123,10 +121,9 @@ void CZEMIDataHlpManager::OnFindSweepName(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnGetFirstSweep(IZEMIDataItem* item)
 {
-    auto* data = payload<tagSWEEPIDENT_DATA>(item);
+    auto* data = resetPayload(item, &tagSWEEPIDENT_DATA::found);
     if (data == nullptr)
         return;
-    data->found = false;
     const XmlNode sweep = firstSweep(RecordCursor(data->transaction));
     if (!sweep)
         return;
@@ -137,10 +134,9 @@ void CZEMIDataHlpManager::OnGetFirstSweep(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnGetNextSweep(IZEMIDataItem* item)
 {
-    auto* data = payload<tagSWEEPIDENT_DATA>(item);
+    auto* data = resetPayload(item, &tagSWEEPIDENT_DATA::found);
     if (data == nullptr)
         return;
-    data->found = false;
     const XmlNode previous = SweepCursor(data->transaction);
     if (!previous)
         return;

@@ -4,7 +4,6 @@
 #include "../ZEMIDataHlpManager.h"
 #include "StoreBenchSupport.h"
 
-#include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -73,18 +72,12 @@ BENCHMARK(PugixmlLoadAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const TimesReporter::Times* store = reporter.find("StoreReadAndCommit");
-    const TimesReporter::Times* reference = reporter.find("PugixmlLoadAndSave");
-    // The commit waits for the disk (fsync), the reference does not: the CPU ratio shows the rest.
-    if (store != nullptr && reference != nullptr)
-        std::printf("read and commit / pugixml load and save: %.2f real, %.2f CPU (goal: 2 or less)\n",
-                    store->real / reference->real, store->cpu / reference->cpu);
-    benchmark::Shutdown();
-    return 0;
+    return store_bench::runBenchmarks(argc, argv, [](const store_bench::TimesReporter& reporter) {
+        const store_bench::TimesReporter::Times* store = reporter.find("StoreReadAndCommit");
+        const store_bench::TimesReporter::Times* reference = reporter.find("PugixmlLoadAndSave");
+        // The commit waits for the disk (fsync), the reference does not: the CPU ratio shows the rest.
+        if (store != nullptr && reference != nullptr)
+            std::printf("read and commit / pugixml load and save: %.2f real, %.2f CPU (goal: 2 or less)\n",
+                        store->real / reference->real, store->cpu / reference->cpu);
+    });
 }

@@ -11,7 +11,6 @@
 #include "platform/WindowMessage.h"
 #include "testing/BusStandIns.h"
 
-#include <QtCore/QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -103,19 +102,13 @@ BENCHMARK(OpenFileThroughTheBus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
-    const TimesReporter::Times* read = reporter.find("StoreRead");
-    if (open != nullptr && read != nullptr) {
+    return store_bench::runBenchmarks(argc, argv, [](const store_bench::TimesReporter& reporter) {
+        const store_bench::TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
+        const store_bench::TimesReporter::Times* read = reporter.find("StoreRead");
+        if (open == nullptr || read == nullptr)
+            return;
         std::printf("open through the bus / store read: %.2f (goal: 3 or less)\n", open->real / read->real);
         std::printf("cross-thread sends per open: %ld (%.1f per sweep)\n", g_crossThreadSendsPerOpen,
-                    static_cast<double>(g_crossThreadSendsPerOpen) / kSweeps);
-    }
-    benchmark::Shutdown();
-    return 0;
+                    static_cast<double>(g_crossThreadSendsPerOpen) / store_bench::kSweeps);
+    });
 }

@@ -6,6 +6,7 @@
 #include "common/ZEMISend.h"
 #include "testing/SampleMeasurementFile.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
 
 namespace store_bench {
@@ -115,6 +116,19 @@ const TimesReporter::Times* TimesReporter::find(const std::string& name) const
 {
     const auto it = times.find(name);
     return it == times.end() ? nullptr : &it->second;
+}
+
+int runBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    summary(reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace store_bench

@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,5 +42,9 @@ public:
     // Null when the case did not run.
     const Times* find(const std::string& name) const;
 };
+
+// The main program of a store benchmark: runs the cases under an application object, then prints
+// the summary from their times.
+int runBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary);
 
 } // namespace store_bench
