@@ -214,3 +214,16 @@ void ZmFormat(QString* out, const char* format, ...)
     if (out != nullptr)
         *out = text;
 }
+
+QString ZmFormatTexts(QString format, std::initializer_list<QString> texts)
+{
+    qsizetype from = 0;
+    for (const QString& text : texts) {
+        const qsizetype at = format.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        format.replace(at, 2, text);
+        from = at + text.size();
+    }
+    return format;
+}

@@ -13,6 +13,7 @@
 #include "common/StdioFileEx.h"
 #include "common/ZEMIThreadedFunc.h"
 #include "common/ZEMIWaitDialog.h"
+#include "common/ZmFormat.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QFile>
@@ -20,7 +21,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -62,20 +62,6 @@ QString translate(const char* text)
     return CGettext::Get()->Translate(text);
 }
 
-// Puts the texts in place of the format's "%s" markers, in order.
-QString withTexts(QString format, std::initializer_list<QString> texts)
-{
-    qsizetype from = 0;
-    for (const QString& text : texts) {
-        const qsizetype at = format.indexOf(QLatin1String("%s"), from);
-        if (at < 0)
-            break;
-        format.replace(at, 2, text);
-        from = at + text.size();
-    }
-    return format;
-}
-
 void send(const char* name, const QString& text)
 {
     QString copy = text;
@@ -100,7 +86,7 @@ std::optional<QString> readFirstLine(const QString& path)
 
 void unableToLoad(const QString& path)
 {
-    TransMessageBox(withTexts(translate("Unable to load file %s."), {path}), Ok);
+    TransMessageBox(ZmFormatTexts(translate("Unable to load file %s."), {path}), Ok);
 }
 
 // The owner-write bit is the read-only attribute. The user may clear it; true when the file
@@ -111,7 +97,7 @@ bool keepsReadOnlyAttribute(const QString& path)
     struct stat status{};
     if (::stat(name.constData(), &status) != 0 || (status.st_mode & S_IWUSR) != 0)
         return false;
-    const QString question = withTexts(translate("The file %s is read only.\nIt will not be possible to save "
+    const QString question = ZmFormatTexts(translate("The file %s is read only.\nIt will not be possible to save "
                                                  "changes.\nDo you want to write enable the file?"),
                                        {path});
     if (TransMessageBox(question, unsigned(YesNo) | IconWarning) != AnswerYes)
@@ -133,7 +119,7 @@ bool passesWriteTest(const QString& path)
         return true;
     }
     const int error = errno;
-    TransMessageBox(withTexts(translate("It is not possible to save to %s.\nIt will not be possible to save "
+    TransMessageBox(ZmFormatTexts(translate("It is not possible to save to %s.\nIt will not be possible to save "
                                         "changes.\n%s"),
                               {path, GetSystemErrorText(error)}),
                     unsigned(Ok) | IconWarning);
@@ -287,7 +273,7 @@ bool CZEMIOpenHlpManager::OpenFile(const QString& path, bool showWaitDialog)
     }
 
     const QString question =
-        withTexts(QStringLiteral("The file \"%s\" was created by an older version of this application.\nBefore you "
+        ZmFormatTexts(QStringLiteral("The file \"%s\" was created by an older version of this application.\nBefore you "
                                  "can modify or add any new measurements, it must be converted\ninto a new file (the "
                                  "original file will still be kept).\nNo conversion is necessary to just view the "
                                  "data.\nConvert file?"),

@@ -14,6 +14,7 @@
 #include "common/TxtParser.h"
 #include "common/ZEMIDateTime.h"
 #include "common/ZEMIPaths.h"
+#include "common/ZmFormat.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QByteArray>
@@ -108,14 +109,6 @@ QStringList sweepFilesOf(const QString& testPath)
     for (const QString& name : names)
         paths.append(folder + QLatin1Char('/') + name);
     return paths;
-}
-
-QString withPath(QString text, const QString& path)
-{
-    const qsizetype at = text.indexOf(QLatin1String("%s"));
-    if (at >= 0)
-        text.replace(at, 2, path);
-    return text;
 }
 
 // Reads a capture line the way the C library's scanner reads a format of literals, "%f" and "%d",
@@ -413,7 +406,7 @@ bool CZEMIOpenHlpManager::ViewOutputFile(const QString& path, const QString& fil
 {
     const std::optional<OutputKind> kind = outputKindOfFile(path);
     if (!kind) {
-        TransMessageBox(withPath(CGettext::Get()->Translate("Could not open file %s."), path), platform::prompt::Ok);
+        TransMessageBox(ZmFormatTexts(CGettext::Get()->Translate("Could not open file %s."), {path}), platform::prompt::Ok);
         return false;
     }
     switch (*kind) {

@@ -7,6 +7,7 @@
 
 #include "common/MeasurementRecords.h"
 #include "common/ZEMISend.h"
+#include "common/ZmFormat.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QFile>
@@ -37,7 +38,7 @@ void ShowRescueFailure(const char* specific, const QString& recordingPath)
 {
     ShowRescueBox(QStringLiteral("Failed to save measurement data to file. Your measurement data has been lost!\n\n"
                                  "Specific error information:\n")
-                  + QString::fromLatin1(specific).replace(QLatin1String("%s"), recordingPath));
+                  + ZmFormatTexts(QString::fromLatin1(specific), {recordingPath}));
 }
 
 // "%g" of the value, whatever the locale.

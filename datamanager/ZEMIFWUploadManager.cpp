@@ -4,6 +4,7 @@
 #include "common/ZEMISend.h"
 #include "common/ZEMIThreadedFunc.h"
 #include "common/ZEMIWaitDialog.h"
+#include "common/ZmFormat.h"
 #include "links/IZEMICom.h"
 #include "platform/Event.h"
 #include "platform/Prompt.h"
@@ -129,8 +130,8 @@ void CZEMIFWUploadManager::UploadThreadProc(void*, void* helper, void*)
     auto* self = static_cast<CZEMIFWUploadManager*>(helper);
     const std::optional<QStringList> lines = ReadFirmwareLines(self->m_firmwarePath);
     if (!lines) {
-        const QByteArray format = Translated("Could not read the firmware file\n%s").toUtf8();
-        TransMessageBox(QString::asprintf(format.constData(), self->m_firmwarePath.toUtf8().constData()), kErrorBox);
+        TransMessageBox(ZmFormatTexts(Translated("Could not read the firmware file\n%s"), {self->m_firmwarePath}),
+                        kErrorBox);
         return;
     }
     CZEMIWaitDialog wait;

@@ -144,4 +144,25 @@ TEST(ZmFormat, FormatsLikePrintfWithWideTexts)
     EXPECT_EQ(out, QStringLiteral("x=0.250"));
 }
 
+TEST(ZmFormat, PutsTextsInPlaceOfTheMarkersInOrder)
+{
+    struct Case
+    {
+        QString format;
+        std::initializer_list<QString> texts;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("Unable to load file %s."), {QStringLiteral("/t/a.zemi")},
+         QStringLiteral("Unable to load file /t/a.zemi.")},
+        {QStringLiteral("%s to %s"), {QStringLiteral("a"), QStringLiteral("b")}, QStringLiteral("a to b")},
+        // A path that holds a marker itself is taken as it is.
+        {QStringLiteral("%s / %s"), {QStringLiteral("/t/%s"), QStringLiteral("b")}, QStringLiteral("/t/%s / b")},
+        {QStringLiteral("%s and %s"), {QStringLiteral("a")}, QStringLiteral("a and %s")},
+        {QStringLiteral("none"), {QStringLiteral("a")}, QStringLiteral("none")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZmFormatTexts(c.format, c.texts), c.expected) << qPrintable(c.format);
+}
+
 } // namespace
