@@ -406,7 +406,8 @@ bool CZEMIOpenHlpManager::ViewOutputFile(const QString& path, const QString& fil
 {
     const std::optional<OutputKind> kind = outputKindOfFile(path);
     if (!kind) {
-        TransMessageBox(ZmFormatTexts(CGettext::Get()->Translate("Could not open file %s."), {path}), platform::prompt::Ok);
+        TransMessageBox(ZmFormatTexts(CGettext::Get()->Translate("Could not open file %s."), {path}),
+                        platform::prompt::Ok);
         return false;
     }
     switch (*kind) {
