@@ -35,10 +35,13 @@ bool Event::wait(int milliseconds)
 {
     std::unique_lock lock(m_mutex);
     const auto signalled = [this] { return m_signalled; };
-    if (milliseconds < 0)
+    if (milliseconds < 0) {
         m_changed.wait(lock, signalled);
-    else if (!m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), signalled))
-        return false;
+    } else if (!signalled()) {
+        // A mere look, which the pumping waits take after every message, makes no system call.
+        if (milliseconds == 0 || !m_changed.wait_for(lock, std::chrono::milliseconds(milliseconds), signalled))
+            return false;
+    }
     if (m_mode == Reset::Auto)
         m_signalled = false;
     return true;
