@@ -38,13 +38,21 @@ bool Worker::finished() const
 
 bool Worker::waitPumping(int milliseconds)
 {
+    return pumpUntil([this] { return m_state->finished.load(); }, milliseconds);
+}
+
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
+{
     QDeadlineTimer deadline(milliseconds);
-    // Wakes the blocking loop now and then to look at the flag when nothing else happens.
+    // Wakes the blocking loop now and then to look at the condition when nothing else happens.
     QTimer tick;
     tick.start(2);
-    while (!m_state->finished && !deadline.hasExpired())
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return m_state->finished;
+    }
+    return true;
 }
 
 bool runOnWorker(std::function<void()> work, int milliseconds)

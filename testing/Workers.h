@@ -25,6 +25,10 @@ private:
     std::shared_ptr<State> m_state;
 };
 
+// Runs the calling thread's event loop until the condition holds or the time is up; true when
+// it holds.
+bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 20000);
+
 // Runs the function on a worker and pumps the calling thread until it is done.
 bool runOnWorker(std::function<void()> work, int milliseconds = 30000);
 

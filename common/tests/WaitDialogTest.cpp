@@ -6,7 +6,6 @@
 #include "testing/WaitDialogRecorder.h"
 #include "testing/Workers.h"
 
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QResource>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
@@ -51,14 +50,6 @@ protected:
     testing_kit::WaitDialogRecorder recorder;
 };
 
-bool pumpUntil(const std::function<bool()>& done)
-{
-    const QDeadlineTimer deadline(30000);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    return done();
-}
-
 } // namespace
 
 TEST_F(WaitDialogTest, MessageShowsOnlyOnceTheDialogExists)
@@ -100,7 +91,7 @@ TEST_F(WaitDialogTest, WithoutAnimationDotsRunFromOneToSix)
     EXPECT_FALSE(control<QWidget>(1444)->isVisible());
     EXPECT_FALSE(control<QWidget>(1445)->isVisible());
 
-    ASSERT_TRUE(pumpUntil([&] { return recorder.dots().size() >= 8; }));
+    ASSERT_TRUE(testing_kit::pumpUntil([&] { return recorder.dots().size() >= 8; }));
     EXPECT_EQ(recorder.dots().mid(0, 8), (QStringList{".", "..", "...", "....", ".....", "......", ".", ".."}));
     EXPECT_TRUE(control<QWidget>(1444)->isVisible());
     EXPECT_TRUE(control<QWidget>(1445)->isVisible());
@@ -116,7 +107,7 @@ TEST_F(WaitDialogTest, AnimationTakesTheRightEndOfTheMessageLine)
     EXPECT_FALSE(picture->isVisible());
     EXPECT_TRUE(picture->IsPlaying());
 
-    ASSERT_TRUE(pumpUntil([&] { return picture->isVisible(); }));
+    ASSERT_TRUE(testing_kit::pumpUntil([&] { return picture->isVisible(); }));
     const QRect shrunk = control<QLabel>(1006)->geometry();
     EXPECT_EQ(shrunk, message.adjusted(0, 0, -16, 0));
     EXPECT_EQ(picture->geometry(),

@@ -6,9 +6,7 @@
 #include "testing/SimulatedSweep.h"
 
 #include <QtCore/QCoreApplication>
-#include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
-#include <QtCore/QTimer>
 
 namespace conversation_tests {
 
@@ -55,19 +53,6 @@ QStringList LineListener::names() const
 int LineListener::count(const QString& name) const
 {
     return static_cast<int>(names().count(name));
-}
-
-bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    QTimer tick;
-    tick.start(5);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
 }
 
 void ConversationTest::SetUp()

@@ -8,6 +8,7 @@
 #include "common/MeasurementRecords.h"
 #include "common/ZEMIDataClient.h"
 #include "testing/ScriptedPrompt.h"
+#include "testing/Workers.h"
 #include "testing/TempAppData.h"
 #include "tools/instrument-sim/InstrumentSimulator.h"
 
@@ -49,7 +50,7 @@ private:
     void OnEndCurve(IZEMIDataItem* item);
 };
 
-bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 20000);
+using testing_kit::pumpUntil;
 
 class ConversationTest : public ::testing::Test
 {

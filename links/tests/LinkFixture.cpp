@@ -9,7 +9,6 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
-#include <QtCore/QTimer>
 
 namespace link_tests {
 
@@ -93,20 +92,6 @@ int NotifyWindow::endsOfData() const
 }
 
 // --- helpers ---------------------------------------------------------------------------------
-
-bool pumpUntil(const std::function<bool()>& condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    // Wakes the blocking loop now and then to look at the condition when nothing else happens.
-    QTimer tick;
-    tick.start(5);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 void pumpFor(int milliseconds)
 {

@@ -5,6 +5,7 @@
 #include "links/ZEMICommRS232.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
+#include "testing/Workers.h"
 #include "tools/instrument-sim/InstrumentSimulator.h"
 #include "tools/instrument-sim/PseudoTerminal.h"
 
@@ -92,9 +93,7 @@ struct DeleteLink
 };
 using LinkPtr = std::unique_ptr<TestLink, DeleteLink>;
 
-// Runs the main thread's messages until the condition holds; false when it did not within the
-// time.
-bool pumpUntil(const std::function<bool()>& condition, int milliseconds = 10000);
+using testing_kit::pumpUntil;
 // Runs the main thread's messages for the time.
 void pumpFor(int milliseconds);
 
