@@ -3,8 +3,11 @@
 #include <QtCore/QList>
 #include <QtCore/QString>
 
+#include <memory>
+
 class QObject;
 class IZEMICom;
+class ZEMIBusGuard;
 
 // Delivery kinds of a named message (the lParam of WM_DATAITEM). A send that passes -1 is
 // delivered as a plain message.
@@ -76,6 +79,8 @@ public:
     virtual IZEMIHelperManager* GetHelperManager(quint16 id) const = 0;
     virtual bool InitHelperManager(quint16 id) = 0;
     virtual void Delete() = 0;
+    // The guard of this data manager's lifetime, for whoever keeps its address beyond a call.
+    virtual std::shared_ptr<ZEMIBusGuard> GetBusGuard() const = 0;
 
 protected:
     ~IZEMIComDataManager() = default;

@@ -8,7 +8,7 @@ constinit const ZEMI_SUBMAP CZEMIDataClient::subscriptionMap{nullptr, CZEMIDataC
 CZEMIDataClient::CZEMIDataClient() = default;
 
 CZEMIDataClient::CZEMIDataClient(const CZEMIDataClient& other)
-    : m_pDataManager(other.m_pDataManager)
+    : m_busGuard(other.m_busGuard)
     , m_bInitialized(other.m_bInitialized)
     , m_hClientWnd(other.m_hClientWnd)
 {
@@ -16,7 +16,7 @@ CZEMIDataClient::CZEMIDataClient(const CZEMIDataClient& other)
 
 CZEMIDataClient& CZEMIDataClient::operator=(const CZEMIDataClient& other)
 {
-    m_pDataManager = other.m_pDataManager;
+    m_busGuard = other.m_busGuard;
     m_bInitialized = other.m_bInitialized;
     m_hClientWnd = other.m_hClientWnd;
     return *this;
@@ -50,23 +50,30 @@ bool CZEMIDataClient::AttachDataManager(QObject* window)
 void CZEMIDataClient::OnInitializeMessage(IZEMIDataItem* item)
 {
     m_bInitialized = true;
-    m_pDataManager = static_cast<IZEMIComDataManager*>(item->GetData());
-    if (m_pDataManager == nullptr)
+    auto* dataManager = static_cast<IZEMIComDataManager*>(item->GetData());
+    if (dataManager == nullptr)
         return;
+    m_busGuard = dataManager->GetBusGuard();
     m_hClientWnd = item->GetTarget();
     m_subscribedMap = GetSubscriptionMap();
+    ZEMIBusUse use(m_busGuard);
+    if (!use)
+        return;
     // The first entry is "ZEMI_Initialize", on whose list the window already stands.
     for (const ZEMI_SUBMAP_ENTRY* entry = m_subscribedMap->entries + 1; entry->kind != 0; ++entry)
-        m_pDataManager->Subscribe(QString::fromLatin1(entry->name), m_hClientWnd, static_cast<int>(entry->priority));
+        use->Subscribe(QString::fromLatin1(entry->name), m_hClientWnd, static_cast<int>(entry->priority));
     OnInitClient();
 }
 
 void CZEMIDataClient::OnUnInitializeMessage(IZEMIDataItem*)
 {
-    if (!m_bInitialized || m_pDataManager == nullptr || m_hClientWnd == nullptr || m_subscribedMap == nullptr)
+    if (!m_bInitialized || m_hClientWnd == nullptr || m_subscribedMap == nullptr)
+        return;
+    ZEMIBusUse use(m_busGuard);
+    if (!use)
         return;
     for (const ZEMI_SUBMAP_ENTRY* entry = m_subscribedMap->entries; entry->kind != 0; ++entry)
-        m_pDataManager->UnSubscribe(QString::fromLatin1(entry->name), m_hClientWnd);
+        use->UnSubscribe(QString::fromLatin1(entry->name), m_hClientWnd);
     m_bInitialized = false;
     m_hClientWnd = nullptr;
 }
@@ -85,8 +92,10 @@ const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMA
 void CZEMIDataClient::ReturnErrorMessage(IZEMIDataItem* item, int code)
 {
     QObject* sender = item->GetSender();
-    if (sender != nullptr && m_pDataManager != nullptr)
-        m_pDataManager->SendError(item->GetName(), code, sender);
+    if (sender == nullptr)
+        return;
+    if (ZEMIBusUse use{m_busGuard})
+        use->SendError(item->GetName(), code, sender);
 }
 
 long CZEMIDataClient::OnDataItemMessage(IZEMIDataItem* item, long kind)
@@ -122,10 +131,14 @@ long CZEMIDataClient::OnDataItemMessage(IZEMIDataItem* item, long kind)
 
 void CZEMIDataClient::OnDestroyDataClient()
 {
-    if (!m_bInitialized || m_pDataManager == nullptr || m_hClientWnd == nullptr)
+    if (!m_bInitialized || m_hClientWnd == nullptr)
         return;
     OnUninitClient();
-    m_pDataManager->SendSingleMessage(m_hClientWnd, 1, QStringLiteral("ZEMI_UnInitialize"), 0, nullptr,
-                                      nullptr, -1, QString());
-    m_pDataManager = nullptr;
+    // A data manager that is gone has forgotten the window already: nothing to send.
+    if (ZEMIBusUse use{m_busGuard})
+        use->SendSingleMessage(m_hClientWnd, 1, QStringLiteral("ZEMI_UnInitialize"), 0, nullptr, nullptr, -1,
+                               QString());
+    m_bInitialized = false;
+    m_hClientWnd = nullptr;
+    m_busGuard.reset();
 }

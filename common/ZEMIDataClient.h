@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZEMIBusGuard.h"
 #include "ZEMIComDataManager.h"
 #include "ZEMIDataItem.h"
 #include "platform/WindowMessage.h"
@@ -78,7 +79,10 @@ public:
     // when only the base's hooks are left.
     void OnDestroyDataClient();
 
-    IZEMIComDataManager* GetDataManager() const { return m_pDataManager; }
+    // The data manager the window joined; null before that, after leaving and once the data
+    // manager is gone. A caller that goes on to call into it holds a ZEMIBusUse of GetBusGuard().
+    IZEMIComDataManager* GetDataManager() const { return m_busGuard ? m_busGuard->Peek() : nullptr; }
+    const std::shared_ptr<ZEMIBusGuard>& GetBusGuard() const { return m_busGuard; }
     QObject* GetClientWindow() const { return m_hClientWnd; }
     bool IsInitialized() const { return m_bInitialized; }
 
@@ -86,7 +90,9 @@ public:
     static const ZEMI_SUBMAP_ENTRY _subscriptionEntries[];
 
 protected:
-    IZEMIComDataManager* m_pDataManager = nullptr;
+    // The joined data manager's guard: a client may outlive the data manager (a window closed
+    // after it at shutdown, a plug-in unloaded late), so it never keeps the bare address.
+    std::shared_ptr<ZEMIBusGuard> m_busGuard;
     bool m_bInitialized = false;
     QPointer<QObject> m_hClientWnd;
 

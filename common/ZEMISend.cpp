@@ -2,13 +2,20 @@
 
 #include <QtWidgets/QWidget>
 
+#include "ZEMIBusGuard.h"
+
 #include <atomic>
+#include <mutex>
 #include <new>
 
 namespace {
 
-// Written at start-up before any window subscribes and at exit after all are gone.
+// The published data manager and its guard; every send goes through a use of the guard, so a
+// send on another thread never reaches a data manager that is being destroyed.
 std::atomic<IZEMIComDataManager*> g_dataManager{nullptr};
+std::mutex g_publishMutex;
+std::shared_ptr<ZEMIBusGuard> g_publishedGuard;
+
 
 QString messageName(const char* name)
 {
@@ -19,6 +26,8 @@ QString messageName(const char* name)
 
 IZEMIComDataManager* ZEMISetDataManager(IZEMIComDataManager* dataManager)
 {
+    std::lock_guard lock(g_publishMutex);
+    g_publishedGuard = dataManager != nullptr ? dataManager->GetBusGuard() : nullptr;
     g_dataManager.store(dataManager);
     return dataManager;
 }
@@ -28,10 +37,16 @@ IZEMIComDataManager* ZEMIGetDataManager()
     return g_dataManager.load();
 }
 
+std::shared_ptr<ZEMIBusGuard> ZEMIGetBusGuard()
+{
+    std::lock_guard lock(g_publishMutex);
+    return g_publishedGuard;
+}
+
 bool ZEMISubscribe(QObject* window)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    if (dm == nullptr)
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    if (!dm)
         return false;
     dm->Subscribe(window);
     return true;
@@ -39,32 +54,32 @@ bool ZEMISubscribe(QObject* window)
 
 bool ZEMISendMessage(const char* name, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    return dm != nullptr && dm->SendMessageW(messageName(name), 0, data, nullptr, -1);
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    return dm && dm->SendMessageW(messageName(name), 0, data, nullptr, -1);
 }
 
 bool ZEMISendCmdMessage(const char* name, const QString& command, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    return dm != nullptr && dm->SendCmdMessage(messageName(name), command, data, nullptr);
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    return dm && dm->SendCmdMessage(messageName(name), command, data, nullptr);
 }
 
 bool ZEMISendSingleCmdMessage(QObject* window, const char* name, const QString& command, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    return dm != nullptr && dm->SendSingleCmdMessage(window, messageName(name), command, data, nullptr);
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    return dm && dm->SendSingleCmdMessage(window, messageName(name), command, data, nullptr);
 }
 
 bool ZEMISendSingleMessage(QObject* window, const char* name, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    return dm != nullptr && dm->SendSingleMessage(window, 1, messageName(name), 0, data, nullptr, -1, QString()) != 0;
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    return dm && dm->SendSingleMessage(window, 1, messageName(name), 0, data, nullptr, -1, QString()) != 0;
 }
 
 bool ZEMISendRequest(const char* name, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    if (dm == nullptr)
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    if (!dm)
         return false;
     dm->RequestData(messageName(name), data);
     return true;
@@ -72,8 +87,8 @@ bool ZEMISendRequest(const char* name, void* data)
 
 bool ZEMISendSingleRequest(QObject* window, const char* name, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    if (dm == nullptr)
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    if (!dm)
         return false;
     dm->RequestSingleData(window, messageName(name), data);
     return true;
@@ -81,20 +96,20 @@ bool ZEMISendSingleRequest(QObject* window, const char* name, void* data)
 
 QString ZEMISendMsg(const QString& name, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    return dm != nullptr ? dm->SendMsg(name, data, nullptr) : QString();
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    return dm ? dm->SendMsg(name, data, nullptr) : QString();
 }
 
 QString ZEMISendSingleMsg(QObject* window, const QString& name, void* data)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    return dm != nullptr ? dm->SendSingleMsg(window, name, data, nullptr) : QString();
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    return dm ? dm->SendSingleMsg(window, name, data, nullptr) : QString();
 }
 
 QObject* ZEMIGetMainWnd()
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    if (dm == nullptr)
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    if (!dm)
         return nullptr;
     QObject* mainWindow = nullptr;
     dm->SendMessageW(QStringLiteral("ZEMI_GetMainDialog"), 0, &mainWindow, nullptr, -1);
@@ -103,8 +118,8 @@ QObject* ZEMIGetMainWnd()
 
 QWidget* ZEMIGetSubDlgItem(int controlId)
 {
-    IZEMIComDataManager* dm = ZEMIGetDataManager();
-    if (dm == nullptr)
+    ZEMIBusUse dm(ZEMIGetBusGuard());
+    if (!dm)
         return nullptr;
     tagSUBDLGITEM_DATA request{controlId, nullptr};
     dm->SendMessageW(QStringLiteral("ZEMI_GetSubDlgItem"), 0, &request, nullptr, -1);
@@ -117,7 +132,7 @@ class CDataMgrWrapper final : public IDataMgrWrapper
 {
 public:
     explicit CDataMgrWrapper(IZEMIComDataManager* dataManager)
-        : m_dataManager(dataManager)
+        : m_guard(dataManager != nullptr ? dataManager->GetBusGuard() : nullptr)
     {
     }
     virtual ~CDataMgrWrapper() = default;
@@ -125,14 +140,15 @@ public:
     QString AllocateFile(const QString& fileName) override
     {
         QString name = fileName;
-        return m_dataManager ? m_dataManager->SendMsg(QStringLiteral("ZEMI_AllocateFile"), &name, nullptr) : QString();
+        ZEMIBusUse dm(m_guard);
+        return dm ? dm->SendMsg(QStringLiteral("ZEMI_AllocateFile"), &name, nullptr) : QString();
     }
 
     QString AllocateSweep(const QString& fileKey, const QString& sweepName) override
     {
         tagALLOCATESWEEP_DATA request{fileKey, sweepName, 0, QString()};
-        return m_dataManager ? m_dataManager->SendMsg(QStringLiteral("ZEMI_AllocateSweep"), &request, nullptr)
-                             : QString();
+        ZEMIBusUse dm(m_guard);
+        return dm ? dm->SendMsg(QStringLiteral("ZEMI_AllocateSweep"), &request, nullptr) : QString();
     }
 
     void RenameSweep(const QString& sweepKey, const QString& newName) override
@@ -154,11 +170,12 @@ public:
 private:
     void send(const char* name, void* data)
     {
-        if (m_dataManager)
-            m_dataManager->SendMessageW(QString::fromLatin1(name), 0, data, nullptr, -1);
+        if (ZEMIBusUse dm{m_guard})
+            dm->SendMessageW(QString::fromLatin1(name), 0, data, nullptr, -1);
     }
 
-    IZEMIComDataManager* m_dataManager;
+    // The wrapper may outlive the data manager (a helper manager deleted after it).
+    std::shared_ptr<ZEMIBusGuard> m_guard;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZEMIBusGuard.h"
 #include "ZEMIComDataManager.h"
 
 #include <QtCore/QString>
@@ -13,6 +14,9 @@ class QWidget;
 
 IZEMIComDataManager* ZEMISetDataManager(IZEMIComDataManager* dataManager);
 IZEMIComDataManager* ZEMIGetDataManager();
+// The published data manager's guard (null when none is published): a caller on another thread
+// calls into the data manager only within a ZEMIBusUse of it.
+std::shared_ptr<ZEMIBusGuard> ZEMIGetBusGuard();
 
 bool ZEMISubscribe(QObject* window);
 bool ZEMISendMessage(const char* name, void* data);

@@ -1,6 +1,7 @@
 #include "ConvertDialog.h"
 
 #include "common/Gettext.h"
+#include "common/ZEMIBusGuard.h"
 #include "common/ZEMIComDataManager.h"
 #include "platform/Prompt.h"
 
@@ -20,7 +21,7 @@ ConvertPathChooser& installedChooser()
 
 CConvertDialog::CConvertDialog(IZEMIComDataManager* dataManager, const QString& proposedPath)
     : QFileDialog(nullptr)
-    , m_pDataManager(dataManager)
+    , m_busGuard(dataManager != nullptr ? dataManager->GetBusGuard() : nullptr)
 {
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
@@ -35,8 +36,8 @@ bool CConvertDialog::OnFileNameOK()
     const QString chosen = selectedFiles().value(0);
     // The legend empties the text when it has a file of that path open.
     QString probe = chosen;
-    if (m_pDataManager != nullptr)
-        m_pDataManager->SendMessageW(QStringLiteral("GRAPH_FileExists"), 0, &probe, nullptr, -1);
+    if (ZEMIBusUse dm{m_busGuard})
+        dm->SendMessageW(QStringLiteral("GRAPH_FileExists"), 0, &probe, nullptr, -1);
     if (!probe.isEmpty() || chosen.isEmpty())
         return false;
     TransMessageBox(CGettext::Get()->Translate("File already opened."), platform::prompt::Ok);

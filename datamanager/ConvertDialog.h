@@ -4,8 +4,10 @@
 #include <QtWidgets/QFileDialog>
 
 #include <functional>
+#include <memory>
 
 class IZEMIComDataManager;
+class ZEMIBusGuard;
 
 // The save dialog in which the user names the measurement file an older test is converted into.
 // It refuses a file that the legend has open.
@@ -21,7 +23,8 @@ public:
     void accept() override;
 
 private:
-    IZEMIComDataManager* m_pDataManager;
+    // The dialog runs its own event loop, in which the data manager can go.
+    std::shared_ptr<ZEMIBusGuard> m_busGuard;
 };
 
 // Where the conversion of an older test is saved: the proposed path without extension in, the

@@ -308,10 +308,10 @@ void CZEMIOpenHlpManager::LoadFileThreadProc(void* parameters, void* owner, void
         return;
     const auto& load = *static_cast<const LoadParameters*>(parameters);
     auto& loaded = *static_cast<bool*>(result);
-    IZEMIComDataManager* dataManager = ZEMIGetDataManager();
-    if (dataManager == nullptr)
-        return;
-    const WrapperPtr wrapper(ZEMICreateMgrWrapprt(dataManager));
+    const WrapperPtr wrapper = [] {
+        ZEMIBusUse dataManager(ZEMIGetBusGuard());
+        return WrapperPtr(dataManager ? ZEMICreateMgrWrapprt(dataManager.get()) : nullptr);
+    }();
     if (!wrapper)
         return;
 

@@ -6,6 +6,11 @@ CZEMIBaseHelperManager::CZEMIBaseHelperManager() = default;
 
 CZEMIBaseHelperManager::~CZEMIBaseHelperManager()
 {
+    // However the helper goes, the data manager (when it still stands) never calls it again.
+    if (ZEMIBusUse use{ZEMIGetBusGuard()}) {
+        if (auto* dataManager = dynamic_cast<CZEMIComDataManager*>(use.get()))
+            dataManager->RemoveHelperManager(this);
+    }
     if (m_pDataMgrWrapper != nullptr)
         m_pDataMgrWrapper->Release();
 }
@@ -23,7 +28,8 @@ bool CZEMIBaseHelperManager::Create()
     if (!AttachDataManager(this))
         return false;
     m_created = true;
-    m_pDataMgrWrapper = ZEMICreateMgrWrapprt(GetDataManager());
+    if (ZEMIBusUse dataManager{GetBusGuard()})
+        m_pDataMgrWrapper = ZEMICreateMgrWrapprt(dataManager.get());
     return true;
 }
 
@@ -31,7 +37,5 @@ void CZEMIBaseHelperManager::Delete()
 {
     // While the whole object still stands, so the derived class's OnUninitClient runs.
     OnDestroyDataClient();
-    if (auto* dataManager = dynamic_cast<CZEMIComDataManager*>(ZEMIGetDataManager()))
-        dataManager->RemoveHelperManager(this);
     delete this;
 }

@@ -1,10 +1,12 @@
 #include "ZEMIComDataManager.h"
 #include "ComDataManagerWnd.h"
 
+#include "common/ZEMIBusGuard.h"
 #include "common/ZEMISend.h"
 
 CZEMIComDataManager::CZEMIComDataManager()
-    : m_lock(QStringLiteral("ZEMIComDataManager"))
+    : m_busGuard(std::make_shared<ZEMIBusGuard>(this))
+    , m_lock(QStringLiteral("ZEMIComDataManager"))
 {
     // Every send function works from now on; the main program publishes the same pointer again.
     ZEMISetDataManager(this);
@@ -12,14 +14,22 @@ CZEMIComDataManager::CZEMIComDataManager()
 
 CZEMIComDataManager::~CZEMIComDataManager()
 {
+    // Never leave a dangling published pointer behind.
+    if (ZEMIGetDataManager() == this)
+        ZEMISetDataManager(nullptr);
+    // Every window, helper and dialog still holding this data manager's address finds it gone
+    // from here on; uses begun on other threads end first.
+    m_busGuard->Retire();
     {
         CThreadSafeScope lock(m_lock);
         m_registry.clear();
     }
     CloseDataCommunication();
-    // Never leave a dangling published pointer behind.
-    if (ZEMIGetDataManager() == this)
-        ZEMISetDataManager(nullptr);
+}
+
+std::shared_ptr<ZEMIBusGuard> CZEMIComDataManager::GetBusGuard() const
+{
+    return m_busGuard;
 }
 
 void CZEMIComDataManager::AddHelperManager(IZEMIHelperManager* helper, quint16 id)

@@ -76,6 +76,7 @@ public:
     void RemoveHelperManager(IZEMIHelperManager* helper);
 
     void Delete() override;
+    std::shared_ptr<ZEMIBusGuard> GetBusGuard() const override;
 
     int GetComId() const;
     void SetHelperComObject(IZEMICom* link);
@@ -117,6 +118,8 @@ private:
     WindowList CopySubscribers(const QString& name);
     long SendAcrossThreads(CZEMIDataItem* item, QObject* window, long kind);
     void ShowPointWarnings(const tagMEASVALUES_DATA& point);
+
+    const std::shared_ptr<ZEMIBusGuard> m_busGuard;
 
     // Registry of subscribers by exact message name, in delivery order.
     CThreadSafe m_lock;

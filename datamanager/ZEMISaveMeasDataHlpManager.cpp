@@ -52,7 +52,7 @@ CZEMISaveMeasDataHlpManager::~CZEMISaveMeasDataHlpManager() = default;
 
 void CZEMISaveMeasDataHlpManager::Send(const char* name, void* data)
 {
-    if (IZEMIComDataManager* dataManager = GetDataManager())
+    if (ZEMIBusUse dataManager{GetBusGuard()})
         dataManager->SendMessageW(QString::fromLatin1(name), 0, data, nullptr, -1);
 }
 

@@ -4,6 +4,8 @@
 #include "../ZEMIDataHlpManager.h"
 #include "StoreBenchSupport.h"
 
+#include "testing/BusRig.h"
+
 #include <QtCore/QFileInfo>
 
 #include <benchmark/benchmark.h>
@@ -18,20 +20,10 @@ using namespace store_bench;
 class Store
 {
 public:
-    Store()
-        : m_manager(new CZEMIComDataManager())
-    {
-        m_manager->AddHelperManager(CreateDataHelperManager(), 4);
-        m_manager->InitHelperManager(4);
-    }
-    ~Store()
-    {
-        m_manager->GetHelperManager(4)->Delete();
-        m_manager->Delete();
-    }
+    Store() { m_bus.addHelper(CreateDataHelperManager(), 4); }
 
 private:
-    CZEMIComDataManager* m_manager;
+    testing_kit::BusRig m_bus;
 };
 
 void StoreRead(benchmark::State& state)

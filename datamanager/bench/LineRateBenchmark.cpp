@@ -10,6 +10,7 @@
 #include "config/ZemiConfig.h"
 #include "links/IZEMICom.h"
 #include "platform/WindowMessage.h"
+#include "testing/BusRig.h"
 #include "testing/BusStandIns.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"
@@ -29,6 +30,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -81,16 +83,15 @@ public:
             error = "no application-data folder or simulated instrument";
             return;
         }
-        m_dm = new CZEMIComDataManager();
-        m_legend.AttachDataManager(&m_legend);
+        m_bus.emplace();
+        m_dm = m_bus->dm();
+        m_bus->attach(m_legend);
         SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), m_sim.portPath());
         if (!m_dm->CreateDataCommunication(1, nullptr)) {
             error = "no connection to the simulated instrument";
             return;
         }
-        m_dm->AddHelperManager(CreateDataHelperManager(), 4);
-        m_dm->AddHelperManager(CreateSaveMeasDataHelperManager(), 1);
-        if (!m_dm->InitHelperManager(4) || !m_dm->InitHelperManager(1)) {
+        if (!m_bus->addHelper(CreateDataHelperManager(), 4) || !m_bus->addHelper(CreateSaveMeasDataHelperManager(), 1)) {
             error = "helper managers not initialised";
             return;
         }
@@ -99,13 +100,7 @@ public:
 
     ~Rig()
     {
-        if (m_dm != nullptr) {
-            for (quint16 id : {1, 4}) {
-                if (IZEMIHelperManager* helper = m_dm->GetHelperManager(id))
-                    helper->Delete();
-            }
-            m_dm->Delete();
-        }
+        m_bus.reset();
         UninitializeConfig();
         SetSession(QString());
     }
@@ -158,6 +153,7 @@ private:
     testing_kit::LegendStandIn m_legend;
     QEventLoop m_loop;
     QString m_recordingPath;
+    std::optional<testing_kit::BusRig> m_bus;
     CZEMIComDataManager* m_dm = nullptr;
 };
 

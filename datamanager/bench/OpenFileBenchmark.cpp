@@ -9,8 +9,8 @@
 
 #include "common/ZEMISend.h"
 #include "platform/WindowMessage.h"
+#include "testing/BusRig.h"
 #include "testing/BusStandIns.h"
-
 
 #include <benchmark/benchmark.h>
 
@@ -42,22 +42,17 @@ class Bus
 public:
     Bus()
         : manager(new CountingDataManager())
+        , rig(manager)
     {
-        manager->AddHelperManager(CreateDataHelperManager(), 4);
-        manager->InitHelperManager(4);
-        manager->AddHelperManager(CreateOpenHelperManager(), 0);
-        manager->InitHelperManager(0);
-        legend.AttachDataManager(&legend);
-    }
-    ~Bus()
-    {
-        manager->GetHelperManager(0)->Delete();
-        manager->GetHelperManager(4)->Delete();
-        manager->Delete();
+        rig.addHelper(CreateDataHelperManager(), 4);
+        rig.addHelper(CreateOpenHelperManager(), 0);
+        rig.attach(legend);
     }
 
     CountingDataManager* manager;
     testing_kit::LegendStandIn legend;
+    // Torn down first: the legend leaves the bus before the data manager goes.
+    testing_kit::BusRig rig;
 };
 
 void StoreRead(benchmark::State& state)

@@ -7,6 +7,7 @@
 
 #include "common/ZEMIDataClient.h"
 #include "common/ZEMISend.h"
+#include "testing/BusRig.h"
 
 #include <QtCore/QObject>
 #include <QtCore/QStringList>
@@ -19,11 +20,11 @@
 class BusTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { dm = new CZEMIComDataManager(); }
+    void SetUp() override { dm = m_rig.dm(); }
     void TearDown() override
     {
-        if (dm != nullptr)
-            dm->Delete();
+        m_rig.tearDown();
+        dm = nullptr;
     }
 
     QStringList subscribersOf(const QString& name)
@@ -36,6 +37,7 @@ protected:
         return names;
     }
 
+    testing_kit::BusRig m_rig;
     CZEMIComDataManager* dm = nullptr;
 };
 

@@ -60,13 +60,16 @@ void ConversationTest::SetUp()
     SetSession(QStringLiteral("ZEMI"));
     ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
     ASSERT_TRUE(m_sim.isRunning());
-    dm = new CZEMIComDataManager();
-    ASSERT_TRUE(m_listener.AttachDataManager(&m_listener));
+    // Made here, after the application-data folder and the session it reads.
+    m_rig.emplace();
+    dm = m_rig->dm();
+    ASSERT_TRUE(m_rig->attach(m_listener));
 }
 
 void ConversationTest::TearDown()
 {
-    dm->Delete();
+    m_rig.reset();
+    dm = nullptr;
     SetOutputVoltageFactor(1.0);
     UninitializeConfig();
     SetSession(QString());

@@ -7,6 +7,7 @@
 
 #include "common/MeasurementRecords.h"
 #include "common/ZEMIDataClient.h"
+#include "testing/BusRig.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/Workers.h"
 #include "testing/TempAppData.h"
@@ -67,8 +68,9 @@ protected:
     testing_kit::TempAppData m_appData;
     testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
     instrument_sim::InstrumentSimulator m_sim;
-    CZEMIComDataManager* dm = nullptr;
     LineListener m_listener;
+    std::optional<testing_kit::BusRig> m_rig;
+    CZEMIComDataManager* dm = nullptr;
 };
 
 tagSWEEPBAND_DATA logBand(double start, double stop, int pointsPerDecade);

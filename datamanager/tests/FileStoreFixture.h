@@ -20,15 +20,7 @@ protected:
     void SetUp() override
     {
         BusTest::SetUp();
-        dm->AddHelperManager(CreateDataHelperManager(), 4);
-        ASSERT_TRUE(dm->InitHelperManager(4));
-    }
-
-    void TearDown() override
-    {
-        if (IZEMIHelperManager* store = dm->GetHelperManager(4))
-            store->Delete();
-        BusTest::TearDown();
+        ASSERT_TRUE(m_rig.addHelper(CreateDataHelperManager(), 4));
     }
 
     static void send(const char* name, void* data) { ASSERT_TRUE(ZEMISendMessage(name, data)); }

@@ -7,6 +7,7 @@
 #include "common/ZEMIWaitDialog.h"
 #include "config/ZemiConfig.h"
 #include "platform/Prompt.h"
+#include "testing/BusRig.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
 #include "testing/TimeScale.h"
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 inline void PrintTo(const QString& text, std::ostream* stream)
@@ -126,11 +128,11 @@ protected:
         ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
         ASSERT_TRUE(m_sim.isRunning());
         ASSERT_TRUE(m_files.isValid());
-        dm = new CZEMIComDataManager();
-        dm->AddHelperManager(CreateFWUploadHelperManager(), 3);
-        ASSERT_TRUE(dm->InitHelperManager(3));
+        m_rig.emplace();
+        dm = m_rig->dm();
+        ASSERT_TRUE(m_rig->addHelper(CreateFWUploadHelperManager(), 3));
         m_mainWindow = std::make_unique<MainWindowStandIn>();
-        ASSERT_TRUE(m_mainWindow->AttachDataManager(m_mainWindow.get()));
+        ASSERT_TRUE(m_rig->attach(*m_mainWindow));
         // The user restarts the instrument when the wait dialog asks for it.
         m_previousObserver = SetWaitDialogTextObserver([this](int controlId, const QString& text) {
             if (controlId != 1006)
@@ -147,10 +149,9 @@ protected:
     void TearDown() override
     {
         SetWaitDialogTextObserver(std::move(m_previousObserver));
-        if (IZEMIHelperManager* helper = dm->GetHelperManager(3))
-            helper->Delete();
+        m_rig.reset();
+        dm = nullptr;
         m_mainWindow.reset();
-        dm->Delete();
         UninitializeConfig();
         SetSession(QString());
     }
@@ -204,6 +205,7 @@ protected:
     // Runs on the main thread just after the restart.
     std::function<void()> m_whileRestarting;
     QTemporaryDir m_files;
+    std::optional<testing_kit::BusRig> m_rig;
     CZEMIComDataManager* dm = nullptr;
     std::unique_ptr<MainWindowStandIn> m_mainWindow;
     QStringList m_waitTexts;

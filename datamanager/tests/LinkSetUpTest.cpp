@@ -1,6 +1,8 @@
 // Opening, closing and forwarding of the data manager's instrument link.
 #include "ConversationFixture.h"
 
+#include "../ZEMIFWUploadManager.h"
+
 #include "links/IZEMICom.h"
 #include "links/PortSearch.h"
 #include "links/ZEMICommRS232Dialog.h"
@@ -60,6 +62,24 @@ TEST_F(ConversationTest, SerialLinkConnectsThroughTheSavedPortAndCloses)
     EXPECT_FALSE(dm->DumpData());
     EXPECT_FALSE(dm->Abort());
     dm->DeleteHelperManager(7);
+}
+
+TEST_F(ConversationTest, HelpersHoldingTheLinkOutliveTheDataManager)
+{
+    // Registered by hand, as a plug-in's helper would be, so the rig does not delete them first.
+    LinkWatcher watcher;
+    dm->AddHelperManager(&watcher, 7);
+    dm->AddHelperManager(CreateFWUploadHelperManager(), 3);
+    ASSERT_TRUE(dm->InitHelperManager(3));
+    IZEMIHelperManager* upload = dm->GetHelperManager(3);
+    connect();
+    ASSERT_NE(watcher.given.constLast(), nullptr);
+
+    // The data manager closes its link as it goes, and every helper lets go of it.
+    m_rig.reset();
+    dm = nullptr;
+    EXPECT_EQ(watcher.given.constLast(), nullptr);
+    upload->Delete();
 }
 
 TEST_F(ConversationTest, LinkTypesWithoutALinkGiveFalse)

@@ -19,18 +19,8 @@ protected:
     void SetUp() override
     {
         FileStoreTest::SetUp();
-        dm->AddHelperManager(new CZEMIOpenHlpManager(), 0);
-        ASSERT_TRUE(dm->InitHelperManager(0));
-        ASSERT_TRUE(legend.AttachDataManager(&legend));
-    }
-
-    void TearDown() override
-    {
-        if (IZEMIHelperManager* helper = dm->GetHelperManager(0))
-            helper->Delete();
-        // While the bus is still there: the window would leave it only when destroyed, after it.
-        legend.OnDestroyDataClient();
-        FileStoreTest::TearDown();
+        ASSERT_TRUE(m_rig.addHelper(new CZEMIOpenHlpManager(), 0));
+        ASSERT_TRUE(m_rig.attach(legend));
     }
 
     // The legend's key of the sweep of that name.

@@ -31,12 +31,10 @@ protected:
     void SetUp() override
     {
         ConversationTest::SetUp();
-        dm->AddHelperManager(CreateDataHelperManager(), 4);
-        ASSERT_TRUE(dm->InitHelperManager(4));
-        dm->AddHelperManager(CreateSaveMeasDataHelperManager(), 1);
-        ASSERT_TRUE(dm->InitHelperManager(1));
-        ASSERT_TRUE(m_legend.AttachDataManager(&m_legend));
-        ASSERT_TRUE(m_control.AttachDataManager(&m_control));
+        ASSERT_TRUE(m_rig->addHelper(CreateDataHelperManager(), 4));
+        ASSERT_TRUE(m_rig->addHelper(CreateSaveMeasDataHelperManager(), 1));
+        ASSERT_TRUE(m_rig->attach(m_legend));
+        ASSERT_TRUE(m_rig->attach(m_control));
 
         testing_kit::SampleMeasurementFile sample;
         sample.addSweep(QStringLiteral("S1"), QStringLiteral("K"));
@@ -49,14 +47,6 @@ protected:
         m_legend.fileIdOfSweep.insert(QStringLiteral("K"), m_fileId);
     }
 
-    void TearDown() override
-    {
-        for (quint16 id : {1, 4}) {
-            if (IZEMIHelperManager* helper = dm->GetHelperManager(id))
-                helper->Delete();
-        }
-        ConversationTest::TearDown();
-    }
 
     QString measurementFile() const { return m_dir.filePath(QStringLiteral("t.zemi")); }
     QString recordingFile() const { return measurementFile() + QStringLiteral(".tmp"); }

@@ -124,7 +124,7 @@ TEST_F(BusTest, DeletedManagerLeavesNothingPublished)
     RecordingClient a(QStringLiteral("A"));
     ASSERT_TRUE(a.AttachDataManager(&a));
     ASSERT_TRUE(ZEMISendSingleMessage(&a, "ZEMI_UnInitialize", nullptr));
-    dm->Delete();
+    m_rig.tearDown();
     dm = nullptr;
     EXPECT_EQ(ZEMIGetDataManager(), nullptr);
     EXPECT_FALSE(ZEMISendMessage("X", nullptr));
