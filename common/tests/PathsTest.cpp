@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "testing/TestFiles.h"
 
 #include "common/ZEMIPaths.h"
 #include "testing/TempAppData.h"
@@ -22,8 +22,8 @@
 #include <linux/magic.h>
 #include <unistd.h>
 
-using test_files::readFile;
-using test_files::writeFile;
+using testing_kit::readFile;
+using testing_kit::writeFile;
 
 namespace {
 

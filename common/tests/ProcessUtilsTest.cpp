@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "testing/TestFiles.h"
 
 #include "common/ProcessUtils.h"
 #include "common/ZmFormat.h"
@@ -24,8 +24,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using test_files::readFile;
-using test_files::writeFile;
+using testing_kit::readFile;
+using testing_kit::writeFile;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include "config/ZemiConfig.h"
 #include "platform/Library.h"
 #include "testing/TempAppData.h"
+#include "testing/TestFiles.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -42,18 +43,8 @@ QByteArray configDocument(const std::vector<Entry>& entries)
     return text.toUtf8();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testing_kit::readFile;
+using testing_kit::writeFile;
 
 class ConfigStore : public ::testing::Test
 {

@@ -10,6 +10,7 @@
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
+#include "testing/TestFiles.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -29,10 +30,8 @@ protected:
 
     QString write(const QString& name, const QByteArray& bytes) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return file.fileName();
+        testing_kit::writeFile(path(name), bytes);
+        return path(name);
     }
 
     QString writeSample(const QString& name, const testing_kit::SampleMeasurementFile& sample) const
@@ -40,11 +39,7 @@ protected:
         return write(name, sample.text());
     }
 
-    static QByteArray read(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
+    static QByteArray read(const QString& path) { return testing_kit::readFile(path); }
 
     // The file id, or empty when the open failed.
     QString open(const QString& filePath, const QString& fileId = QString())

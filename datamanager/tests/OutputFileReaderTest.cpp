@@ -2,6 +2,7 @@
 
 #include "config/ZemiConfig.h"
 #include "testing/TempAppData.h"
+#include "testing/TestFiles.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -30,10 +31,8 @@ protected:
 
     QString write(const QByteArray& text, const QString& name = QStringLiteral("out.txt")) const
     {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text);
-        return file.fileName();
+        testing_kit::writeFile(path(name), text);
+        return path(name);
     }
 
     // A reader opened on a file of that text.

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace test_files {
+namespace testing_kit {
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -22,4 +22,4 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
-} // namespace test_files
+} // namespace testing_kit
