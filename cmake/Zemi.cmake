@@ -31,3 +31,13 @@ function(zemi_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     TIMEOUT 300)
 endfunction()
+
+# zemi_benchmark_smoke(<program>): runs the benchmark program once with a minimal time as a
+# test, so that every build shows it still starts and ends; its figures there mean nothing.
+function(zemi_benchmark_smoke program)
+  add_test(NAME ${program}_runs COMMAND ${program} --benchmark_min_time=0.001)
+  set_tests_properties(${program}_runs PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    LABELS benchmark
+    TIMEOUT 600)
+endfunction()

@@ -60,6 +60,12 @@ private:
     void SetLanguages(const QStringList& names);
 };
 
+// The key translated into the configured language.
+inline QString ZmTranslate(const char* key)
+{
+    return CGettext::Get()->Translate(key);
+}
+
 // The text of a widget that translation reads and rewrites: a top-level window's title, a
 // button's, label's or group box's text; empty for other widgets, whose text is the user's.
 QString GetTranslatableText(const QWidget* widget);

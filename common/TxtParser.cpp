@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int kAnsiCodePage = -1;
+// The code page a key = value file is read and written in: the file class's ANSI code page.
+constexpr int kDefaultCodePage = -1;
 
 bool isDigit(QChar c)
 {
@@ -55,7 +56,7 @@ bool CTxtParser::LoadFile(const QString& fileName)
     CStdioFileEx file;
     if (!file.Open(fileName, CStdioFileEx::modeRead))
         return false;
-    file.SetCodePage(kAnsiCodePage);
+    file.SetCodePage(kDefaultCodePage);
 
     bool inNote = false;
     QString noteKey;
@@ -101,7 +102,7 @@ bool CTxtParser::SaveFile(const QString& fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(CStdioFileEx::GetMultiByteStringFromUnicodeString(text, kAnsiCodePage));
+    file.write(CStdioFileEx::GetMultiByteStringFromUnicodeString(text, kDefaultCodePage));
     return file.commit();
 }
 

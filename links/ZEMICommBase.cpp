@@ -18,11 +18,6 @@
 
 namespace {
 
-QString translated(const char* key)
-{
-    return CGettext::Get()->Translate(key);
-}
-
 std::chrono::milliseconds scaled(int milliseconds)
 {
     return std::chrono::milliseconds(platform::scaledMilliseconds(milliseconds));
@@ -148,7 +143,7 @@ void CZEMICommBase::SetState(int state)
     m_state = state;
     if (state == kConnecting) {
         SetTranslatorLocale();
-        m_waitDialog.SetMessage(translated("Connecting to host."));
+        m_waitDialog.SetMessage(ZmTranslate("Connecting to host."));
     } else if (state == kConnected || state == kClosed) {
         m_waitDialog.Close();
     }
@@ -552,10 +547,10 @@ void CZEMICommBase::StopThreads()
 void CZEMICommBase::ShowConnectError(const char* caption)
 {
     platform::Prompt prompt;
-    prompt.text = translated("Could not connect to the ZEMI instrument.\nPlease verify your connections and settings.");
-    prompt.caption = translated(caption);
+    prompt.text = ZmTranslate("Could not connect to the ZEMI instrument.\nPlease verify your connections and settings.");
+    prompt.caption = ZmTranslate(caption);
     prompt.type = unsigned(platform::prompt::IconStop) | platform::prompt::Ok;
-    prompt.translateButton = [](const char* englishCaption) { return translated(englishCaption); };
+    prompt.translateButton = [](const char* englishCaption) { return ZmTranslate(englishCaption); };
     platform::showPrompt(prompt);
 }
 
@@ -566,7 +561,7 @@ bool CZEMICommBase::Connect(void*)
 
     m_waitDialog.Close();
     CLinkWaitDialog wait;
-    wait.SetMessage(translated("Connecting..."));
+    wait.SetMessage(ZmTranslate("Connecting..."));
 
     m_signals.clear(CommandSignals::Started | CommandSignals::Ended);
     try {
@@ -580,16 +575,16 @@ bool CZEMICommBase::Connect(void*)
         return false;
     }
 
-    wait.SetMessage(translated("Resetting Hardware..."));
+    wait.SetMessage(ZmTranslate("Resetting Hardware..."));
     Reset();
 
-    wait.SetMessage(translated("Handshaking..."));
+    wait.SetMessage(ZmTranslate("Handshaking..."));
     if (!Handshake(false)) {
         ShowConnectError("Handshake Error");
         return false;
     }
 
-    wait.SetMessage(translated("Getting system information..."));
+    wait.SetMessage(ZmTranslate("Getting system information..."));
     std::this_thread::sleep_for(scaled(500));
     ClearReceivedLines();
     const struct
@@ -617,7 +612,7 @@ void CZEMICommBase::Delete()
     const ZEMI_THREADED_FUNC disconnect = [](void* link, void*, void*) {
         auto* self = static_cast<CZEMICommBase*>(link);
         SetTranslatorLocale();
-        self->m_waitDialog.SetMessage(translated("Disconnecting."));
+        self->m_waitDialog.SetMessage(ZmTranslate("Disconnecting."));
         self->m_signals.raise(CommandSignals::Quit);
         if (self->m_commandThread.joinable())
             self->m_commandThread.join();

@@ -29,11 +29,6 @@ const QString kCommunication = QStringLiteral("Communication");
 const QString kPortEntry = QStringLiteral("RS232Port");
 constexpr int kBannerIcon = 297;
 
-QString translated(const char* key)
-{
-    return CGettext::Get()->Translate(key);
-}
-
 QIcon resourceIcon(int id)
 {
     return QIcon(QStringLiteral(":/icon/%1").arg(id));
@@ -177,7 +172,7 @@ void CZEMICommRS232Dialog::SearchConnections()
     const ZEMI_THREADED_FUNC search = [](void* dialog, void*, void*) {
         auto* self = static_cast<CZEMICommRS232Dialog*>(dialog);
         CLinkWaitDialog wait;
-        wait.SetMessage(translated("Loading system connections."));
+        wait.SetMessage(ZmTranslate("Loading system connections."));
         const bool usbOnly = GetConfigString(kCommunication, QStringLiteral("OnlyUseUSB"), QStringLiteral("false"))
                              == QLatin1String("true");
         const QStringList ports = usbOnly ? links::listUsbAdaptorPorts() : links::listSerialPorts();
@@ -227,7 +222,7 @@ void CZEMICommRS232Dialog::Preselect()
     if (found < 0)
         found = m_portList->findText(wanted, Qt::MatchStartsWith);
     m_selectedIndex = std::max(found, 0);
-    m_note->setText(found < 0 && !wanted.isEmpty() ? translated("NOTE: The previously used port is not available.")
+    m_note->setText(found < 0 && !wanted.isEmpty() ? ZmTranslate("NOTE: The previously used port is not available.")
                                                    : QString());
     m_selectedPortText = m_portList->itemText(m_selectedIndex);
     m_message->setText(InstrumentMessage());
@@ -238,20 +233,20 @@ QString CZEMICommRS232Dialog::InstrumentMessage() const
 {
     const bool selectedIsInstrument = m_instrumentPorts.contains(m_selectedPortText);
     if (m_instrumentPorts.isEmpty())
-        return translated("No ZEMI instruments can be found. Please make sure it is connected and that it is turned "
+        return ZmTranslate("No ZEMI instruments can be found. Please make sure it is connected and that it is turned "
                           "on. Press Refresh to refresh the list.");
     if (m_instrumentPorts.size() == 1) {
         return selectedIsInstrument
-                   ? translated("There is one ZEMI instrument connected to this computer. The COM port has been "
+                   ? ZmTranslate("There is one ZEMI instrument connected to this computer. The COM port has been "
                                 "pre-selected.")
-                   : translated("There is one ZEMI instrument connected to this computer. The port previously "
+                   : ZmTranslate("There is one ZEMI instrument connected to this computer. The port previously "
                                 "selected is not available. Please re-check your connections or select another "
                                 "COM port to continue.");
     }
     return selectedIsInstrument
-               ? translated("More than one ZEMI instruments are connected to this computer. One of these instruments "
+               ? ZmTranslate("More than one ZEMI instruments are connected to this computer. One of these instruments "
                             "has been pre-selected in the list below.")
-               : translated("More than one ZEMI instruments are connected to this computer. The previously selected "
+               : ZmTranslate("More than one ZEMI instruments are connected to this computer. The previously selected "
                             "COM port is not one of them. Please re-check your connections or select another COM "
                             "port to continue.");
 }

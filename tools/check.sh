@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Sets up a fresh machine, builds everything and runs every test.
+# Sets up a fresh machine, builds the checked build and runs every test in it: the whole tree
+# compiled by clang with AddressSanitizer and UndefinedBehaviorSanitizer (every undefined
+# behaviour fatal), as one unity build to keep a cold run short. The benchmark programs run
+# once each as tests too, with a minimal time, to show that they still start and end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
+source tools/ccache-env.sh
 
-# Cache hits across clones in other folders: paths below the checkout are hashed relative to it.
-export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
-export CCACHE_NOHASHDIR=1
-export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build
-ctest --test-dir build --output-on-failure -j "$(nproc)"
+export CC=clang CXX=clang++
+cmake -S . -B build-check -G Ninja -DZEMI_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON
+cmake --build build-check
+
+# LeakSanitizer stays on: Qt and the libraries leave nothing it reports at exit here.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=0}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-check --output-on-failure -j "$(nproc)"

@@ -156,7 +156,10 @@ void writeLow()
     writeTo(0x10);
 }
 
-void divideByZero()
+// The faults below are the point of these tests: the undefined-behaviour checks of a checked
+// build would catch them before the processor does (and the call check would fault one step
+// earlier, reading the callee's prologue).
+__attribute__((no_sanitize("undefined"))) void divideByZero()
 {
     volatile int one = 1;
     volatile int zero = 0;
@@ -198,7 +201,7 @@ void throwUncaught()
     callWithoutExceptions(&throwing);
 }
 
-void callNull()
+__attribute__((no_sanitize("undefined"))) void callNull()
 {
     using Function = void (*)();
     volatile Function function = nullptr;

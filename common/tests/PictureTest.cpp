@@ -3,6 +3,7 @@
 #include "platform/Library.h"
 #include "platform/Timing.h"
 #include "testing/QtWarningRecorder.h"
+#include "testing/ResourceBundle.h"
 #include "testing/TimeScale.h"
 
 #include <QtCore/QBuffer>
@@ -297,7 +298,8 @@ TEST(Picture, DisposalAndTheWrapUseTheBackgroundColour)
 
 TEST(Picture, TheBundledWaitAnimationIsSixteenPixelsSquare)
 {
-    QResource::registerResource(platform::programFolder() + QStringLiteral("/ZEMIResource.rcc"));
+    const testing_kit::ScopedResourceBundle bundle;
+    ASSERT_TRUE(bundle.registered());
     CZmPicture picture;
     ASSERT_TRUE(picture.Load(QStringLiteral("408"), QStringLiteral("GIF")));
     EXPECT_EQ(picture.GetSize(), QSize(16, 16));

@@ -2,11 +2,14 @@
 
 #include "common/ZmPicture.h"
 #include "platform/Library.h"
+#include "testing/ResourceBundle.h"
 #include "testing/TimeScale.h"
 #include "testing/WaitDialogRecorder.h"
 #include "testing/Workers.h"
 
 #include <QtCore/QResource>
+
+#include <memory>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -28,10 +31,10 @@ public:
 class WaitDialogTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        QResource::registerResource(platform::programFolder() + QStringLiteral("/ZEMIResource.rcc"));
-    }
+    static void SetUpTestSuite() { bundle = std::make_unique<testing_kit::ScopedResourceBundle>(); }
+    static void TearDownTestSuite() { bundle.reset(); }
+
+    static inline std::unique_ptr<testing_kit::ScopedResourceBundle> bundle;
 
     void SetUp() override
     {

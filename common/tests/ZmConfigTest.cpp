@@ -1,6 +1,7 @@
 #include "common/ZEMIAppValues.h"
 #include "common/ZmConfig.h"
 #include "common/ZmGlobal.h"
+#include "testing/TestFiles.h"
 #include "testing/TempAppData.h"
 
 #include <QtCore/QDir>
@@ -25,11 +26,7 @@ void writeFile(const QString& path, const QString& text)
     file.write(text.toUtf8());
 }
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testing_kit::readFile;
 
 class ZmConfigTest : public ::testing::Test
 {

@@ -1,4 +1,5 @@
 #include "common/ZmZip.h"
+#include "testing/TestFiles.h"
 #include "testing/ScriptedPrompt.h"
 
 #include <QtCore/QDir>
@@ -16,11 +17,7 @@ namespace {
 
 using Entries = std::vector<std::pair<const char*, QByteArray>>;
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using testing_kit::readFile;
 
 class ZmZipTest : public ::testing::Test
 {

@@ -198,6 +198,11 @@ TEST(LinkLibrarySearch, DecoyOnTheLibraryPathIsPassedOver)
     environment.insert(QStringLiteral("LD_LIBRARY_PATH"),
                        searchPath.isEmpty() ? decoyFolder : decoyFolder + QLatin1Char(':') + searchPath);
     environment.insert(QString::fromLatin1(DecoyChildVariable), QStringLiteral("1"));
+    // The child holds two copies of the link library's code on purpose (the decoy and the real
+    // one); under AddressSanitizer their shared globals are no violation to report.
+    const QString sanitizerOptions = environment.value(QStringLiteral("ASAN_OPTIONS"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       sanitizerOptions + (sanitizerOptions.isEmpty() ? "" : ":") + "detect_odr_violation=0");
 
     QProcess child;
     child.setProcessEnvironment(environment);

@@ -19,13 +19,6 @@ namespace {
 const QString kConnectFailure =
     QStringLiteral("Could not connect to the ZEMI instrument.\nPlease verify your connections and settings.");
 
-Reply dropped()
-{
-    Reply reply;
-    reply.drop = true;
-    return reply;
-}
-
 } // namespace
 
 // --- connect ---------------------------------------------------------------------------------

@@ -94,6 +94,14 @@ struct DeleteLink
 using LinkPtr = std::unique_ptr<TestLink, DeleteLink>;
 
 using testing_kit::pumpUntil;
+
+// The simulator answers nothing at all.
+inline instrument_sim::Reply dropped()
+{
+    instrument_sim::Reply reply;
+    reply.drop = true;
+    return reply;
+}
 // Runs the main thread's messages for the time.
 void pumpFor(int milliseconds);
 

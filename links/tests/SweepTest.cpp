@@ -31,13 +31,6 @@ QString defineBand(const char* from, const char* to, int pointsPerDecade, int li
         .arg(index);
 }
 
-Reply dropped()
-{
-    Reply reply;
-    reply.drop = true;
-    return reply;
-}
-
 // The message of the wait dialog that shows; null when none does.
 QString shownWaitText()
 {
