@@ -14,7 +14,7 @@ cmake -S . -B build-check -G Ninja -DZEMI_SANITIZE=ON -DCMAKE_UNITY_BUILD=ON
 cmake --build build-check
 
 # LeakSanitizer stays on: Qt and the libraries leave nothing it reports at exit here.
-export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=0}"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build-check --output-on-failure -j "$(nproc)"
