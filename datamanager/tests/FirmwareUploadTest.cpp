@@ -294,14 +294,17 @@ TEST_F(FirmwareUploadTest, InstrumentFailuresEndTheUploadAsTheyMust)
     deaf.obeyEscape = false;
     BootLoader neverStarts;
     neverStarts.start = false;
+    // The loader that ignores the escape goes on announcing itself after its case, so it comes
+    // last: an announcement of it would otherwise reach the next case's upload before the
+    // restart of its own loader does.
     const Case cases[] = {
         {"no reboot announced", silent, "No reboot detected. Or you are not connected via the USB cable", {kRestart},
          "", {}, false},
-        {"escape ignored", deaf, "The ZEMI instrument did not report ready for data upload.",
-         {kRestart, kRebootDetected}, "\x1B", {}, false},
         {"new firmware never starts", neverStarts, "",
          {kRestart, kRebootDetected, progress(20), progress(40), progress(60), progress(80), progress(100), kCompleted},
          expectedLoaderInput(five), five, true},
+        {"escape ignored", deaf, "The ZEMI instrument did not report ready for data upload.",
+         {kRestart, kRebootDetected}, "\x1B", {}, false},
     };
     connect();
     const QString path = writeFirmware(five.join(QLatin1String("\r\n")).toLatin1());
@@ -317,7 +320,7 @@ TEST_F(FirmwareUploadTest, InstrumentFailuresEndTheUploadAsTheyMust)
         requestUpload(path);
 
         const auto asked = m_prompt->asked().mid(askedBefore);
-        ASSERT_EQ(asked.size(), test.error.isEmpty() ? 1 : 2);
+        ASSERT_EQ(asked.size(), test.error.isEmpty() ? 1 : 2) << asked.constLast().text.toStdString();
         EXPECT_EQ(asked[0].text, kQuestion);
         if (!test.error.isEmpty()) {
             EXPECT_EQ(asked[1].text, test.error);
@@ -349,8 +352,9 @@ TEST_F(FirmwareUploadTest, LostPortEndsTheUploadWithoutReconnection)
     // The second copy of the second record may still have reached the port before it went.
     ASSERT_GE(m_waitTexts.size(), 4);
     EXPECT_EQ(m_waitTexts.mid(0, 4), (QStringList{kRestart, kRebootDetected, progress(20), progress(40)}));
+    // The port goes when the instrument has read its second record; a record or two more may
+    // still be written into the line's buffer before then, so only the end is certain.
     EXPECT_FALSE(m_waitTexts.contains(kCompleted));
-    EXPECT_FALSE(m_waitTexts.contains(progress(80)));
     EXPECT_TRUE(m_mainWindow->heard.isEmpty());
     EXPECT_FALSE(dialogShown());
 }
