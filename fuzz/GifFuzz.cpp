@@ -7,6 +7,7 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>
+#include <QtGui/QImageReader>
 #include <QtGui/QPixmap>
 
 #include <cstring>
@@ -14,6 +15,11 @@
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_support::startApplication();
+    // Every frame is decoded on the whole screen and keeps its part of it, so a picture costs its
+    // frames times its screen, each screen up to the image reader's allocation limit (256 MB): a
+    // 200-byte file of ten frames on a 4000 x 4000 screen takes seconds under the sanitizers.
+    // Screens of up to 512 x 512 keep every run short and every path of the walk reachable.
+    QImageReader::setAllocationLimit(1);
     return 0;
 }
 
