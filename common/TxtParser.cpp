@@ -130,13 +130,14 @@ QString CTxtParser::GetStringValue(const QString& key, const QString& defaultVal
     return item ? item->value : defaultValue;
 }
 
-// The number is read as the item's type stored it.
+// The number is read as the item's type stored it; a float beyond the range of int gives the
+// nearest end of it, as the integer reading of the file does.
 int CTxtParser::GetIntegerValue(const QString& key, int defaultValue) const
 {
     const tagPARSERITEM* item = GetItem(key);
     if (!item)
         return defaultValue;
-    return item->type == tagPARSERITEM::Float ? static_cast<int>(item->number.real) : item->number.integer;
+    return item->type == tagPARSERITEM::Float ? ZEMISaturatedCast<int>(item->number.real) : item->number.integer;
 }
 
 float CTxtParser::GetFloatValue(const QString& key, float defaultValue) const

@@ -3,6 +3,10 @@
 #include <QtCore/QChar>
 #include <QtCore/QString>
 
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
 // Numbers to text and back, independent of the user's regional settings, and a short-interval timer.
 
 // The number at the start of the text (after white space), a comma read as the decimal point;
@@ -22,6 +26,26 @@ QString ZEMIFormatValue2(double value, int exponentDigits, int decimals, bool ex
                          bool showPlusSign, QChar separator);
 QString ZEMIFormatValue(double value, int exponentDigits, int decimals, bool exponentForm, bool stripZeros,
                         QChar separator);
+
+// The value as the integer type, cut toward zero and held at the type's range; NaN gives 0. Numbers
+// read from files and from the instrument go through here, because a plain conversion of a value
+// outside the range is undefined.
+template <class Integer>
+Integer ZEMISaturatedCast(double value)
+{
+    static_assert(std::is_integral_v<Integer>);
+    constexpr Integer lowest = std::numeric_limits<Integer>::min();
+    constexpr Integer highest = std::numeric_limits<Integer>::max();
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(lowest))
+        return lowest;
+    // The largest value of a 64-bit type rounds up to a power of two as a double, so that bound is
+    // excluded.
+    if (value >= static_cast<double>(highest))
+        return highest;
+    return static_cast<Integer>(value);
+}
 
 double DegToRad(double degrees);
 double RadToDeg(double radians);

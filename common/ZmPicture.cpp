@@ -133,7 +133,11 @@ bool CZmPicture::LoadFrames()
         const QImage screen = decodePicture(file);
         if (screen.isNull())
             continue;
-        frame.picture = screen.copy(FrameRect(frame));
+        // A frame wholly outside the screen keeps no picture (a copy of the empty rectangle would
+        // be the whole screen).
+        const QRect area = FrameRect(frame);
+        if (!area.isEmpty())
+            frame.picture = screen.copy(area);
         m_frames.push_back(std::move(frame));
     }
     return !m_frames.empty();
@@ -303,21 +307,26 @@ bool CZmPicture::Draw()
     return true;
 }
 
+// A frame's descriptor may claim any place and size up to 65535 x 65535, but only the screen's
+// size is checked against the allocation limit: everything made for a frame is made for its part
+// on the screen.
 QRect CZmPicture::FrameRect(const TFrame& frame) const
 {
-    return QRect(frame.offset, frame.size);
+    return QRect(frame.offset, frame.size).intersected(QRect(QPoint(0, 0), m_size));
 }
 
 void CZmPicture::ShowFrame()
 {
     const TFrame& frame = m_frames[std::size_t(m_currentFrame)];
     const QRect area = FrameRect(frame);
-    if (frame.disposal == 3)
-        m_savedArea = m_offscreen.copy(area);
-    QPainter painter(&m_offscreen);
-    painter.drawImage(area, frame.picture);
-    painter.end();
-    update();
+    if (!area.isEmpty()) {
+        if (frame.disposal == 3)
+            m_savedArea = m_offscreen.copy(area);
+        QPainter painter(&m_offscreen);
+        painter.drawImage(area, frame.picture);
+        painter.end();
+        update();
+    }
     m_animation->start(platform::scaledMilliseconds(frame.delay >= 5 ? int(frame.delay) * 10 : 100));
 }
 

@@ -4,6 +4,7 @@
 #include "LinkTrace.h"
 #include "common/Gettext.h"
 #include "common/MeasurementRecords.h"
+#include "common/ZEMINumbers.h"
 #include "platform/Timing.h"
 
 #include <QtCore/QEventLoop>
@@ -55,12 +56,14 @@ void AddGuardBand(CSweepBandList& bands)
     }
 }
 
+// The milliseconds a band takes at least. The bands may come from a file, so an estimate out of
+// the range of unsigned (a lower frequency of 0 among others) is held at that range.
 unsigned BandEstimate(const tagSWEEPBAND_DATA& band)
 {
     const double fmin = std::min(band.startFrequency, band.stopFrequency);
     const double byCycles = (band.minCycles + band.minSkipCycles) * 1000 / fmin;
     const double byTime = (band.minTime + band.minSkipTime) * 1000;
-    return static_cast<unsigned>(std::max(byCycles, byTime));
+    return ZEMISaturatedCast<unsigned>(std::max(byCycles, byTime));
 }
 
 } // namespace

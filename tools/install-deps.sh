@@ -9,6 +9,8 @@ packages=(
   libpugixml-dev libtinyxml2-dev libsqlite3-dev libzip-dev libmuparserx-dev
   gettext libunwind-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # The fuzz programs' compiler with its libFuzzer and sanitizer run-times.
+  clang libclang-rt-14-dev
   wkhtmltopdf
 )
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <thread>
 
 TEST(Numbers, StrToFloatReadsTheLeadingNumberWithCommaOrPoint)
@@ -91,6 +94,41 @@ TEST(Numbers, FormattedValuesReadBack)
     for (const double value : {0.25, -1234.5, 1e-7, 6.02214e23, 1e6, 123456.0}) {
         EXPECT_DOUBLE_EQ(strToFloat(ZEMIFormatValue(value, -1, -1, false, true, u',')), value);
         EXPECT_DOUBLE_EQ(strToFloat(ZEMIFormatValue(value, 2, -1, true, false, u'.')), value);
+    }
+}
+
+TEST(Numbers, SaturatedCastHoldsValuesAtTheRangeOfTheType)
+{
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct
+    {
+        double value;
+        int asInt;
+        unsigned asUnsigned;
+        std::int64_t asInt64;
+    } cases[] = {
+        {0, 0, 0, 0},
+        {2.9, 2, 2, 2},
+        {-2.9, -2, 0, -2},
+        {-0.5, 0, 0, 0},
+        {2147483647.0, INT_MAX, 2147483647u, 2147483647},
+        {2147483648.0, INT_MAX, 2147483648u, 2147483648},
+        {-2147483648.0, INT_MIN, 0, -2147483648LL},
+        {-2147483649.0, INT_MIN, 0, -2147483649LL},
+        {3000000000.5, INT_MAX, 3000000000u, 3000000000},
+        {-3000000000.5, INT_MIN, 0, -3000000000LL},
+        {4294967296.0, INT_MAX, UINT_MAX, 4294967296},
+        {9.3e18, INT_MAX, UINT_MAX, INT64_MAX},
+        {-9.3e18, INT_MIN, 0, INT64_MIN},
+        {infinity, INT_MAX, UINT_MAX, INT64_MAX},
+        {-infinity, INT_MIN, 0, INT64_MIN},
+        {nan, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ZEMISaturatedCast<int>(c.value), c.asInt) << c.value;
+        EXPECT_EQ(ZEMISaturatedCast<unsigned>(c.value), c.asUnsigned) << c.value;
+        EXPECT_EQ(ZEMISaturatedCast<std::int64_t>(c.value), c.asInt64) << c.value;
     }
 }
 

@@ -154,6 +154,32 @@ QImage shown(CZmPicture& picture)
     return picture.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// What the control shows at the start of the animation and after each of the next steps.
+std::vector<QImage> shownSteps(CZmPicture& picture, std::size_t steps)
+{
+    auto* timer = picture.findChild<QTimer*>();
+    std::vector<QImage> shownImages;
+    const QMetaObject::Connection connection =
+        QObject::connect(timer, &QTimer::timeout, &picture, [&] { shownImages.push_back(shown(picture)); });
+    picture.Draw();
+    shownImages.push_back(shown(picture));
+    const QDeadlineTimer deadline(30000);
+    while (shownImages.size() < steps && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QObject::disconnect(connection);
+    picture.Stop();
+    return shownImages;
+}
+
+QImage withArea(QImage image, const QRect& area, QRgb colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            image.setPixel(x, y, colour);
+    }
+    return image;
+}
+
 const std::vector<GifFrame> ThreeFrames = {
     {QRect(0, 0, 2, 2), Blue, 0}, {QRect(0, 0, 2, 2), Green, 4}, {QRect(0, 0, 2, 2), Red, 5}};
 
@@ -294,6 +320,45 @@ TEST(Picture, DisposalAndTheWrapUseTheBackgroundColour)
     EXPECT_EQ(steps[1], second);
     // The wrap filled everything with red, so only the first frame shows again.
     EXPECT_EQ(steps[2], first);
+}
+
+TEST(Picture, FramesAreClippedToTheScreen)
+{
+    testing_kit::ScopedTimeScale fast(0.1);
+    // A frame partly outside the screen, restored afterwards, one wholly outside it, one inside.
+    const QByteArray gif = gifFile(QSize(4, 4), {{QRect(0, 0, 4, 4), Red, 10, 0},
+                                                 {QRect(2, 1, 4, 5), Blue, 10, 3},
+                                                 {QRect(9, 9, 2, 2), Green, 10, 3},
+                                                 {QRect(0, 3, 1, 1), Green, 10, 0}});
+    CZmPicture picture;
+    ASSERT_TRUE(picture.Load(gif.constData(), size_t(gif.size())));
+    EXPECT_EQ(picture.GetFrameCount(), 4);
+    const std::vector<QImage> steps = shownSteps(picture, 4);
+    ASSERT_EQ(steps.size(), 4u);
+    const QImage red = filled(QSize(4, 4), Palette[Red]);
+    EXPECT_EQ(steps[0], red);
+    EXPECT_EQ(steps[1], withArea(red, QRect(2, 1, 2, 3), Palette[Blue]));
+    // The blue frame's inside is restored; the frame outside the screen draws nothing.
+    EXPECT_EQ(steps[2], red);
+    EXPECT_EQ(steps[3], withArea(red, QRect(0, 3, 1, 1), Palette[Green]));
+}
+
+TEST(Picture, AFrameLargerThanItsScreenTakesOnlyTheScreen)
+{
+    // A 2 x 2 screen of two frames, the second claiming 65535 x 65535: copied as claimed,
+    // that frame alone would take 17 GB.
+    const QByteArray gif = QByteArray::fromHex("47494638396102000200800000000000ffffff21f904040a0000002c000000"
+                                               "000200020000020244010021f904040a0000002c00000000ffffffff000202"
+                                               "4401003b");
+    CZmPicture picture;
+    ASSERT_TRUE(picture.Load(gif.constData(), size_t(gif.size())));
+    EXPECT_EQ(picture.GetSize(), QSize(2, 2));
+    EXPECT_EQ(picture.GetFrameCount(), 2);
+    testing_kit::ScopedTimeScale fast(0.1);
+    const std::vector<QImage> steps = shownSteps(picture, 2);
+    ASSERT_EQ(steps.size(), 2u);
+    for (const QImage& step : steps)
+        EXPECT_EQ(step.size(), QSize(2, 2));
 }
 
 TEST(Picture, TheBundledWaitAnimationIsSixteenPixelsSquare)

@@ -307,6 +307,34 @@ TEST(TxtParserValues, SettersKeepTheFirstKeyAndTakeTheNewType)
     EXPECT_EQ(parser.GetIntegerValue(QStringLiteral("Gain"), -1), 0);
 }
 
+TEST_F(TextFileTest, FloatsBeyondTheRangeOfIntReadAsItsEnds)
+{
+    const QString name = path("power.txt");
+    writeBytes(name, "MVA_KVA = 3000000000.5\r\nKV1 = 2147483520,0\r\n");
+    CTxtParser parser;
+    ASSERT_TRUE(parser.LoadFile(name));
+    EXPECT_EQ(parser.GetIntegerValue(QStringLiteral("MVA_KVA"), 0), std::numeric_limits<int>::max());
+    // The largest float below 2^31 still fits.
+    EXPECT_EQ(parser.GetIntegerValue(QStringLiteral("KV1"), 0), 2147483520);
+
+    // A sign makes the file's text a string, so the negative end is reached through the setter.
+    const struct
+    {
+        float value;
+        int expected;
+    } cases[] = {
+        {-3000000000.5f, std::numeric_limits<int>::min()},
+        {3e38f, std::numeric_limits<int>::max()},
+        {-2.5f, -2},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {std::numeric_limits<float>::infinity(), std::numeric_limits<int>::max()},
+    };
+    for (const auto& c : cases) {
+        parser.SetFloatValue(QStringLiteral("MVA_KVA"), c.value);
+        EXPECT_EQ(parser.GetIntegerValue(QStringLiteral("MVA_KVA"), 0), c.expected) << c.value;
+    }
+}
+
 TEST_F(TextFileTest, ParserSavesInTextModeAndLoadsTheSameItems)
 {
     const QString source = path("older.txt");

@@ -1,0 +1,124 @@
+// The measurement file store on the bus: a file opened through "DATA_OpenFile", every entry read
+// the way the open helper and the legend read it, committed to a second path and that file
+// opened and read again.
+#include "FuzzSupport.h"
+
+#include "datamanager/DataFileRecords.h"
+#include "datamanager/ZEMIComDataManager.h"
+#include "datamanager/ZEMIDataHlpManager.h"
+
+#include "common/MeasurementRecords.h"
+#include "common/ZEMISend.h"
+
+#include <QtCore/QStringList>
+
+namespace {
+
+const QString kFileId = QStringLiteral("fuzz");
+
+// Custom data the program keeps under the root, a test record or a sweep.
+const QStringList kCustomKeys = {QStringLiteral("TempDataFile"), QStringLiteral("Ident"), QStringLiteral("Name")};
+
+void readCustomData(const QString& transaction)
+{
+    for (const QString& key : kCustomKeys) {
+        tagCUSTOM_DATA custom;
+        custom.transaction = transaction;
+        custom.key = key;
+        ZEMISendMessage("DATA_ZEMIGetCustomData", &custom);
+    }
+}
+
+void readSweep(const QString& transaction)
+{
+    tagSWEEPINFO_DATA info;
+    info.transaction = transaction;
+    info.systemInfo = true;
+    ZEMISendMessage("DATA_ZEMIGetSweepInfo", &info);
+    CSweepBandList bands;
+    bands.name = transaction;
+    ZEMISendMessage("DATA_ZEMIGetSweepBands", &bands);
+    tagSWEEPPROPERTIES_DATA properties;
+    properties.transaction = transaction;
+    ZEMISendMessage("DATA_ZEMIGetSweepProperties", &properties);
+    CSweepDataList points;
+    points.name = transaction;
+    ZEMISendMessage("DATA_ZEMIGetSweepData", &points);
+    readCustomData(transaction);
+}
+
+// Opens the file under the fuzz file id and reads all of it in one transaction; false when the
+// store refused the file.
+bool openAndRead(const QString& path)
+{
+    tagFILE_DATA file;
+    file.path = path;
+    file.fileId = kFileId;
+    ZEMISendMessage("DATA_OpenFile", &file);
+    if (!file.ok)
+        return false;
+
+    tagTRANSACTION_DATA transaction;
+    transaction.fileId = kFileId;
+    ZEMISendMessage("DATA_BeginTransaction", &transaction);
+    const QString id = transaction.transaction;
+
+    tagNAMEPLATELIST_DATA nameplate;
+    nameplate.transaction = id;
+    ZEMISendMessage("DATA_GetAllNameplateData", &nameplate);
+    tagDECLARELIST_DATA declarations;
+    declarations.transaction = id;
+    ZEMISendMessage("DATA_GetDeclareData", &declarations);
+    readCustomData(id);
+
+    tagRECORD_DATA record;
+    record.transaction = id;
+    for (ZEMISendMessage("DATA_ZEMIGetFirstRecord", &record); record.found;
+         ZEMISendMessage("DATA_ZEMIGetNextRecord", &record)) {
+        tagSWEEPIDENT_DATA sweep;
+        sweep.transaction = id;
+        for (ZEMISendMessage("DATA_ZEMIGetFirstSweep", &sweep); sweep.found;
+             ZEMISendMessage("DATA_ZEMIGetNextSweep", &sweep))
+            readSweep(id);
+    }
+    ZEMISendMessage("DATA_EndTransaction", &transaction);
+    return true;
+}
+
+void commitAndClose(const QString& target)
+{
+    tagFILE_DATA file;
+    file.fileId = kFileId;
+    file.path = target;
+    if (!target.isEmpty())
+        ZEMISendMessage("DATA_CommitFile", &file);
+    file.path.clear();
+    ZEMISendMessage("DATA_CloseFile", &file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    fuzz_support::startApplication();
+    fuzz_support::answerPromptsWithDefaults();
+    // The data manager and its store live as long as the process, as in the program.
+    auto* manager = new CZEMIComDataManager();
+    manager->AddHelperManager(CreateDataHelperManager(), 4);
+    manager->InitHelperManager(4);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QString source = fuzz_support::scratchPath(QStringLiteral("input.zemi"));
+    static const QString copy = fuzz_support::scratchPath(QStringLiteral("copy.zemi"));
+    if (!fuzz_support::writeFile(source, data, size))
+        return 0;
+    if (!openAndRead(source))
+        return 0;
+    commitAndClose(copy);
+    if (openAndRead(copy))
+        commitAndClose(QString());
+    return 0;
+}
