@@ -1,9 +1,9 @@
-#include "ZEMICommRS232.h"
+#include "links/ZEMICommRS232.h"
 
-#include "CommandSet.h"
-#include "LinkTrace.h"
-#include "common/Gettext.h"
-#include "common/MeasurementRecords.h"
+#include "links/CommandSet.h"
+#include "links/LinkTrace.h"
+#include "common/settings/Gettext.h"
+#include "common/messages/MeasurementRecords.h"
 #include "platform/Timing.h"
 
 #include <QtCore/QEventLoop>
