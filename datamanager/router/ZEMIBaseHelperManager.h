@@ -1,5 +1,16 @@
 #pragma once
 
+// Adding a helper manager:
+//   1. Derive from CZEMIBaseHelperManager in a folder of its own under datamanager/ (as
+//      recording/ZEMISaveMeasDataHlpManager.h does).
+//   2. Declare its subscription map with ZEMI_DECLARE_SUBMAP and list the messages it handles
+//      between ZEMI_BEGIN_SUBMAP and ZEMI_END_SUBMAP (common/bus/ZEMIDataClient.h); override
+//      Create or SetComObject only to add to what this base does.
+//   3. Export its factory, an extern "C" Create...HelperManager, from
+//      datamanager/router/ZemiDataExports.cpp.
+//   4. Add its cases to the BusTest fixture of datamanager/tests/BusClients.h (the data manager
+//      and the bus rig's helpers), in <its folder>/tests/.
+
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
 
