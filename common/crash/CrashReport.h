@@ -10,13 +10,14 @@
 // The crash report writer. The first crash of the process writes ERRORLOG.TXT (a UTF-16LE text
 // report) and CRASH.DMP (signal, registers, raw stack and mappings, see README.md) into the crash
 // folder and may start the crash reporter; the process then ends by the signal. Everything that
-// runs at crash time is async-signal-safe: what it needs of the system is captured beforehand.
+// runs at crash time is async-signal-safe: what it needs of the operating system is captured
+// beforehand.
 
 // The exception record and thread context of a crash: taken from a signal, from the point where a
 // C++ exception was caught, or made by hand.
 struct CrashContext
 {
-    // The exception code in the system's numbering (0xC0000005 for an access violation).
+    // The exception code in the operating system's numbering (0xC0000005 for an access violation).
     quint32 code = 0;
     // For an access violation: 1 for a write (0 for a read), then the address.
     quint32 parameterCount = 0;

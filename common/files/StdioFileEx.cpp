@@ -30,7 +30,7 @@ QByteArray converterName(int codePage)
     return "windows-" + QByteArray::number(codePage);
 }
 
-// The system's conversions kept a leading U+FEFF and converted each call on its own, so a
+// A conversion keeps a leading U+FEFF and converts each call on its own, so a
 // trailing incomplete sequence is not held back for a next call that never comes.
 constexpr auto kConverterFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
@@ -42,8 +42,8 @@ QString decode(const QByteArray& bytes, int codePage)
     return decoder.decode(bytes);
 }
 
-// The encoders substitute a code page's own byte for a character without a mapping; the system
-// always wrote "#" there. Each character gets an encoder of its own because resetting one keeps
+// The encoders substitute a code page's own byte for a character without a mapping; this writes
+// "#" there. Each character gets an encoder of its own because resetting one keeps
 // its error flag.
 QByteArray encodeEachWithDefaultChar(const QByteArray& name, const QString& text)
 {

@@ -13,7 +13,7 @@
 class CStdioFileEx
 {
 public:
-    // Open flags, with the values files of the system were always opened with.
+    // Open flags; callers combine them as bits.
     static constexpr unsigned modeRead = 0x0000;
     static constexpr unsigned modeWrite = 0x0001;
     static constexpr unsigned modeReadWrite = 0x0002;

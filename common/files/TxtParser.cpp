@@ -24,8 +24,7 @@ bool isDecimalSeparator(QChar c)
     return c == u'.' || c == u',';
 }
 
-// Digits only; a value beyond the range of int gives the largest int, as the system's reading
-// of integers did.
+// Digits only; a value beyond the range of int saturates at INT_MAX.
 qint32 digitsToInteger(const QString& digits)
 {
     const QByteArray latin = digits.toLatin1();
@@ -95,7 +94,7 @@ bool CTxtParser::SaveFile(const QString& fileName)
         else
             values += item->key + QLatin1String(" = ") + item->value + u'\n';
     }
-    // The files were always written in text mode, which turns every line feed into CR LF.
+    // Every line ends with CR LF.
     QString text = values + notes;
     text.replace(u'\n', QLatin1String("\r\n"));
 

@@ -78,7 +78,7 @@ struct NeutralEntry
 {
     LCID lcid;
     const char* name;
-    // The locale whose names a bare language takes, as Windows answers for it.
+    // The specific locale whose names a bare language takes.
     LCID specific;
 };
 

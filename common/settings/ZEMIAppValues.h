@@ -50,8 +50,9 @@ void ZEMIShowDlgItem(QWidget* dialog, int controlId, bool show);
 // The widget's "text" property where it has one, else its window title; empty for null.
 QString ZmGetWndText(const QWidget* window);
 
-// A task-style message box with the system's message-box style bits; answers the id of the button
-// pressed (OK 1, Cancel 2, Yes 6, No 7). The owner is the given window, else the main window.
+// A task-style message box with the operating system's message-box style bits; answers the id of
+// the button pressed (OK 1, Cancel 2, Yes 6, No 7). The owner is the given window, else the main
+// window.
 int ZmMessageBox(const QString& text, unsigned style, QWidget* parent);
 int ZmMessageBox2(const QString& mainInstruction, const QString& text, unsigned style, QWidget* parent);
 

@@ -17,7 +17,8 @@
 
 namespace {
 
-// Format ids are shared by the whole process, one per name, as the system's clipboard formats.
+// Format ids are shared by the whole process, one per name, as the operating system's clipboard
+// formats are.
 class DropFormats
 {
 public:
