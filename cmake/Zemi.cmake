@@ -18,18 +18,38 @@ function(zemi_library name)
   target_precompile_headers(${name} REUSE_FROM zemi_pch)
 endfunction()
 
-# zemi_test(<name> SOURCES ... LIBS ...): a GoogleTest program registered with CTest,
-# run headless.
+# zemi_test(<name> SOURCES ... LIBS ... [PROGRAM_FOLDER_CASES <regex>]): a GoogleTest program
+# whose cases CTest lists and runs one by one (each "<program>.<Suite>.<Case>"), in parallel and
+# headless. The cases are listed when the tests run, so a build needs no display and no running
+# of the program. Cases whose "<Suite>.<Case>" matches PROGRAM_FOLDER_CASES write into the shared
+# program folder and take its lock: no two of them run at once.
+include(GoogleTest)
 function(zemi_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM_FOLDER_CASES" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${ZEMI_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ZemiTestKit GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM zemi_pch)
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TIMEOUT 300)
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      TIMEOUT 300
+    TEST_LIST ${name}_CASES)
+  if(ARG_PROGRAM_FOLDER_CASES)
+    # Runs after the listing of the cases, which names them in ${name}_CASES.
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_program_folder.cmake")
+    string(REPLACE "\\" "\\\\" cases "${ARG_PROGRAM_FOLDER_CASES}")
+    file(WRITE "${script}"
+      "foreach(case IN LISTS ${name}_CASES)\n"
+      "  if(case MATCHES \"^${name}\\\\.(${cases})\")\n"
+      "    set_tests_properties(\"\${case}\" PROPERTIES RESOURCE_LOCK zemi_program_folder)\n"
+      "  endif()\n"
+      "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+  endif()
 endfunction()
 
 # zemi_benchmark_smoke(<program>): runs the benchmark program once with a minimal time as a

@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "config/IniFile.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFileInfo>

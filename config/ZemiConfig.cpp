@@ -1,6 +1,6 @@
-#include "ZemiConfig.h"
+#include "config/ZemiConfig.h"
 
-#include "ConfigDocument.h"
+#include "config/ConfigDocument.h"
 
 #include "platform/Library.h"
 #include "platform/xml/ZemiXml.h"

@@ -1,8 +1,8 @@
 // The instrument's data lines as the data manager's hidden window hands them over: each line of
 // the input through HandleMessage, after an end of data that arms the point warnings.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "datamanager/ZEMIComDataManager.h"
+#include "datamanager/router/ZEMIComDataManager.h"
 #include "links/CommandSet.h"
 
 #include <QtCore/QString>

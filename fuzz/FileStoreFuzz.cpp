@@ -1,14 +1,14 @@
 // The measurement file store on the bus: a file opened through "DATA_OpenFile", every entry read
 // the way the open helper and the legend read it, committed to a second path and that file
 // opened and read again.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "datamanager/DataFileRecords.h"
-#include "datamanager/ZEMIComDataManager.h"
-#include "datamanager/ZEMIDataHlpManager.h"
+#include "common/messages/DataFileRecords.h"
+#include "datamanager/router/ZEMIComDataManager.h"
+#include "datamanager/store/ZEMIDataHlpManager.h"
 
-#include "common/MeasurementRecords.h"
-#include "common/ZEMISend.h"
+#include "common/messages/MeasurementRecords.h"
+#include "common/bus/ZEMISend.h"
 
 #include <QtCore/QStringList>
 

@@ -1,9 +1,9 @@
 // GIF pictures as the picture control loads them from memory: walked block by block, each frame
 // decoded, drawn and played through once. Other formats go straight to Qt's image reader and are
 // left out.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "common/ZmPicture.h"
+#include "common/ui/ZmPicture.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTimer>

@@ -1,8 +1,8 @@
 // Numbers, dates and Base64 as they come from files: the input is cut into the texts and the
 // formatting choices the readers and writers take.
-#include "common/Base64.h"
-#include "common/ZEMIDateTime.h"
-#include "common/ZEMINumbers.h"
+#include "common/text/Base64.h"
+#include "common/text/ZEMIDateTime.h"
+#include "common/text/ZEMINumbers.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QString>

@@ -1,12 +1,12 @@
 // An older test and the instrument's output files of its sweeps, converted into a measurement
 // file and shown, as the open helper does. The input is the older test's key = value text, then
 // each sweep file after a separator line.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "datamanager/ConvertDialog.h"
-#include "datamanager/ZEMIComDataManager.h"
-#include "datamanager/ZEMIDataHlpManager.h"
-#include "datamanager/ZEMIOpenHlpManager.h"
+#include "datamanager/open/ConvertDialog.h"
+#include "datamanager/router/ZEMIComDataManager.h"
+#include "datamanager/store/ZEMIDataHlpManager.h"
+#include "datamanager/open/ZEMIOpenHlpManager.h"
 
 #include "testing/BusStandIns.h"
 

@@ -1,6 +1,6 @@
 // The points text of a sweep: read where it lies, as the file store reads a "Data" element, and
 // as text, as a rescue reads a recording cut while it was written.
-#include "common/MeasurementRecords.h"
+#include "common/messages/MeasurementRecords.h"
 
 #include <QtCore/QString>
 

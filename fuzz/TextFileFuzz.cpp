@@ -1,10 +1,10 @@
 // Unicode text files: the input's first byte picks the code page, the rest is the file. Its lines
 // are read as the program reads text files, converted between the code page, UTF-16 and UTF-8,
 // and written back in the code page or as UTF-16.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "common/StdioFileEx.h"
-#include "common/ZmUnicode.h"
+#include "common/files/StdioFileEx.h"
+#include "common/text/ZmUnicode.h"
 
 #include <array>
 

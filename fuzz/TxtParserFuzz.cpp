@@ -1,8 +1,8 @@
 // Key = value text files: loaded, every key the program reads taken as text, integer and float,
 // saved and loaded again.
-#include "FuzzSupport.h"
+#include "fuzz/FuzzSupport.h"
 
-#include "common/TxtParser.h"
+#include "common/files/TxtParser.h"
 
 #include <QtCore/QStringList>
 

@@ -1,5 +1,16 @@
 #pragma once
 
+// Adding a link to the instrument:
+//   1. Derive from CZEMICommBase (links/ZEMICommBase.h), which owns the command thread, the
+//      acknowledged commands and queries and the notifications; CZEMICommRS232 is the model.
+//   2. Implement the transport: WriteLine, WriteRawLine, WriteBinary and ReservedHook, the
+//      open/close/scan functions of IZEMICom, and hand each received line to
+//      AppendReceivedLine on the reading thread.
+//   3. Export its factory from links/ZemiComExports.cpp under the name the data manager binds
+//      for its link type (CreateCommUSB, CreateCommRS232, CreateCommSimulator,
+//      CreateCommEthernet; see datamanager/link/ComDataManagerLink.cpp).
+//   4. Add its cases to the LinkTest fixture of links/tests/LinkFixture.h.
+
 #include <QtCore/QString>
 #include <QtCore/QtGlobal>
 

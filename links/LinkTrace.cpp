@@ -1,4 +1,4 @@
-#include "LinkTrace.h"
+#include "links/LinkTrace.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
-#include "PortSearch.h"
+#include "links/PortSearch.h"
 
-#include "CommandSet.h"
-#include "ZEMICommRS232.h"
+#include "links/CommandSet.h"
+#include "links/ZEMICommRS232.h"
 #include "platform/Timing.h"
 
 #include <QtCore/QElapsedTimer>

@@ -19,7 +19,7 @@ public:
     virtual QStringList usbAdaptorPorts() const = 0;
 };
 
-// Installs a lister and returns the one it replaces; null restores the system's.
+// Installs a lister and returns the one it replaces; null restores the operating system's.
 std::shared_ptr<SerialPortLister> installSerialPortLister(std::shared_ptr<SerialPortLister> lister);
 
 QStringList listSerialPorts();

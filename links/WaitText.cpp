@@ -1,6 +1,6 @@
-#include "WaitText.h"
+#include "links/WaitText.h"
 
-#include "common/ZEMIWaitDialog.h"
+#include "common/ui/ZEMIWaitDialog.h"
 
 #include <mutex>
 

@@ -1,10 +1,10 @@
-#include "ZEMICommRS232.h"
+#include "links/ZEMICommRS232.h"
 
-#include "CommandSet.h"
-#include "LinkTrace.h"
-#include "common/Gettext.h"
-#include "common/MeasurementRecords.h"
-#include "common/ZEMINumbers.h"
+#include "links/CommandSet.h"
+#include "links/LinkTrace.h"
+#include "common/settings/Gettext.h"
+#include "common/messages/MeasurementRecords.h"
+#include "common/text/ZEMINumbers.h"
 #include "platform/Timing.h"
 
 #include <QtCore/QEventLoop>

@@ -1,6 +1,6 @@
 // The factories by which the data manager makes a link, one per link type. Only the serial link
 // exists; "USB" in the user interface is the serial link on the USB adaptor's port.
-#include "ZEMICommRS232.h"
+#include "links/ZEMICommRS232.h"
 
 extern "C" {
 

@@ -10,8 +10,8 @@ class QAbstractEventDispatcher;
 
 namespace platform {
 
-// A signalling event in the manner of the system's waits: manual reset (stays signalled until
-// reset) or auto reset (one successful wait consumes the signal).
+// A signalling event in the manner of the operating system's wait objects: manual reset (stays
+// signalled until reset) or auto reset (one successful wait consumes the signal).
 //
 // A thread that waits while pumping its messages registers its event dispatcher, so that set()
 // wakes it out of a blocking processEvents() at once instead of after a polling slice.

@@ -10,8 +10,8 @@
 
 namespace platform {
 
-// Message-box type flags and answers keep the system's numbering, which callers pass through
-// unchanged (a caller asks with 0x34 = warning icon + Yes/No and compares the answer with 6).
+// Message-box type flags and answers keep the operating system's numbering, which callers pass
+// through unchanged (a caller asks with 0x34 = warning icon + Yes/No and compares the answer with 6).
 namespace prompt {
 enum Buttons : unsigned {
     Ok = 0x0, OkCancel = 0x1, AbortRetryIgnore = 0x2, YesNoCancel = 0x3, YesNo = 0x4,

@@ -1,4 +1,4 @@
-#include "Timing.h"
+#include "platform/Timing.h"
 
 #include <algorithm>
 #include <atomic>

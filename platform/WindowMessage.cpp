@@ -1,4 +1,4 @@
-#include "WindowMessage.h"
+#include "platform/WindowMessage.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>

@@ -7,10 +7,10 @@ class QObject;
 
 namespace platform {
 
-// A window message of the system (its number and two parameters) carried as a QEvent whose
-// type is QEvent::User + the number. The receiver may store a result, which a same-thread send
-// returns. A message may own a payload (a received text line, say) that dies with the event,
-// so nothing leaks when the receiver is gone before the event is delivered.
+// A window message in the operating system's form (its number and two parameters) carried as a
+// QEvent whose type is QEvent::User + the number. The receiver may store a result, which a
+// same-thread send returns. A message may own a payload (a received text line, say) that dies
+// with the event, so nothing leaks when the receiver is gone before the event is delivered.
 class WindowMessage : public QEvent
 {
 public:

@@ -1,7 +1,7 @@
-#include "BusRig.h"
+#include "testing/BusRig.h"
 
-#include "common/ZEMIDataClient.h"
-#include "datamanager/ZEMIComDataManager.h"
+#include "common/bus/ZEMIDataClient.h"
+#include "datamanager/router/ZEMIComDataManager.h"
 
 namespace testing_kit {
 

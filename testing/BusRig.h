@@ -6,7 +6,7 @@
 // manager by accident: the windows leave the bus, the helper managers are deleted (the last
 // registered first), then the data manager goes.
 
-#include "common/ZEMIComDataManager.h"
+#include "common/bus/IZEMIComDataManager.h"
 
 #include <QtCore/QList>
 #include <QtCore/QObject>

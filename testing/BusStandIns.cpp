@@ -1,9 +1,9 @@
-#include "BusStandIns.h"
+#include "testing/BusStandIns.h"
 
-#include "common/LegendRecords.h"
-#include "common/ZEMIGuid.h"
-#include "common/ZEMISend.h"
-#include "datamanager/ZEMISaveMeasDataHlpManager.h"
+#include "common/messages/LegendRecords.h"
+#include "common/text/ZEMIGuid.h"
+#include "common/bus/ZEMISend.h"
+#include "datamanager/recording/ZEMISaveMeasDataHlpManager.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QThread>

@@ -3,8 +3,8 @@
 // Bus clients that stand in for parts of the program a test does not run: the legend, and the
 // main window's side of a measurement.
 
-#include "common/MeasurementRecords.h"
-#include "common/ZEMIDataClient.h"
+#include "common/messages/MeasurementRecords.h"
+#include "common/bus/ZEMIDataClient.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QList>

@@ -1,4 +1,4 @@
-#include "QtWarningRecorder.h"
+#include "testing/QtWarningRecorder.h"
 
 #include <QtCore/QtGlobal>
 

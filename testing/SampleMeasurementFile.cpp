@@ -1,4 +1,4 @@
-#include "SampleMeasurementFile.h"
+#include "testing/SampleMeasurementFile.h"
 
 #include <QtCore/QFile>
 

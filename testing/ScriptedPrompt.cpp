@@ -1,4 +1,4 @@
-#include "ScriptedPrompt.h"
+#include "testing/ScriptedPrompt.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>

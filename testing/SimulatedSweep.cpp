@@ -1,4 +1,4 @@
-#include "SimulatedSweep.h"
+#include "testing/SimulatedSweep.h"
 
 namespace testing_kit {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/MeasurementRecords.h"
+#include "common/messages/MeasurementRecords.h"
 
 namespace testing_kit {
 

@@ -1,4 +1,4 @@
-#include "TempAppData.h"
+#include "testing/TempAppData.h"
 
 #include <QtCore/QDir>
 

@@ -1,6 +1,6 @@
-#include "WaitDialogRecorder.h"
+#include "testing/WaitDialogRecorder.h"
 
-#include "common/ZEMIWaitDialog.h"
+#include "common/ui/ZEMIWaitDialog.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "Workers.h"
+#include "testing/Workers.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>

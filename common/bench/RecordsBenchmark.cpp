@@ -1,5 +1,5 @@
 // Reading the points of a recording: the rescue of a long sweep must stay linear.
-#include "common/MeasurementRecords.h"
+#include "common/messages/MeasurementRecords.h"
 
 #include <benchmark/benchmark.h>
 

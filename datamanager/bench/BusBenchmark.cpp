@@ -1,9 +1,9 @@
 // Cost of one synchronous named-message send to one subscriber, on the same thread and across
 // threads, beside a plain Qt blocking queued call as the reference for a cross-thread hand-over.
-#include "../ZEMIComDataManager.h"
+#include "datamanager/router/ZEMIComDataManager.h"
 
-#include "common/ZEMIDataClient.h"
-#include "common/ZEMISend.h"
+#include "common/bus/ZEMIDataClient.h"
+#include "common/bus/ZEMISend.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>

@@ -1,8 +1,8 @@
 // Cost of reading a measurement file through the file store, and of reading and committing it,
 // beside pugixml loading and saving the same file indented as the reference.
-#include "../ZEMIComDataManager.h"
-#include "../ZEMIDataHlpManager.h"
-#include "StoreBenchSupport.h"
+#include "datamanager/router/ZEMIComDataManager.h"
+#include "datamanager/store/ZEMIDataHlpManager.h"
+#include "datamanager/bench/StoreBenchSupport.h"
 
 #include "testing/BusRig.h"
 

@@ -1,12 +1,12 @@
 // Lines per second through the data manager's hidden window: the parse of each data line, its
 // delivery on the bus to the legend and the recording helper, and the recording's append, beside
 // the serial line's own rate as the floor.
-#include "../DataFileRecords.h"
-#include "../ZEMIComDataManager.h"
-#include "../ZEMIDataHlpManager.h"
-#include "../ZEMISaveMeasDataHlpManager.h"
+#include "common/messages/DataFileRecords.h"
+#include "datamanager/router/ZEMIComDataManager.h"
+#include "datamanager/store/ZEMIDataHlpManager.h"
+#include "datamanager/recording/ZEMISaveMeasDataHlpManager.h"
 
-#include "common/ZEMISend.h"
+#include "common/bus/ZEMISend.h"
 #include "config/ZemiConfig.h"
 #include "links/IZEMICom.h"
 #include "platform/WindowMessage.h"

@@ -2,12 +2,12 @@
 // loading it through the file store and handing every sweep over), beside the store's own read
 // of the same file on one thread. Also counts the sends that cross from the worker to the main
 // thread, each of which waits for the main thread to take it.
-#include "../ZEMIComDataManager.h"
-#include "../ZEMIDataHlpManager.h"
-#include "../ZEMIOpenHlpManager.h"
-#include "StoreBenchSupport.h"
+#include "datamanager/router/ZEMIComDataManager.h"
+#include "datamanager/store/ZEMIDataHlpManager.h"
+#include "datamanager/open/ZEMIOpenHlpManager.h"
+#include "datamanager/bench/StoreBenchSupport.h"
 
-#include "common/ZEMISend.h"
+#include "common/bus/ZEMISend.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
 #include "testing/BusStandIns.h"

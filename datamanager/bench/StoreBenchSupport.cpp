@@ -1,9 +1,9 @@
-#include "StoreBenchSupport.h"
+#include "datamanager/bench/StoreBenchSupport.h"
 
-#include "../DataFileRecords.h"
+#include "common/messages/DataFileRecords.h"
 
-#include "common/MeasurementRecords.h"
-#include "common/ZEMISend.h"
+#include "common/messages/MeasurementRecords.h"
+#include "common/bus/ZEMISend.h"
 #include "testing/SampleMeasurementFile.h"
 
 #include <QtCore/QCoreApplication>

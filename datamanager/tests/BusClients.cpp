@@ -1,4 +1,4 @@
-#include "BusClients.h"
+#include "datamanager/tests/BusClients.h"
 
 ZEMI_BEGIN_SUBMAP(RecordingClient)
     ZEMI_ON_MESSAGE("X", 0, OnX)

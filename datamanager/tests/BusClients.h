@@ -3,10 +3,10 @@
 // Bus clients and a fixture shared by the data manager's tests: a real data manager, published
 // for the test, and a client class that records what reaches it.
 
-#include "../ZEMIComDataManager.h"
+#include "datamanager/router/ZEMIComDataManager.h"
 
-#include "common/ZEMIDataClient.h"
-#include "common/ZEMISend.h"
+#include "common/bus/ZEMIDataClient.h"
+#include "common/bus/ZEMISend.h"
 #include "testing/BusRig.h"
 
 #include <QtCore/QObject>

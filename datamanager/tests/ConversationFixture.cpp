@@ -1,4 +1,4 @@
-#include "ConversationFixture.h"
+#include "datamanager/tests/ConversationFixture.h"
 
 #include "config/ZemiConfig.h"
 #include "links/IZEMICom.h"

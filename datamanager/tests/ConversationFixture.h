@@ -3,10 +3,10 @@
 // A real data manager on the real link library, talking to the simulated instrument over a
 // pseudo-terminal, and a bus client that records what the data manager broadcasts.
 
-#include "../ZEMIComDataManager.h"
+#include "datamanager/router/ZEMIComDataManager.h"
 
-#include "common/MeasurementRecords.h"
-#include "common/ZEMIDataClient.h"
+#include "common/messages/MeasurementRecords.h"
+#include "common/bus/ZEMIDataClient.h"
 #include "testing/BusRig.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/Workers.h"

@@ -3,9 +3,9 @@
 // The file store registered as helper manager 4 on a real bus, as the main dialog registers it,
 // with scripted prompts, a temporary application-data folder and a folder for files.
 
-#include "BusClients.h"
+#include "datamanager/tests/BusClients.h"
 
-#include "../ZEMIDataHlpManager.h"
+#include "datamanager/store/ZEMIDataHlpManager.h"
 
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"

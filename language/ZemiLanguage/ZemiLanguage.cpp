@@ -1,4 +1,4 @@
-#include "ZemiLanguage.h"
+#include "language/ZemiLanguage/ZemiLanguage.h"
 
 #include "platform/Library.h"
 

@@ -1,9 +1,9 @@
-#include "ZmLanguage.h"
+#include "language/ZmLanguage/ZmLanguage.h"
 
-#include "common/Gettext.h"
-#include "common/StdioFileEx.h"
-#include "common/ZEMIAppValues.h"
-#include "common/ZEMIPaths.h"
+#include "common/settings/Gettext.h"
+#include "common/files/StdioFileEx.h"
+#include "common/settings/ZEMIAppValues.h"
+#include "common/files/ZEMIPaths.h"
 #include "config/ZemiConfig.h"
 
 #include <QtCore/QDir>

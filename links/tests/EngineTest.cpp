@@ -1,7 +1,7 @@
 // The command engine over the serial link, against the simulated instrument on a pty: the
 // connect sequence, acknowledged commands and queries, the classification of received lines,
 // the connection test and the reset.
-#include "LinkFixture.h"
+#include "links/tests/LinkFixture.h"
 
 #include "config/ZemiConfig.h"
 #include "platform/Event.h"

@@ -1,5 +1,5 @@
 // The library as the data manager loads it, and the simulator program.
-#include "LinkFixture.h"
+#include "links/tests/LinkFixture.h"
 
 #include "links/PortSearch.h"
 #include "platform/Library.h"

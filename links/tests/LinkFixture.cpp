@@ -1,4 +1,4 @@
-#include "LinkFixture.h"
+#include "links/tests/LinkFixture.h"
 
 #include "config/ZemiConfig.h"
 #include "links/PortSearch.h"

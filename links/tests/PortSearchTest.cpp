@@ -1,6 +1,6 @@
 // Port search over pseudo-terminals: the probe, the scan, the connection dialog and the saved
 // port.
-#include "LinkFixture.h"
+#include "links/tests/LinkFixture.h"
 
 #include "config/ZemiConfig.h"
 #include "links/PortSearch.h"

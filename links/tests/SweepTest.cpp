@@ -1,8 +1,8 @@
 // Sweeps over the serial link against the simulated instrument: band definitions and trigger,
 // and the read-out of the measured points to the notify window.
-#include "LinkFixture.h"
+#include "links/tests/LinkFixture.h"
 
-#include "common/MeasurementRecords.h"
+#include "common/messages/MeasurementRecords.h"
 #include "config/ZemiConfig.h"
 #include "testing/SimulatedSweep.h"
 #include "testing/TimeScale.h"

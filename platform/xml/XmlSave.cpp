@@ -1,7 +1,7 @@
 // The saved form of the system's XML files: one element per line, three blanks per level.
-#include "ZemiXml.h"
+#include "platform/xml/ZemiXml.h"
 
-#include "ByteWriter.h"
+#include "platform/xml/ByteWriter.h"
 
 #include <cstring>
 

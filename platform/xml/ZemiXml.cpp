@@ -1,6 +1,6 @@
-#include "ZemiXml.h"
+#include "platform/xml/ZemiXml.h"
 
-#include "ByteWriter.h"
+#include "platform/xml/ByteWriter.h"
 
 #include "platform/Files.h"
 

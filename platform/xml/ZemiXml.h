@@ -8,7 +8,7 @@
 #include <pugixml.hpp>
 
 // The XML document functions the system's code calls, over pugixml. A node handle keeps its
-// document alive, as a reference-counted DOM pointer did, and every function is safe with a null
+// document alive (the document is reference-counted), and every function is safe with a null
 // handle: it returns null, an empty text or false and changes nothing.
 namespace ZemiXML {
 

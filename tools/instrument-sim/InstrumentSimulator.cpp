@@ -1,6 +1,6 @@
-#include "InstrumentSimulator.h"
+#include "tools/instrument-sim/InstrumentSimulator.h"
 
-#include "LadderModel.h"
+#include "tools/instrument-sim/LadderModel.h"
 #include "platform/Timing.h"
 
 #include <QtCore/QLocale>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PseudoTerminal.h"
+#include "tools/instrument-sim/PseudoTerminal.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>

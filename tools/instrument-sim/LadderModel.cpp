@@ -1,4 +1,4 @@
-#include "LadderModel.h"
+#include "tools/instrument-sim/LadderModel.h"
 
 #include <numbers>
 

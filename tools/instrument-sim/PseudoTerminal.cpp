@@ -1,4 +1,4 @@
-#include "PseudoTerminal.h"
+#include "tools/instrument-sim/PseudoTerminal.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

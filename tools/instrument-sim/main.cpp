@@ -1,6 +1,6 @@
 // The simulated instrument as a program: prints the serial port to connect to, then serves it
 // until interrupted or terminated, printing every line it receives.
-#include "InstrumentSimulator.h"
+#include "tools/instrument-sim/InstrumentSimulator.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "common/ZEMIAppValues.h"
+#include "common/settings/ZEMIAppValues.h"
 #include "language/ZemiLanguage/ZemiLanguage.h"
 
 #include "platform/Library.h"

@@ -1,6 +1,6 @@
 #include "language/ZmLanguage/ZmLanguage.h"
 
-#include "common/ZEMIAppValues.h"
+#include "common/settings/ZEMIAppValues.h"
 #include "config/ZemiConfig.h"
 #include "platform/Library.h"
 #include "testing/TempAppData.h"

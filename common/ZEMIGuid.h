@@ -1,9 +1,0 @@
-#pragma once
-
-#include <QtCore/QString>
-
-// New GUID texts: 36 upper-case hexadecimal digits and hyphens, without braces; the empty text
-// when the system hands out the null GUID.
-QString ZEMICreateGUID();
-QString ZEMIGenerateGUID();
-QString ZmGenerateGUID();

@@ -1,0 +1,144 @@
+#include "common/bus/ZEMIDataClient.h"
+
+#include "common/bus/ZEMISend.h"
+
+constinit const ZEMI_SUBMAP_ENTRY CZEMIDataClient::_subscriptionEntries[] = {ZEMI_SUBMAP_ENTRY{}};
+constinit const ZEMI_SUBMAP CZEMIDataClient::subscriptionMap{nullptr, CZEMIDataClient::_subscriptionEntries};
+
+CZEMIDataClient::CZEMIDataClient() = default;
+
+CZEMIDataClient::CZEMIDataClient(const CZEMIDataClient& other)
+    : m_busGuard(other.m_busGuard)
+    , m_bInitialized(other.m_bInitialized)
+    , m_hClientWnd(other.m_hClientWnd)
+{
+}
+
+CZEMIDataClient& CZEMIDataClient::operator=(const CZEMIDataClient& other)
+{
+    m_busGuard = other.m_busGuard;
+    m_bInitialized = other.m_bInitialized;
+    m_hClientWnd = other.m_hClientWnd;
+    return *this;
+}
+
+CZEMIDataClient::~CZEMIDataClient() = default;
+
+const ZEMI_SUBMAP* CZEMIDataClient::GetSubscriptionMap() const
+{
+    return &subscriptionMap;
+}
+
+void CZEMIDataClient::OnInitClient()
+{
+}
+
+void CZEMIDataClient::OnUninitClient()
+{
+}
+
+const ZEMI_SUBMAP* CZEMIDataClient::GetDynamicMap() const
+{
+    return nullptr;
+}
+
+bool CZEMIDataClient::AttachDataManager(QObject* window)
+{
+    return ZEMISubscribe(window);
+}
+
+void CZEMIDataClient::OnInitializeMessage(IZEMIDataItem* item)
+{
+    m_bInitialized = true;
+    auto* dataManager = static_cast<IZEMIComDataManager*>(item->GetData());
+    if (dataManager == nullptr)
+        return;
+    m_busGuard = dataManager->GetBusGuard();
+    m_hClientWnd = item->GetTarget();
+    m_subscribedMap = GetSubscriptionMap();
+    ZEMIBusUse use(m_busGuard);
+    if (!use)
+        return;
+    // The first entry is "ZEMI_Initialize", on whose list the window already stands.
+    for (const ZEMI_SUBMAP_ENTRY* entry = m_subscribedMap->entries + 1; entry->kind != 0; ++entry)
+        use->Subscribe(QString::fromLatin1(entry->name), m_hClientWnd, static_cast<int>(entry->priority));
+    OnInitClient();
+}
+
+void CZEMIDataClient::OnUnInitializeMessage(IZEMIDataItem*)
+{
+    if (!m_bInitialized || m_hClientWnd == nullptr || m_subscribedMap == nullptr)
+        return;
+    ZEMIBusUse use(m_busGuard);
+    if (!use)
+        return;
+    for (const ZEMI_SUBMAP_ENTRY* entry = m_subscribedMap->entries; entry->kind != 0; ++entry)
+        use->UnSubscribe(QString::fromLatin1(entry->name), m_hClientWnd);
+    m_bInitialized = false;
+    m_hClientWnd = nullptr;
+}
+
+const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
+                                                                IZEMIDataItem* item, quint32 kind)
+{
+    const QString name = item->GetName();
+    for (const ZEMI_SUBMAP_ENTRY* entry = start; entry->kind != 0; ++entry) {
+        if (entry->kind == kind && name.compare(QLatin1StringView(entry->name), Qt::CaseInsensitive) == 0)
+            return entry;
+    }
+    return nullptr;
+}
+
+void CZEMIDataClient::ReturnErrorMessage(IZEMIDataItem* item, int code)
+{
+    QObject* sender = item->GetSender();
+    if (sender == nullptr)
+        return;
+    if (ZEMIBusUse use{m_busGuard})
+        use->SendError(item->GetName(), code, sender);
+}
+
+long CZEMIDataClient::OnDataItemMessage(IZEMIDataItem* item, long kind)
+{
+    if (item == nullptr)
+        return 0;
+    item->SetReceived();
+
+    long result = 0;
+    if (!item->IsCancelled()) {
+        const ZEMI_SUBMAP* map = m_subscribedMap != nullptr ? m_subscribedMap : GetSubscriptionMap();
+        const quint32 wanted = static_cast<quint32>(kind);
+        for (const ZEMI_SUBMAP_ENTRY* entry = FindSubscriptionEntry(map->entries, item, wanted);
+             entry != nullptr; entry = FindSubscriptionEntry(entry + 1, item, wanted)) {
+            if (wanted == ZEMI_KIND_COMMAND
+                && QStringView(entry->command).compare(item->GetCommand(), Qt::CaseInsensitive) != 0)
+                continue;
+            entry->handler(*this, item, m_replyText);
+            result = wanted == ZEMI_KIND_TEXTREPLY ? reinterpret_cast<long>(&m_replyText) : 1;
+        }
+    }
+
+    item->SetHandled();
+    item->SetResult(result);
+    if (item->IsPosted()) {
+        item->SetDone();
+        item->Release();
+    } else {
+        item->SetDone();
+    }
+    return result;
+}
+
+void CZEMIDataClient::OnDestroyDataClient()
+{
+    if (!m_bInitialized || m_hClientWnd == nullptr)
+        return;
+    OnUninitClient();
+    // A data manager that is gone has forgotten the window already: nothing to send.
+    if (ZEMIBusUse use{m_busGuard})
+        use->SendSingleMessage(m_hClientWnd, 1, QStringLiteral("ZEMI_UnInitialize"), 0, nullptr, nullptr, -1,
+                               QString());
+    m_bInitialized = false;
+    m_hClientWnd = nullptr;
+    m_busGuard.reset();
+}

@@ -1,0 +1,89 @@
+#include "common/messages/MeasurementRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Counts live instances, to see that a list frees every element exactly once.
+struct Counted
+{
+    static inline int alive = 0;
+    Counted() { ++alive; }
+    Counted(const Counted&) { ++alive; }
+    ~Counted() { --alive; }
+};
+
+} // namespace
+
+TEST(OwningList, FreesEveryElementOnceAndKeepsAddresses)
+{
+    {
+        CZmOwningList<Counted> list;
+        Counted& first = list.AddTail(std::make_unique<Counted>());
+        list.AddTail(std::make_unique<Counted>());
+        list.AddHead(std::make_unique<Counted>());
+        EXPECT_EQ(Counted::alive, 3);
+        EXPECT_EQ(list.GetCount(), 3);
+        // Removing another element leaves the first where it was.
+        list.RemoveAt(list.begin());
+        EXPECT_EQ(&*list.GetHead(), &first);
+        EXPECT_EQ(Counted::alive, 2);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+    {
+        CZmOwningList<Counted> empty;
+        EXPECT_TRUE(empty.IsEmpty());
+        EXPECT_EQ(empty.GetHead(), nullptr);
+    }
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(NameplateList, RemoveAllLeavesAnEmptyUsableList)
+{
+    CNameplateList list;
+    tagNAMEPLATEITEM_DATA date;
+    date.name = QStringLiteral("Date");
+    date.type = tagNAMEPLATEITEM_DATA::DateTime;
+    date.value = QStringLiteral("yyyy-MM-dd");
+    list.AddTail(date);
+    list.AddTail(tagNAMEPLATEITEM_DATA{QString(), QStringLiteral("Company"), tagNAMEPLATEITEM_DATA::Text,
+                                       QStringLiteral("ACME")});
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+    list.AddTail(date);
+    EXPECT_EQ(list.GetHead()->value, QStringLiteral("yyyy-MM-dd"));
+}
+
+TEST(SweepDataText, ParsesGroupsAndDropsBadOrIncompletePoints)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<double> frequencies;
+        bool allValid;
+    } cases[] = {
+        {"1000,0.5,10,20,1,2,3;2000,0,1,1,5,6,7;", {1000}, false},
+        {"", {}, true},
+        {"10,1,0,0,0,0,0;20,1e-3,2,3,4,5,6;", {10, 20}, true},
+        // Values 2 and 3 may not be negative.
+        {"10,1,-1,0,0,0,0;20,1,0,-2,0,0,0;", {}, false},
+        // A comma reads as a full stop and a last group cut short is not taken.
+        {"10,1,0,0,0,0,0;20,1,2,3,4,5,6", {10}, true},
+        {"10,1,0,0,0,0,0;20,1,2", {10}, true},
+    };
+    for (const auto& c : cases) {
+        CSweepDataList list;
+        EXPECT_EQ(ParseSweepDataText(list, QString::fromLatin1(c.text)), c.allValid) << c.text;
+        std::vector<double> frequencies;
+        for (const auto& point : list)
+            frequencies.push_back(point->frequency);
+        EXPECT_EQ(frequencies, c.frequencies) << c.text;
+    }
+
+    CSweepDataList list;
+    ASSERT_TRUE(ParseSweepDataText(list, QStringLiteral("1000,0.5,10,20,1.5,-2,3.25;")));
+    ASSERT_EQ(list.GetCount(), 1);
+    const tagSWEEPDATA_DATA& point = *list.GetHead();
+    EXPECT_TRUE(point.text.isEmpty());
+    EXPECT_EQ(point.values, (std::array<double, 6>{0.5, 10, 20, 1.5, -2, 3.25}));
+}

@@ -1,7 +1,0 @@
-#include "ThreadSafe.h"
-
-CThreadSafe::CThreadSafe(const QString& name)
-    : CZmThreadSafe(name)
-{
-    SetRetryInterval(1);
-}

@@ -1,0 +1,7 @@
+#include "datamanager/router/ThreadSafe.h"
+
+CThreadSafe::CThreadSafe(const QString& name)
+    : CZmThreadSafe(name)
+{
+    SetRetryInterval(1);
+}
