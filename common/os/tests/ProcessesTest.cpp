@@ -63,9 +63,9 @@ TEST(ProcessIterators, ModulesStartWithTheExecutableAndHoldEachLibraryOnce)
 class StubbornProcess
 {
 public:
-    StubbornProcess()
+    explicit StubbornProcess(const QString& fileName = QStringLiteral("zmTarget.exe"))
     {
-        m_path = m_dir.filePath(QStringLiteral("zmTarget.exe"));
+        m_path = m_dir.filePath(fileName);
         if (!QFile::copy(QStringLiteral(ZEMI_TEST_IGNORE_TERM), m_path))
             return;
         m_process.start(m_path, {});
@@ -104,7 +104,8 @@ TEST(FindKillProcess, FindsTheProgramByItsBaseNameWithoutCase)
 TEST(FindKillProcess, ProcessIgnoringTheRequestEndsOnlyByForce)
 {
     const testing_kit::ScopedTimeScale fast(0.02);
-    StubbornProcess target;
+    // A name of its own: cases run at the same time, and the finding case looks for zmTarget.
+    StubbornProcess target(QStringLiteral("zmStubborn.exe"));
     ASSERT_TRUE(target.ready());
     CFindKillProcess processes;
 
