@@ -1,6 +1,6 @@
 #include "MeasurementRecords.h"
 
-#include "ZEMINumbers.h"
+#include "NumberToken.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,24 +8,26 @@
 namespace {
 
 constexpr int kFieldsPerPoint = 7;
+// "1,1,1,1,1,1,1;": no group of a points text is shorter.
+constexpr std::size_t kShortestGroup = 2 * kFieldsPerPoint;
 
 bool IsSeparator(char c)
 {
     return c == ',' || c == ';';
 }
 
-// Reads the token at the text and moves the text past it. A token that from_chars does not take
-// whole (blanks, a comma decimal, hex, out of range) reads as the system's number reader reads it.
+// Reads the token at the text and moves the text past it. A token that the fast path does not
+// take whole reads as the system's number reader reads it.
 double ReadToken(const char*& text, const char* end)
 {
     double value = 0;
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc() && (result.ptr == end || IsSeparator(*result.ptr))) {
-        text = result.ptr;
+    const char* const read = ReadNumberPrefix(text, end, value);
+    if (read != nullptr && (read == end || IsSeparator(*read))) {
+        text = read;
         return value;
     }
-    const char* tokenEnd = std::find_if(text, end, IsSeparator);
-    value = strToFloat(QString::fromUtf8(text, tokenEnd - text));
+    const char* const tokenEnd = std::find_if(text, end, IsSeparator);
+    value = ReadNumberToken(std::string_view(text, static_cast<std::size_t>(tokenEnd - text)));
     text = tokenEnd;
     return value;
 }
@@ -44,6 +46,7 @@ bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEn
     int field = 0;
     const char* at = text.data();
     const char* const end = at + text.size();
+    list.Reserve(list.GetCount() + static_cast<int>(text.size() / kShortestGroup));
     for (;;) {
         while (at != end && IsSeparator(*at))
             ++at;
@@ -59,10 +62,9 @@ bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEn
             allValid = false;
             continue;
         }
-        auto point = std::make_unique<tagSWEEPDATA_DATA>();
-        point->frequency = fields[0];
-        std::copy(fields + 1, fields + kFieldsPerPoint, point->values.begin());
-        list.AddTail(std::move(point));
+        tagSWEEPDATA_DATA& point = list.AddTail({});
+        point.frequency = fields[0];
+        std::copy(fields + 1, fields + kFieldsPerPoint, point.values.begin());
     }
 }
 

@@ -3,6 +3,8 @@
 #include <QtCore/QChar>
 #include <QtCore/QString>
 
+#include <cstddef>
+
 // Numbers to text and back, independent of the user's regional settings, and a short-interval timer.
 
 // The number at the start of the text (after white space), a comma read as the decimal point;
@@ -22,6 +24,12 @@ QString ZEMIFormatValue2(double value, int exponentDigits, int decimals, bool ex
                          bool showPlusSign, QChar separator);
 QString ZEMIFormatValue(double value, int exponentDigits, int decimals, bool exponentForm, bool stripZeros,
                         QChar separator);
+
+// Room that WriteNumberG needs: "-1.23457e-308" and every other "%g" text of a double fits.
+inline constexpr std::size_t kNumberGChars = 24;
+// Writes the value as C "%g" writes it, whatever the locale, at `out`, which has room for
+// kNumberGChars characters; answers the end of what it wrote.
+char* WriteNumberG(char* out, double value);
 
 double DegToRad(double degrees);
 double RadToDeg(double radians);

@@ -1,7 +1,7 @@
 #include "OutputFileReader.h"
 
 #include "common/MeasDefaults.h"
-#include "common/ZEMINumbers.h"
+#include "common/NumberToken.h"
 
 #include <QtCore/QFileInfo>
 
@@ -35,7 +35,9 @@ int measKeyOf(QStringView key)
 // The file's numbers are kept at the precision the instrument software wrote them with.
 double asFloat(const QString& text)
 {
-    return static_cast<float>(strToFloat(text));
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view token(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return static_cast<float>(ReadNumberToken(token));
 }
 
 // The leading decimal integer, as the C library reads it; 0 without one.

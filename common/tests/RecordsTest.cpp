@@ -76,7 +76,7 @@ TEST(SweepDataText, ParsesGroupsAndDropsBadOrIncompletePoints)
         EXPECT_EQ(ParseSweepDataText(list, QString::fromLatin1(c.text)), c.allValid) << c.text;
         std::vector<double> frequencies;
         for (const auto& point : list)
-            frequencies.push_back(point->frequency);
+            frequencies.push_back(point.frequency);
         EXPECT_EQ(frequencies, c.frequencies) << c.text;
     }
 
@@ -107,8 +107,8 @@ TEST(SweepDataText, LongTextWithOneCorruptGroupKeepsEveryOtherPoint)
         for (const auto& point : list) {
             if (expected == 20 + kCorrupt)
                 ++expected;
-            ASSERT_EQ(point->frequency, expected);
-            ASSERT_EQ(point->values, (std::array<double, 6>{0.5, 12.5, 0.000125, -1.5708, 0.785398, 3.14159}));
+            ASSERT_EQ(point.frequency, expected);
+            ASSERT_EQ(point.values, (std::array<double, 6>{0.5, 12.5, 0.000125, -1.5708, 0.785398, 3.14159}));
             ++expected;
         }
     };
