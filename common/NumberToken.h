@@ -36,6 +36,7 @@ inline const char* ReadDigits(const char* at, const char* last, std::uint64_t& m
 // most 19 digits that a double holds exactly, scaled by a power of ten that a double holds
 // exactly, reads with one multiplication or division, which rounds correctly (the program never
 // changes the rounding mode). Answers the end of the number, or null to leave it to fast_float.
+// Always inline: a call per number would cost a fair part of what reading the number costs.
 [[gnu::always_inline]] inline const char* ReadShortDecimal(const char* first, const char* last, double& value)
 {
     constexpr int kMaxDigits = 19;
@@ -107,7 +108,8 @@ bool IsOutOfRange(const char* first, const char* last, Real value)
 } // namespace number_token_detail
 
 // Reads the number at the start of [first, last): answers the end of what it read, or null (and
-// leaves the value alone) when no number starts there or it is out of range.
+// leaves the value alone) when no number starts there or it is out of range. Always inline, for
+// the same reason as the short decimals.
 template <class Real>
 [[gnu::always_inline]] inline const char* ReadNumberPrefix(const char* first, const char* last, Real& value)
 {

@@ -6,6 +6,7 @@
 #include "common/NumberToken.h"
 
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -139,15 +140,16 @@ void CZEMIDataHlpManager::OnGetSweepProperties(IZEMIDataItem* item)
         return;
     properties->names.clear();
     properties->values.clear();
-    const XmlNode list = GetFirstChild(SweepCursor(properties->transaction), QStringLiteral("Properties"));
-    for (XmlNode child = GetFirstChild(list); child; child = GetNextSibling(child)) {
-        if (!child.isElement() || GetNodeName(child) != kPropertyName)
+    const pugi::xml_node list = SweepCursor(properties->transaction).node().child("Properties");
+    std::string joined;
+    for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), "Property") != 0)
             continue;
-        const XmlNode name = GetAttribute(child, QStringLiteral("name"));
+        const pugi::xml_attribute name = child.attribute("name");
         if (!name)
             continue;
-        properties->names.append(GetChildText(name));
-        properties->values.append(GetChildText(child));
+        properties->names.append(QString::fromUtf8(name.value()));
+        properties->values.append(datahlp::textOf(datahlp::elementText(child, joined)));
     }
 }
 
