@@ -3,7 +3,7 @@
 #include "NumberToken.h"
 
 #include <algorithm>
-#include <charconv>
+#include <climits>
 
 namespace {
 
@@ -32,6 +32,18 @@ double ReadToken(const char*& text, const char* end)
     return value;
 }
 
+// Room for the points of a text, judged from its first group with a quarter to spare (groups
+// differ by a few digits), and never more than the text could hold.
+int EstimatedPointCount(std::string_view text)
+{
+    const std::size_t firstGroup = text.find(';');
+    if (firstGroup == std::string_view::npos)
+        return 1;
+    const std::size_t estimate = text.size() / (firstGroup + 1) * 5 / 4 + 1;
+    const std::size_t most = text.size() / kShortestGroup + 1;
+    return static_cast<int>(std::min({estimate, most, std::size_t{INT_MAX}}));
+}
+
 bool IsValidPoint(const double (&fields)[kFieldsPerPoint])
 {
     return fields[1] > 0 && fields[2] >= 0 && fields[3] >= 0;
@@ -46,7 +58,7 @@ bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEn
     int field = 0;
     const char* at = text.data();
     const char* const end = at + text.size();
-    list.Reserve(list.GetCount() + static_cast<int>(text.size() / kShortestGroup));
+    list.Reserve(list.GetCount() + EstimatedPointCount(text));
     for (;;) {
         while (at != end && IsSeparator(*at))
             ++at;

@@ -7,8 +7,13 @@ namespace testing_kit {
 void TimesReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {
-        if (run.run_type == Run::RT_Iteration)
-            times[run.run_name.function_name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        const std::string& name = run.run_name.function_name;
+        // With repetitions the median stands for the case; it is reported after them all.
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (median)
+            m_medians.insert(name);
+        if (median || (run.run_type == Run::RT_Iteration && !m_medians.contains(name)))
+            times[name] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     }
     ConsoleReporter::ReportRuns(runs);
 }
