@@ -184,8 +184,6 @@ public:
     const_iterator begin() const { return m_points.begin(); }
     const_iterator end() const { return m_points.end(); }
 
-    void RemoveAll() { m_points.clear(); }
-
 private:
     Container m_points;
 };

@@ -94,7 +94,8 @@ void setElementText(pugi::xml_node element, std::string_view text)
 void setElementNumber(pugi::xml_node element, double value)
 {
     char buffer[kNumberGChars];
-    setElementText(element, std::string_view(buffer, static_cast<std::size_t>(WriteNumberG(buffer, value) - buffer)));
+    const char* const end = WriteNumberG(buffer, value);
+    setElementText(element, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 void setElementNumber(pugi::xml_node element, int value)

@@ -174,7 +174,8 @@ void CZEMIDataHlpManager::OnSetSweepInfo(IZEMIDataItem* item)
         if (info->width == -1 && width)
             sweep.node().remove_child(width.node());
         else
-            datahlp::setElementNumber(datahlp::getOrAppendChild(sweep, QStringLiteral("Width")).node(), info->width);
+            datahlp::setElementNumber(datahlp::getOrAppendChild(sweep, QStringLiteral("Width")).node(),
+                                      info->width);
     }
     if (info->systemInfo) {
         const XmlNode system = datahlp::getOrAppendChild(sweep, QStringLiteral("System"));

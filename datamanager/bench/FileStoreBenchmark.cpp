@@ -83,7 +83,8 @@ BENCHMARK(PugixmlLoadAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     return testing_kit::runBenchmarks(argc, argv, [](const testing_kit::TimesReporter& reporter) {
-        const auto ratio = [&reporter](const char* label, const char* name, const char* referenceName, const char* goal) {
+        const auto ratio = [&reporter](const char* label, const char* name, const char* referenceName,
+                                       const char* goal) {
             const testing_kit::TimesReporter::Times* store = reporter.find(name);
             const testing_kit::TimesReporter::Times* reference = reporter.find(referenceName);
             if (store != nullptr && reference != nullptr)
