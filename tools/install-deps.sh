@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
   libqt6svg6 libqt6serialport6 qt6-qpa-plugins
-  libpugixml-dev libtinyxml2-dev libsqlite3-dev libzip-dev libmuparserx-dev
+  libpugixml-dev libfast-float-dev libtinyxml2-dev libsqlite3-dev libzip-dev libmuparserx-dev
   gettext libunwind-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # The fuzz programs' compiler with its libFuzzer and sanitizer run-times.

@@ -6,7 +6,7 @@ class QObject;
 
 // One delivery of a named message to one window. The router creates it; the receiving
 // window's dispatch reads it and signals its progress through three events (received, handled,
-// done) that a sender on another thread waits for.
+// done), those of them that a sender on another thread waits for.
 class IZEMIDataItem
 {
 public:

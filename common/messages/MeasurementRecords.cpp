@@ -1,33 +1,48 @@
 #include "common/messages/MeasurementRecords.h"
 
+#include "common/text/NumberToken.h"
 #include "common/text/ZEMINumbers.h"
 
 #include <algorithm>
-#include <charconv>
+#include <climits>
 
 namespace {
 
 constexpr int kFieldsPerPoint = 7;
+// "1,1,1,1,1,1,1;": no group of a points text is shorter.
+constexpr std::size_t kShortestGroup = 2 * kFieldsPerPoint;
 
 bool IsSeparator(char c)
 {
     return c == ',' || c == ';';
 }
 
-// Reads the token at the text and moves the text past it. A token that from_chars does not take
-// whole (blanks, a comma decimal, hex, out of range) reads as the system's number reader reads it.
+// Reads the token at the text and moves the text past it. A token that the fast path does not
+// take whole reads as the system's number reader reads it.
 double ReadToken(const char*& text, const char* end)
 {
     double value = 0;
-    const auto result = std::from_chars(text, end, value);
-    if (result.ec == std::errc() && (result.ptr == end || IsSeparator(*result.ptr))) {
-        text = result.ptr;
+    const char* const read = ReadNumberPrefix(text, end, value);
+    if (read != nullptr && (read == end || IsSeparator(*read))) {
+        text = read;
         return value;
     }
-    const char* tokenEnd = std::find_if(text, end, IsSeparator);
-    value = strToFloat(QString::fromUtf8(text, tokenEnd - text));
+    const char* const tokenEnd = std::find_if(text, end, IsSeparator);
+    value = ReadNumberToken(std::string_view(text, static_cast<std::size_t>(tokenEnd - text)));
     text = tokenEnd;
     return value;
+}
+
+// Room for the points of a text, judged from its first group with a quarter to spare (groups
+// differ by a few digits), and never more than the text could hold.
+int EstimatedPointCount(std::string_view text)
+{
+    const std::size_t firstGroup = text.find(';');
+    if (firstGroup == std::string_view::npos)
+        return 1;
+    const std::size_t estimate = text.size() / (firstGroup + 1) * 5 / 4 + 1;
+    const std::size_t most = text.size() / kShortestGroup + 1;
+    return static_cast<int>(std::min({estimate, most, std::size_t{INT_MAX}}));
 }
 
 bool IsValidPoint(const double (&fields)[kFieldsPerPoint])
@@ -44,6 +59,7 @@ bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEn
     int field = 0;
     const char* at = text.data();
     const char* const end = at + text.size();
+    list.Reserve(list.GetCount() + EstimatedPointCount(text));
     for (;;) {
         while (at != end && IsSeparator(*at))
             ++at;
@@ -59,10 +75,9 @@ bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEn
             allValid = false;
             continue;
         }
-        auto point = std::make_unique<tagSWEEPDATA_DATA>();
-        point->frequency = fields[0];
-        std::copy(fields + 1, fields + kFieldsPerPoint, point->values.begin());
-        list.AddTail(std::move(point));
+        tagSWEEPDATA_DATA& point = list.AddTail({});
+        point.frequency = fields[0];
+        std::copy(fields + 1, fields + kFieldsPerPoint, point.values.begin());
     }
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "common/text/ZEMINumbers.h"
 #include "common/files/ZmStringList.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <string_view>
@@ -149,14 +153,39 @@ public:
     bool inverted = false;
 };
 
-// The stored points of a sweep.
-class CSweepDataList : public CZmOwningList<tagSWEEPDATA_DATA>
+// The stored points of a sweep, held by value in order, so that a long sweep's points take no
+// allocation each. Adding a point may move the others.
+class CSweepDataList
 {
 public:
+    using Container = std::vector<tagSWEEPDATA_DATA>;
+    using iterator = Container::iterator;
+    using const_iterator = Container::const_iterator;
+
     // The transaction id when the list travels in a file-store message.
     QString name;
     // Set by the file store when a stored point could not be read.
     bool damaged = false;
+
+    tagSWEEPDATA_DATA& AddTail(tagSWEEPDATA_DATA point) { return m_points.emplace_back(std::move(point)); }
+    // Room for that many points in all, so that adding up to them allocates nothing.
+    void Reserve(int count) { m_points.reserve(static_cast<std::size_t>(std::max(count, 0))); }
+
+    int GetCount() const { return static_cast<int>(m_points.size()); }
+    bool IsEmpty() const { return m_points.empty(); }
+    // Null when the list is empty.
+    tagSWEEPDATA_DATA* GetHead() { return m_points.empty() ? nullptr : &m_points.front(); }
+    const tagSWEEPDATA_DATA* GetHead() const { return m_points.empty() ? nullptr : &m_points.front(); }
+    tagSWEEPDATA_DATA* GetTail() { return m_points.empty() ? nullptr : &m_points.back(); }
+    const tagSWEEPDATA_DATA* GetTail() const { return m_points.empty() ? nullptr : &m_points.back(); }
+
+    iterator begin() { return m_points.begin(); }
+    iterator end() { return m_points.end(); }
+    const_iterator begin() const { return m_points.begin(); }
+    const_iterator end() const { return m_points.end(); }
+
+private:
+    Container m_points;
 };
 
 // The nameplate entries of a measurement file.
@@ -181,3 +210,20 @@ bool ParseSweepDataText(CSweepDataList& list, const QString& text);
 // The same on UTF-8 text read where it lies; with textEndClosesToken the end of the text closes
 // the last token, as a stored "Data" element reads.
 bool ParseSweepDataText(CSweepDataList& list, std::string_view text, bool textEndClosesToken);
+
+// Appends the "%g,%g,...;" group of a point's frequency and values to the text, each number
+// written straight into it.
+template <class Values>
+void AppendSweepDataGroup(QByteArray& text, double frequency, const Values& values)
+{
+    const qsizetype start = text.size();
+    text.resize(start + static_cast<qsizetype>((1 + std::size(values)) * (kNumberGChars + 1)));
+    char* const begin = text.data();
+    char* out = WriteNumberG(begin + start, frequency);
+    for (const auto value : values) {
+        *out++ = ',';
+        out = WriteNumberG(out, static_cast<double>(value));
+    }
+    *out++ = ';';
+    text.resize(out - begin);
+}

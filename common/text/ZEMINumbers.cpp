@@ -129,6 +129,11 @@ QString ZEMIFormatValue(double value, int exponentDigits, int decimals, bool exp
     return ZEMIFormatValue2(value, exponentDigits, decimals, exponentForm, stripZeros, false, separator);
 }
 
+char* WriteNumberG(char* out, double value)
+{
+    return std::to_chars(out, out + kNumberGChars, value, std::chars_format::general, 6).ptr;
+}
+
 double DegToRad(double degrees)
 {
     return degrees * 0.017453292519943295;

@@ -4,6 +4,7 @@
 #include <QtCore/QString>
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <type_traits>
 
@@ -46,6 +47,12 @@ Integer ZEMISaturatedCast(double value)
         return highest;
     return static_cast<Integer>(value);
 }
+
+// Room that WriteNumberG needs: "-1.23457e-308" and every other "%g" text of a double fits.
+inline constexpr std::size_t kNumberGChars = 24;
+// Writes the value as C "%g" writes it, whatever the locale, at `out`, which has room for
+// kNumberGChars characters; answers the end of what it wrote.
+char* WriteNumberG(char* out, double value);
 
 double DegToRad(double degrees);
 double RadToDeg(double radians);

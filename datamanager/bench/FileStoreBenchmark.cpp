@@ -45,6 +45,15 @@ void StoreReadAndCommit(benchmark::State& state)
     state.counters["points"] = static_cast<double>(points);
 }
 
+void PugixmlLoad(benchmark::State& state)
+{
+    const QByteArray source = QFile::encodeName(samplePath());
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_file(source.constData()));
+    }
+}
+
 void PugixmlLoadAndSave(benchmark::State& state)
 {
     const QByteArray source = QFile::encodeName(samplePath());
@@ -58,18 +67,25 @@ void PugixmlLoadAndSave(benchmark::State& state)
 
 BENCHMARK(StoreRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StoreReadAndCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PugixmlLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PugixmlLoadAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return store_bench::runBenchmarks(argc, argv, [](const store_bench::TimesReporter& reporter) {
-        const store_bench::TimesReporter::Times* store = reporter.find("StoreReadAndCommit");
-        const store_bench::TimesReporter::Times* reference = reporter.find("PugixmlLoadAndSave");
+    return testing_kit::runBenchmarks(argc, argv, [](const testing_kit::TimesReporter& reporter) {
+        const auto ratio = [&reporter](const char* label, const char* name, const char* referenceName,
+                                       const char* goal) {
+            const testing_kit::TimesReporter::Times* store = reporter.find(name);
+            const testing_kit::TimesReporter::Times* reference = reporter.find(referenceName);
+            if (store != nullptr && reference != nullptr)
+                std::printf("%s: %.2f real, %.2f CPU%s\n", label, store->real / reference->real,
+                            store->cpu / reference->cpu, goal);
+        };
+        ratio("read / pugixml load", "StoreRead", "PugixmlLoad", "");
         // The commit waits for the disk (fsync), the reference does not: the CPU ratio shows the rest.
-        if (store != nullptr && reference != nullptr)
-            std::printf("read and commit / pugixml load and save: %.2f real, %.2f CPU (goal: 2 or less)\n",
-                        store->real / reference->real, store->cpu / reference->cpu);
+        ratio("read and commit / pugixml load and save", "StoreReadAndCommit", "PugixmlLoadAndSave",
+              " (goal: 2 or less)");
     });
 }

@@ -97,9 +97,9 @@ BENCHMARK(OpenFileThroughTheBus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    return store_bench::runBenchmarks(argc, argv, [](const store_bench::TimesReporter& reporter) {
-        const store_bench::TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
-        const store_bench::TimesReporter::Times* read = reporter.find("StoreRead");
+    return testing_kit::runBenchmarks(argc, argv, [](const testing_kit::TimesReporter& reporter) {
+        const testing_kit::TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
+        const testing_kit::TimesReporter::Times* read = reporter.find("StoreRead");
         if (open == nullptr || read == nullptr)
             return;
         std::printf("open through the bus / store read: %.2f (goal: 3 or less)\n", open->real / read->real);

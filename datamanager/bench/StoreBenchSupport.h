@@ -4,12 +4,7 @@
 
 #include <QtCore/QString>
 
-#include <benchmark/benchmark.h>
-
-#include <functional>
-#include <map>
-#include <string>
-#include <vector>
+#include "testing/BenchTimes.h"
 
 namespace store_bench {
 
@@ -25,26 +20,5 @@ const QString& copyPath();
 // points in one transaction, commits to `commitTo` when it is not empty and closes the file.
 // Needs a data manager with the file store registered. Answers the number of points read.
 long readSample(const QString& commitTo = QString());
-
-// Reports as usual and keeps each case's real and CPU time per iteration, for ratios printed at
-// the end.
-class TimesReporter : public benchmark::ConsoleReporter
-{
-public:
-    struct Times
-    {
-        double real = 0;
-        double cpu = 0;
-    };
-    std::map<std::string, Times> times;
-
-    void ReportRuns(const std::vector<Run>& runs) override;
-    // Null when the case did not run.
-    const Times* find(const std::string& name) const;
-};
-
-// The main program of a store benchmark: runs the cases under an application object, then prints
-// the summary from their times.
-int runBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary);
 
 } // namespace store_bench

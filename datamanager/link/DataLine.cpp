@@ -1,5 +1,7 @@
 #include "datamanager/link/DataLine.h"
 
+#include "common/text/NumberToken.h"
+
 #include <charconv>
 #include <string>
 
@@ -15,35 +17,27 @@ QStringList SplitDataLine(const QString& line)
 
 std::optional<double> ReadFrequencyField(const QString& field)
 {
-    const std::string text = field.trimmed().toStdString();
-    const char* first = text.data();
-    if (!text.empty() && text.front() == '+')
-        ++first;
+    const QByteArray text = field.trimmed().toUtf8();
     double value = 0;
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-    if (error != std::errc() || end == first)
+    if (ReadNumberPrefix(text.constData(), text.constData() + text.size(), value) == nullptr)
         return std::nullopt;
     return value;
 }
 
 namespace {
 
-// The number that makes up the whole text; none when anything else is in it.
-std::optional<double> ReadWholeNumber(const std::string& text)
+std::optional<double> ReadWholeText(const QString& text)
 {
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    const QByteArray bytes = text.toUtf8();
+    return ReadWholeNumber(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 } // namespace
 
 std::optional<double> ReadValueField(const QString& field)
 {
-    const std::optional<double> value = ReadWholeNumber(field.trimmed().toStdString());
-    if (!value || ReadWholeNumber(FormatDataValue(*value, 2).toStdString()) != value)
+    const std::optional<double> value = ReadWholeText(field.trimmed());
+    if (!value || ReadWholeText(FormatDataValue(*value, 2)) != value)
         return std::nullopt;
     return value;
 }

@@ -355,8 +355,8 @@ void CZEMIOpenHlpManager::SendFullCurve(const CSweepDataList& list, const QStrin
     curve.points.reserve(size_t(list.GetCount()));
     for (const auto& stored : list) {
         tagCURVEPOINT_DATA& point = curve.points.emplace_back();
-        point.frequency = float(stored->frequency);
-        point.values.assign(stored->values.begin(), stored->values.end());
+        point.frequency = float(stored.frequency);
+        point.values.assign(stored.values.begin(), stored.values.end());
     }
     const bool measured = !curve.points.empty();
     ZEMISendMessage("ZEMI_FullCurveData", &curve);

@@ -7,13 +7,14 @@
 #include "datamanager/open/OutputFileReader.h"
 #include "datamanager/open/WaitCursor.h"
 
-#include "common/settings/Gettext.h"
-#include "common/messages/LegendRecords.h"
-#include "common/settings/MeasDefaults.h"
+#include "common/text/NumberToken.h"
 #include "common/files/StdioFileEx.h"
 #include "common/files/TxtParser.h"
-#include "common/text/ZEMIDateTime.h"
 #include "common/files/ZEMIPaths.h"
+#include "common/messages/LegendRecords.h"
+#include "common/settings/Gettext.h"
+#include "common/settings/MeasDefaults.h"
+#include "common/text/ZEMIDateTime.h"
 #include "common/text/ZmFormat.h"
 #include "platform/Prompt.h"
 
@@ -24,6 +25,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -137,14 +139,22 @@ public:
     {
         while (m_at != m_end && (*m_at == ' ' || (*m_at >= '\t' && *m_at <= '\r')))
             ++m_at;
-        const char* start = m_at;
-        if (start != m_end && *start == '+' && start + 1 != m_end && *(start + 1) != '-')
-            ++start;
-        Number read{};
-        const auto [next, error] = std::from_chars(start, m_end, read);
-        if (error != std::errc())
+        const char* next = nullptr;
+        if constexpr (std::is_floating_point_v<Number>) {
+            next = ReadNumberPrefix(m_at, m_end, value);
+        } else {
+            const char* start = m_at;
+            if (start != m_end && *start == '+' && start + 1 != m_end && *(start + 1) != '-')
+                ++start;
+            Number read{};
+            const auto result = std::from_chars(start, m_end, read);
+            if (result.ec == std::errc()) {
+                value = read;
+                next = result.ptr;
+            }
+        }
+        if (next == nullptr)
             return false;
-        value = read;
         m_at = next;
         return true;
     }
@@ -436,10 +446,10 @@ bool CZEMIOpenHlpManager::ViewSectionedOutput(const QString& path, const QString
     // A single point is no curve yet.
     if (points.GetCount() > 1)
         ZEMISendMessage("ZEMI_MeasMeasured", &sweepKey);
-    for (const std::unique_ptr<tagSWEEPDATA_DATA>& stored : points) {
+    for (const tagSWEEPDATA_DATA& stored : points) {
         std::array<float, 6> values{};
-        std::copy(stored->values.begin(), stored->values.end(), values.begin());
-        tagMEASVALUES_DATA point = measuredValues(sweepKey, static_cast<float>(stored->frequency), values);
+        std::copy(stored.values.begin(), stored.values.end(), values.begin());
+        tagMEASVALUES_DATA point = measuredValues(sweepKey, static_cast<float>(stored.frequency), values);
         ZEMISendMessage("ZEMI_NewCurveData", &point);
     }
     return true;

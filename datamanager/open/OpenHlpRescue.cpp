@@ -13,7 +13,6 @@
 #include <QtCore/QFile>
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -41,44 +40,18 @@ void ShowRescueFailure(const char* specific, const QString& recordingPath)
                   + ZmFormatTexts(QString::fromLatin1(specific), {recordingPath}));
 }
 
-// "%g" of the value, whatever the locale.
-bool AppendNumber(QByteArray& text, double value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    if (result.ec != std::errc())
-        return false;
-    text.append(buffer, result.ptr - buffer);
-    return true;
-}
-
-bool AppendGroup(QByteArray& text, const tagSWEEPDATA_DATA& point)
-{
-    if (!AppendNumber(text, point.frequency))
-        return false;
-    for (double value : point.values) {
-        text.append(',');
-        if (!AppendNumber(text, value))
-            return false;
-    }
-    text.append(';');
-    return true;
-}
-
 // The points as "%g,%g,%g,%g,%g,%g,%g;" groups, rising in frequency when the recording fell.
-bool FormatDataText(const CSweepDataList& points, QString& text)
+QString FormatDataText(const CSweepDataList& points)
 {
     QByteArray groups;
-    const auto append = [&groups](const std::unique_ptr<tagSWEEPDATA_DATA>& point) {
-        return AppendGroup(groups, *point);
+    const auto append = [&groups](const tagSWEEPDATA_DATA& point) {
+        AppendSweepDataGroup(groups, point.frequency, point.values);
     };
-    const bool falling = points.GetHead()->frequency > points.GetTail()->frequency;
-    const bool formatted = falling ? std::all_of(std::make_reverse_iterator(points.end()),
-                                                 std::make_reverse_iterator(points.begin()), append)
-                                   : std::all_of(points.begin(), points.end(), append);
-    if (formatted)
-        text = QString::fromLatin1(groups);
-    return formatted;
+    if (points.GetHead()->frequency > points.GetTail()->frequency)
+        std::for_each(std::make_reverse_iterator(points.end()), std::make_reverse_iterator(points.begin()), append);
+    else
+        std::for_each(points.begin(), points.end(), append);
+    return QString::fromLatin1(groups);
 }
 
 // The first line, without its line end; none when the file holds nothing.
@@ -158,11 +131,8 @@ void CZEMIOpenHlpManager::OnRescueTempFile(IZEMIDataItem* item)
         ShowRescueFailure("Corrupt temp data file.\nThe file was %s", recordingPath);
         return;
     }
-    if (!points.IsEmpty() && (!allValid || points.GetHead()->frequency > points.GetTail()->frequency)
-        && !FormatDataText(points, dataText)) {
-        ShowRescueFailure("Failed to format data in rescue file.\nThe file was %s", recordingPath);
-        return;
-    }
+    if (!points.IsEmpty() && (!allValid || points.GetHead()->frequency > points.GetTail()->frequency))
+        dataText = FormatDataText(points);
 
     tagCUSTOM_DATA data;
     data.transaction = transaction.Id();

@@ -1,5 +1,6 @@
 #include "datamanager/open/OutputFileReader.h"
 
+#include "common/text/NumberToken.h"
 #include "common/settings/MeasDefaults.h"
 #include "common/text/ZEMINumbers.h"
 
@@ -35,7 +36,9 @@ int measKeyOf(QStringView key)
 // The file's numbers are kept at the precision the instrument software wrote them with.
 double asFloat(const QString& text)
 {
-    return static_cast<float>(strToFloat(text));
+    const QByteArray bytes = text.toUtf8();
+    const std::string_view token(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return static_cast<float>(ReadNumberToken(token));
 }
 
 // The leading decimal integer, as the C library reads it; 0 without one.

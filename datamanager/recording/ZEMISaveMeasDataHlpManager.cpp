@@ -6,7 +6,6 @@
 #include "common/settings/Gettext.h"
 #include "common/messages/MeasurementRecords.h"
 
-#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -14,25 +13,11 @@ namespace {
 constexpr unsigned ErrorBox = 0x10;
 const DataLineDefaults RecordingDefaults = {1e-10f, 1e-10f, 1e-10f, -3.5f, -3.5f, -3.5f};
 
-// "%g" of the value (widened to double), whatever the locale.
-void AppendNumber(QByteArray& group, float value)
-{
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::general, 6);
-    group.append(buffer, result.ptr - buffer);
-}
-
-// The group "%g,%g,%g,%g,%g,%g,%g;" of a point.
+// The group "%g,%g,%g,%g,%g,%g,%g;" of a point, its values widened to double.
 QByteArray FormatGroup(const tagMEASVALUES_DATA& point)
 {
     QByteArray group;
-    AppendNumber(group, point.frequency);
-    for (float value : point.values) {
-        group.append(',');
-        AppendNumber(group, value);
-    }
-    group.append(';');
+    AppendSweepDataGroup(group, point.frequency, point.values);
     return group;
 }
 

@@ -132,27 +132,25 @@ long CZEMIComDataManager::SendSingleMessage(QObject* window, int refCount, const
 
 long CZEMIComDataManager::SendAcrossThreads(CZEMIDataItem* item, QObject* window, long kind)
 {
-    using platform::Event;
-    auto received = std::make_shared<Event>(Event::Reset::Auto);
-    auto handled = std::make_shared<Event>(Event::Reset::Auto);
-    auto done = std::make_shared<Event>(Event::Reset::Auto);
-    item->SetReceivedEvent(received);
-    item->SetHandledEvent(handled);
+    // The sender waits for the end of the dispatch alone, so that a send wakes it once. Whether
+    // the receiver took the item counts only when the waits run out: an item taken by then is
+    // waited for to its end.
+    auto done = std::make_shared<platform::Event>(platform::Event::Reset::Auto);
     item->SetDoneEvent(done);
     platform::postWindowMessage(window, WM_DATAITEM, reinterpret_cast<quintptr>(static_cast<IZEMIDataItem*>(item)),
                                 kind);
 
-    const bool taken = ZEMIWaitForSingleEvent(received.get(), platform::scaledMilliseconds(kFirstReceiveWaitMs))
-                    || ZEMIWaitForSingleEvent(received.get(), platform::scaledMilliseconds(kSecondReceiveWaitMs));
-    if (!taken && item->Cancel()) {
+    const bool finished = ZEMIWaitForSingleEvent(done.get(), platform::scaledMilliseconds(kFirstReceiveWaitMs))
+                       || ZEMIWaitForSingleEvent(done.get(), platform::scaledMilliseconds(kSecondReceiveWaitMs));
+    if (!finished && item->Cancel()) {
         // Given up: the sender's record is about to go, so the receiver will run no handler and
-        // releases the item, which keeps the events alive until then.
+        // releases the item, which keeps the event alive until then.
         item->SetPosted(true);
         return 0;
     }
     // Taken, possibly just as the sender was giving up.
-    ZEMIWaitForSingleEvent(handled.get(), -1);
-    ZEMIWaitForSingleEvent(done.get(), -1);
+    if (!finished)
+        ZEMIWaitForSingleEvent(done.get(), -1);
     const long result = item->GetResult();
     item->Release();
     return result;

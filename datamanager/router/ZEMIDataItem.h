@@ -11,8 +11,9 @@
 namespace platform { class Event; }
 
 // One delivery of a named message. The item does not own the sender's record behind its data
-// pointer. It shares its three events with the sender, so that an item whose sender gave up
-// waiting keeps them alive until the receiver's dispatch has run.
+// pointer. It shares its events with the sender (a cross-thread send gives it the done event
+// alone), so that an item whose sender gave up waiting keeps them alive until the receiver's
+// dispatch has run.
 class CZEMIDataItem final : public IZEMIDataItem
 {
 public:

@@ -3,10 +3,15 @@
 
 #include "datamanager/store/DataHlpNodes.h"
 
+#include "common/text/NumberToken.h"
 #include "common/text/ZEMINumbers.h"
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 #include <limits>
+#include <string>
+#include <string_view>
 
 using namespace ZemiXML;
 using datahlp::payload;
@@ -16,73 +21,84 @@ namespace {
 const QString kPropertyName = QStringLiteral("Property");
 
 // Band values are kept at single precision, as the instrument takes them.
-double bandValue(const XmlNode& element)
+double bandValue(std::string_view text)
 {
-    return static_cast<float>(strToFloat(GetChildText(element)));
+    return static_cast<float>(ReadNumberToken(text));
 }
 
-int pointsPerDecade(const XmlNode& element)
+int pointsPerDecade(std::string_view text)
 {
-    const float value = static_cast<float>(strToFloat(GetChildText(element)));
+    const float value = static_cast<float>(ReadNumberToken(text));
     if (!(std::fabs(value) < static_cast<float>(std::numeric_limits<int>::max())))
         return 0;
     return static_cast<int>(value);
 }
 
-// The double fields of a band and their elements, in writing order around "PointsDecade".
+// The number fields of a band and their elements, in writing order; "PointsDecade" has no double
+// field.
 struct BandField
 {
     const char* element;
     double tagSWEEPBAND_DATA::*field;
 };
 
-constexpr BandField kFrequencyFields[] = {
+constexpr BandField kBandFields[] = {
     {"StartFreq", &tagSWEEPBAND_DATA::startFrequency},
     {"StopFreq", &tagSWEEPBAND_DATA::stopFrequency},
-};
-
-constexpr BandField kTimingFields[] = {
+    {"PointsDecade", nullptr},
     {"MinTime", &tagSWEEPBAND_DATA::minTime},
     {"MinCycles", &tagSWEEPBAND_DATA::minCycles},
     {"MinSkipTime", &tagSWEEPBAND_DATA::minSkipTime},
     {"MinSkipCycles", &tagSWEEPBAND_DATA::minSkipCycles},
 };
 
-// A field whose element is missing reads 0, a missing "Mode" linear.
-std::unique_ptr<tagSWEEPBAND_DATA> readBand(const XmlNode& band)
+constexpr const char* kModeElement = "Mode";
+
+// One walk over the band's elements, the first of each name counting. A field whose element is
+// missing reads 0, a missing "Mode" linear.
+std::unique_ptr<tagSWEEPBAND_DATA> readBand(pugi::xml_node band, std::string& joined)
 {
     auto data = std::make_unique<tagSWEEPBAND_DATA>();
     data->bandMode = false;
-    for (const BandField& field : kFrequencyFields) {
-        if (const XmlNode element = GetFirstChild(band, QLatin1String(field.element)))
-            (*data).*field.field = bandValue(element);
+    bool seen[std::size(kBandFields) + 1] = {};
+    bool& modeSeen = seen[std::size(kBandFields)];
+    for (pugi::xml_node child = band.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string_view name = child.name();
+        if (name == kModeElement) {
+            if (!modeSeen)
+                data->bandMode = QString::compare(datahlp::textOf(datahlp::elementText(child, joined)),
+                                                  QLatin1String("Log"), Qt::CaseInsensitive) == 0;
+            modeSeen = true;
+            continue;
+        }
+        for (std::size_t i = 0; i < std::size(kBandFields); ++i) {
+            if (seen[i] || name != kBandFields[i].element)
+                continue;
+            seen[i] = true;
+            const std::string_view text = datahlp::elementText(child, joined);
+            if (kBandFields[i].field != nullptr)
+                (*data).*kBandFields[i].field = bandValue(text);
+            else
+                data->pointsPerDecade = pointsPerDecade(text);
+            break;
+        }
     }
-    if (const XmlNode element = GetFirstChild(band, QStringLiteral("PointsDecade")))
-        data->pointsPerDecade = pointsPerDecade(element);
-    for (const BandField& field : kTimingFields) {
-        if (const XmlNode element = GetFirstChild(band, QLatin1String(field.element)))
-            (*data).*field.field = bandValue(element);
-    }
-    if (const XmlNode element = GetFirstChild(band, QStringLiteral("Mode")))
-        data->bandMode = GetChildText(element).compare(QLatin1String("Log"), Qt::CaseInsensitive) == 0;
     return data;
 }
 
-void appendField(const XmlNode& band, const char* name, double value)
+void appendNumber(pugi::xml_node band, const char* name, double value)
 {
-    SetChildText(AppendChild(band, QLatin1String(name)), datahlp::numberText(value));
+    datahlp::setElementNumber(band.append_child(name), value);
 }
 
 void writeBand(const XmlNode& settings, const tagSWEEPBAND_DATA& data)
 {
-    const XmlNode band = AppendChild(settings, QStringLiteral("Band"));
-    for (const BandField& field : kFrequencyFields)
-        appendField(band, field.element, data.*field.field);
-    appendField(band, "PointsDecade", data.pointsPerDecade);
-    for (const BandField& field : kTimingFields)
-        appendField(band, field.element, data.*field.field);
-    SetChildText(AppendChild(band, QStringLiteral("Mode")),
-                 data.bandMode ? QStringLiteral("Log") : QStringLiteral("Lin"));
+    pugi::xml_node band = settings.node().append_child("Band");
+    for (const BandField& field : kBandFields)
+        appendNumber(band, field.element, field.field != nullptr ? data.*field.field : data.pointsPerDecade);
+    datahlp::setElementText(band.append_child(kModeElement), data.bandMode ? "Log" : "Lin");
 }
 
 } // namespace
@@ -96,9 +112,9 @@ void CZEMIDataHlpManager::OnGetSweepBands(IZEMIDataItem* item)
     if (!settings)
         return;
     list->inverted = GetAttributeText(settings, QStringLiteral("inverted")) == QLatin1String("true");
-    for (XmlNode band = GetFirstChild(settings, QStringLiteral("Band")); band;
-         band = GetNextSibling(band, QStringLiteral("Band")))
-        list->AddTail(readBand(band));
+    std::string joined;
+    for (pugi::xml_node band = settings.node().child("Band"); band; band = band.next_sibling("Band"))
+        list->AddTail(readBand(band, joined));
 }
 
 void CZEMIDataHlpManager::OnSetSweepBands(IZEMIDataItem* item)
@@ -125,15 +141,16 @@ void CZEMIDataHlpManager::OnGetSweepProperties(IZEMIDataItem* item)
         return;
     properties->names.clear();
     properties->values.clear();
-    const XmlNode list = GetFirstChild(SweepCursor(properties->transaction), QStringLiteral("Properties"));
-    for (XmlNode child = GetFirstChild(list); child; child = GetNextSibling(child)) {
-        if (!child.isElement() || GetNodeName(child) != kPropertyName)
+    const pugi::xml_node list = SweepCursor(properties->transaction).node().child("Properties");
+    std::string joined;
+    for (pugi::xml_node child = list.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), "Property") != 0)
             continue;
-        const XmlNode name = GetAttribute(child, QStringLiteral("name"));
+        const pugi::xml_attribute name = child.attribute("name");
         if (!name)
             continue;
-        properties->names.append(GetChildText(name));
-        properties->values.append(GetChildText(child));
+        properties->names.append(QString::fromUtf8(name.value()));
+        properties->values.append(datahlp::textOf(datahlp::elementText(child, joined)));
     }
 }
 

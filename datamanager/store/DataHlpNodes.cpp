@@ -1,5 +1,6 @@
 #include "datamanager/store/DataHlpNodes.h"
 
+#include "common/text/ZEMINumbers.h"
 #include "common/text/ZEMIGuid.h"
 
 #include <QtCore/QDateTime>
@@ -28,8 +29,8 @@ XmlNode documentElement(const XmlNode& document)
 
 QString localName(const XmlNode& element)
 {
-    const QString name = GetNodeName(element);
-    return name.mid(name.indexOf(u':') + 1);
+    const std::string_view name = localNameOf(element.node());
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QString ensureIdent(const XmlNode& sweep)
@@ -53,28 +54,55 @@ QString currentTimeText()
     return QString::asprintf("%02d:%02d:%02d", now.hour(), now.minute(), now.second());
 }
 
-void appendNumber(QByteArray& out, double value)
+std::string_view localNameOf(pugi::xml_node element)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    out.append(buffer, result.ptr - buffer);
+    const std::string_view name = element.name();
+    const std::size_t colon = name.find(':');
+    return colon == std::string_view::npos ? name : name.substr(colon + 1);
 }
 
-QString numberText(double value)
+std::string_view elementText(pugi::xml_node element, std::string& joined)
 {
-    QByteArray text;
-    appendNumber(text, value);
-    return QString::fromLatin1(text);
+    const auto isText = [](pugi::xml_node node) {
+        return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+    };
+    const pugi::xml_node first = element.first_child();
+    if (first && !first.next_sibling() && isText(first))
+        return first.value();
+    joined.clear();
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
+        if (isText(child))
+            joined += child.value();
+    }
+    return joined;
 }
 
-void setElementBytes(const XmlNode& element, const QByteArray& bytes)
+QString textOf(std::string_view text)
 {
-    pugi::xml_node node = element.node();
-    if (node.type() != pugi::node_element)
+    return text.empty() ? QString() : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+void setElementText(pugi::xml_node element, std::string_view text)
+{
+    if (element.type() != pugi::node_element)
         return;
-    node.remove_children();
-    if (!bytes.isEmpty())
-        node.append_child(pugi::node_pcdata).set_value(bytes.constData());
+    element.remove_children();
+    if (!text.empty())
+        element.append_child(pugi::node_pcdata).set_value(text.data(), text.size());
+}
+
+void setElementNumber(pugi::xml_node element, double value)
+{
+    char buffer[kNumberGChars];
+    const char* const end = WriteNumberG(buffer, value);
+    setElementText(element, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void setElementNumber(pugi::xml_node element, int value)
+{
+    char buffer[16];
+    const char* const end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    setElementText(element, std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
 }
 
 } // namespace datahlp

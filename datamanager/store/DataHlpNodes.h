@@ -6,8 +6,10 @@
 #include "common/bus/IZEMIDataItem.h"
 #include "platform/xml/ZemiXml.h"
 
-#include <QtCore/QByteArray>
 #include <QtCore/QString>
+
+#include <string>
+#include <string_view>
 
 namespace datahlp {
 
@@ -40,6 +42,7 @@ ZemiXML::XmlNode documentElement(const ZemiXML::XmlNode& document);
 
 // An element's name without its prefix.
 QString localName(const ZemiXML::XmlNode& element);
+std::string_view localNameOf(pugi::xml_node element);
 
 // The sweep's "Ident" text; a sweep without "Ident" first gets one with a new id.
 QString ensureIdent(const ZemiXML::XmlNode& sweep);
@@ -48,11 +51,16 @@ QString ensureIdent(const ZemiXML::XmlNode& sweep);
 QString currentDateText();
 QString currentTimeText();
 
-// The C "%g" text of a value, independent of the locale, appended to the bytes.
-void appendNumber(QByteArray& out, double value);
-QString numberText(double value);
+// An element's text (its text children joined), read where it lies when it is one text node,
+// otherwise joined into `joined`.
+std::string_view elementText(pugi::xml_node element, std::string& joined);
+// UTF-8 text as a QString; the null QString for an empty text, as GetChildText answers.
+QString textOf(std::string_view text);
 
-// Replaces an element's children by one text node of UTF-8 bytes (none for empty bytes).
-void setElementBytes(const ZemiXML::XmlNode& element, const QByteArray& bytes);
+// Replaces an element's children by one text node of the UTF-8 text (none for an empty text).
+void setElementText(pugi::xml_node element, std::string_view text);
+// The same with the C "%g" text of the value, or the decimal text of a whole number.
+void setElementNumber(pugi::xml_node element, double value);
+void setElementNumber(pugi::xml_node element, int value);
 
 } // namespace datahlp

@@ -3,13 +3,15 @@
 
 #include "datamanager/store/DataHlpNodes.h"
 
+#include "common/messages/MeasurementRecords.h"
 #include "common/text/ZEMINumbers.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstring>
 #include <climits>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 using namespace ZemiXML;
 using datahlp::payload;
@@ -94,16 +96,6 @@ void writeChild(const XmlNode& sweep, const QString& name, const QString& text)
     SetChildText(datahlp::getOrAppendChild(sweep, name), text);
 }
 
-void appendPointText(QByteArray& out, double frequency, const std::array<double, 6>& values)
-{
-    datahlp::appendNumber(out, frequency);
-    for (double value : values) {
-        out += ',';
-        datahlp::appendNumber(out, value);
-    }
-    out += ';';
-}
-
 } // namespace
 
 void CZEMIDataHlpManager::OnGetSweepInfo(IZEMIDataItem* item)
@@ -116,29 +108,41 @@ void CZEMIDataHlpManager::OnGetSweepInfo(IZEMIDataItem* item)
         return;
     info->color = 0;
     info->width = -1;
-    for (XmlNode child = GetFirstChild(sweep); child; child = GetNextSibling(child)) {
-        if (!child.isElement())
+    // One walk over the sweep's children: a later element of a name replaces an earlier one, and
+    // "System" is the first of that exact name.
+    pugi::xml_node system;
+    std::string joined;
+    for (pugi::xml_node child = sweep.node().first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
             continue;
-        const QString name = datahlp::localName(child);
-        if (name == QLatin1String("Name"))
-            info->name = GetChildText(child);
-        else if (name == QLatin1String("Date"))
-            info->date = GetChildText(child);
-        else if (name == QLatin1String("Time"))
-            info->time = GetChildText(child);
-        else if (name == QLatin1String("Color"))
-            info->color = parseColor(GetChildText(child));
-        else if (name == QLatin1String("Width"))
-            info->width = parseWidth(GetChildText(child));
+        if (!system && std::strcmp(child.name(), "System") == 0)
+            system = child;
+        const std::string_view name = datahlp::localNameOf(child);
+        const auto text = [&] { return datahlp::textOf(datahlp::elementText(child, joined)); };
+        if (name == "Name")
+            info->name = text();
+        else if (name == "Date")
+            info->date = text();
+        else if (name == "Time")
+            info->time = text();
+        else if (name == "Color")
+            info->color = parseColor(text());
+        else if (name == "Width")
+            info->width = parseWidth(text());
     }
-    if (!info->systemInfo)
+    if (!info->systemInfo || !system)
         return;
-    const XmlNode system = GetFirstChild(sweep, QStringLiteral("System"));
-    if (!system)
-        return;
-    for (const SystemField& field : kSystemFields) {
-        if (const XmlNode element = GetFirstChild(system, QLatin1String(field.element)))
-            info->*field.field = GetChildText(element);
+    // The first element of each field's name.
+    bool found[std::size(kSystemFields)] = {};
+    for (pugi::xml_node child = system.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        for (std::size_t i = 0; i < std::size(kSystemFields); ++i) {
+            if (!found[i] && std::strcmp(child.name(), kSystemFields[i].element) == 0) {
+                found[i] = true;
+                info->*kSystemFields[i].field = datahlp::textOf(datahlp::elementText(child, joined));
+            }
+        }
     }
 }
 
@@ -171,7 +175,8 @@ void CZEMIDataHlpManager::OnSetSweepInfo(IZEMIDataItem* item)
         if (info->width == -1 && width)
             sweep.node().remove_child(width.node());
         else
-            writeChild(sweep, QStringLiteral("Width"), QString::number(info->width));
+            datahlp::setElementNumber(datahlp::getOrAppendChild(sweep, QStringLiteral("Width")).node(),
+                                      info->width);
     }
     if (info->systemInfo) {
         const XmlNode system = datahlp::getOrAppendChild(sweep, QStringLiteral("System"));
@@ -191,21 +196,8 @@ void CZEMIDataHlpManager::OnGetSweepData(IZEMIDataItem* item)
     const pugi::xml_node data = SweepCursor(list->name).node().child("Data");
     if (!data)
         return;
-    // The text read where it lies when it is one node, as the system writes it.
-    const pugi::xml_node first = data.first_child();
-    bool intact = true;
-    if (first && !first.next_sibling() && first.type() == pugi::node_pcdata) {
-        const char* text = first.value();
-        intact = ParseSweepDataText(*list, std::string_view(text), true);
-    } else {
-        std::string text;
-        for (pugi::xml_node child = first; child; child = child.next_sibling()) {
-            if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-                text += child.value();
-        }
-        intact = ParseSweepDataText(*list, text, true);
-    }
-    if (!intact)
+    std::string joined;
+    if (!ParseSweepDataText(*list, datahlp::elementText(data, joined), true))
         list->damaged = true;
 }
 
@@ -217,11 +209,10 @@ void CZEMIDataHlpManager::OnSetSweepData(IZEMIDataItem* item)
     const XmlNode sweep = SweepCursor(list->name);
     if (!sweep)
         return;
-    QByteArray text;
-    text.reserve(list->GetCount() * 64);
+    m_pointsText.resize(0);
     for (const auto& point : *list)
-        appendPointText(text, point->frequency, point->values);
-    datahlp::setElementBytes(datahlp::getOrAppendChild(sweep, QStringLiteral("Data")), text);
+        AppendSweepDataGroup(m_pointsText, point.frequency, point.values);
+    SetPointsText(datahlp::getOrAppendChild(sweep, QStringLiteral("Data")));
 }
 
 void CZEMIDataHlpManager::OnAddSweepData(IZEMIDataItem* item)
@@ -233,9 +224,15 @@ void CZEMIDataHlpManager::OnAddSweepData(IZEMIDataItem* item)
     if (!sweep)
         return;
     const XmlNode data = datahlp::getOrAppendChild(sweep, QStringLiteral("Data"));
-    QByteArray text;
-    if (data.node().first_child())
-        text = GetChildText(data).toUtf8();
-    appendPointText(text, point->frequency, point->values);
-    datahlp::setElementBytes(data, text);
+    std::string joined;
+    const std::string_view stored = datahlp::elementText(data.node(), joined);
+    m_pointsText.resize(0);
+    m_pointsText.append(stored.data(), static_cast<qsizetype>(stored.size()));
+    AppendSweepDataGroup(m_pointsText, point->frequency, point->values);
+    SetPointsText(data);
+}
+
+void CZEMIDataHlpManager::SetPointsText(const XmlNode& data)
+{
+    datahlp::setElementText(data.node(), std::string_view(m_pointsText.constData(), size_t(m_pointsText.size())));
 }

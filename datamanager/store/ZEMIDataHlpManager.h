@@ -5,6 +5,7 @@
 
 #include "platform/xml/ZemiXml.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QString>
 
@@ -67,6 +68,8 @@ private:
     void OnGetSweepData(IZEMIDataItem* item);
     void OnSetSweepData(IZEMIDataItem* item);
     void OnAddSweepData(IZEMIDataItem* item);
+    // Makes the points text the whole content of the sweep's "Data" element.
+    void SetPointsText(const XmlNode& data);
 
     // Sweep bands and properties.
     void OnGetSweepProperties(IZEMIDataItem* item);
@@ -114,6 +117,8 @@ private:
     QHash<QString, XmlNode> m_sweepCursors;
     // Set while DATA_OpenFile runs (its question runs a message loop).
     bool m_busy = false;
+    // The points text being written, kept from one sweep to the next for its room.
+    QByteArray m_pointsText;
 };
 
 extern "C" IZEMIHelperManager* CreateDataHelperManager();

@@ -76,7 +76,7 @@ TEST(SweepDataText, ParsesGroupsAndDropsBadOrIncompletePoints)
         EXPECT_EQ(ParseSweepDataText(list, QString::fromLatin1(c.text)), c.allValid) << c.text;
         std::vector<double> frequencies;
         for (const auto& point : list)
-            frequencies.push_back(point->frequency);
+            frequencies.push_back(point.frequency);
         EXPECT_EQ(frequencies, c.frequencies) << c.text;
     }
 
@@ -86,4 +86,40 @@ TEST(SweepDataText, ParsesGroupsAndDropsBadOrIncompletePoints)
     const tagSWEEPDATA_DATA& point = *list.GetHead();
     EXPECT_TRUE(point.text.isEmpty());
     EXPECT_EQ(point.values, (std::array<double, 6>{0.5, 10, 20, 1.5, -2, 3.25}));
+}
+
+TEST(SweepDataText, LongTextWithOneCorruptGroupKeepsEveryOtherPoint)
+{
+    // 10,000 groups; the one in the middle has an unreadable first value, which reads 0 and so
+    // drops that point alone; the text ends in a group cut short.
+    constexpr int kGroups = 10000;
+    constexpr int kCorrupt = kGroups / 2;
+    QByteArray text;
+    for (int i = 0; i < kGroups; ++i) {
+        text += QByteArray::number(20 + i) + (i == kCorrupt ? ",x0.5" : ",0.5");
+        text += ",12.5,0.000125,-1.5708,0.785398,3.14159;";
+    }
+    text += "99999,0.5,12.5";
+
+    const auto check = [&](const CSweepDataList& list) {
+        ASSERT_EQ(list.GetCount(), kGroups - 1);
+        int expected = 20;
+        for (const auto& point : list) {
+            if (expected == 20 + kCorrupt)
+                ++expected;
+            ASSERT_EQ(point.frequency, expected);
+            ASSERT_EQ(point.values, (std::array<double, 6>{0.5, 12.5, 0.000125, -1.5708, 0.785398, 3.14159}));
+            ++expected;
+        }
+    };
+    for (const bool textEndClosesToken : {false, true}) {
+        SCOPED_TRACE(textEndClosesToken);
+        CSweepDataList list;
+        EXPECT_FALSE(ParseSweepDataText(list, std::string_view(text.constData(), size_t(text.size())),
+                                        textEndClosesToken));
+        check(list);
+    }
+    CSweepDataList fromText;
+    EXPECT_FALSE(ParseSweepDataText(fromText, QString::fromLatin1(text)));
+    check(fromText);
 }

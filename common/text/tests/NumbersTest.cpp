@@ -1,13 +1,35 @@
+#include "common/text/NumberToken.h"
 #include "common/text/ZEMINumbers.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <thread>
+
+namespace {
+
+// The system's number reader on the token.
+double systemReads(std::string_view token)
+{
+    return strToFloat(QString::fromUtf8(token.data(), qsizetype(token.size())));
+}
+
+// Equal to the bit, so that -0 and 0 differ.
+::testing::AssertionResult sameDouble(double read, double expected)
+{
+    if (std::bit_cast<std::uint64_t>(read) == std::bit_cast<std::uint64_t>(expected))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << read << " is not " << expected;
+}
+
+} // namespace
 
 TEST(Numbers, StrToFloatReadsTheLeadingNumberWithCommaOrPoint)
 {
@@ -22,6 +44,53 @@ TEST(Numbers, StrToFloatReadsTheLeadingNumberWithCommaOrPoint)
     for (const auto& c : cases) {
         EXPECT_DOUBLE_EQ(strToFloat(QString::fromUtf8(c.text)), c.expected) << c.text;
         EXPECT_DOUBLE_EQ(ZEMIParseFloatValue(QString::fromUtf8(c.text)), c.expected) << c.text;
+    }
+}
+
+TEST(NumberToken, EveryTokenReadsAsTheSystemsReaderReadsIt)
+{
+    const struct
+    {
+        const char* token;
+        bool fastPath;
+    } cases[] = {
+        {"20", true},       {"2e+06", true},   {"1.5e-05", true}, {"-0.1", true}, {"0", true},
+        {"-0", true},       {"1e-100", true},  {"1e308", true},   {"4.9e-324", true},
+        {"0.30000000000000004", true},         {"+1", true},      {"1e", false},   {"+-1", false},
+        {"  7", false},     {"1,5", false},    {"abc", false},    {"1e400", false}, {"1e-400", false},
+        {"0x10", false},    {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        const std::optional<double> fast = ReadWholeNumber(c.token);
+        EXPECT_EQ(fast.has_value(), c.fastPath);
+        if (fast) {
+            EXPECT_TRUE(sameDouble(*fast, systemReads(c.token)));
+        }
+        EXPECT_TRUE(sameDouble(ReadNumberToken(c.token), systemReads(c.token)));
+    }
+}
+
+TEST(NumberToken, FastPathAgreesWithTheSystemsReaderOnGeneratedNumbers)
+{
+    std::mt19937_64 random(20240613);
+    std::uniform_real_distribution<double> powers(-30, 30);
+    const std::pair<std::chars_format, int> formats[] = {
+        {std::chars_format::general, 6},
+        {std::chars_format::general, 17},
+        {std::chars_format::scientific, 3},
+        {std::chars_format::fixed, 4},
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const double value = (i % 2 ? -1 : 1) * std::pow(10.0, powers(random));
+        for (const auto& [format, precision] : formats) {
+            char text[400];
+            const char* const end = std::to_chars(text, text + sizeof text, value, format, precision).ptr;
+            const std::string_view token(text, size_t(end - text));
+            const std::optional<double> fast = ReadWholeNumber(token);
+            ASSERT_TRUE(fast) << token;
+            ASSERT_TRUE(sameDouble(*fast, systemReads(token))) << token;
+        }
     }
 }
 

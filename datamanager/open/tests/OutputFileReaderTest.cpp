@@ -47,10 +47,7 @@ protected:
     {
         CSweepDataList list;
         readerOf(text)->GetSweepData(&list);
-        std::vector<tagSWEEPDATA_DATA> points;
-        for (const auto& point : list)
-            points.push_back(*point);
-        return points;
+        return std::vector<tagSWEEPDATA_DATA>(list.begin(), list.end());
     }
 
     std::vector<tagSWEEPBAND_DATA> bandsOf(const QByteArray& text)

@@ -121,6 +121,29 @@ TEST_F(BusTest, AbandonedCrossThreadItemNeverRunsItsHandler)
     EXPECT_EQ(a.runs, 1);
 }
 
+TEST_F(BusTest, TakenCrossThreadItemIsWaitedForBeyondTheTimeOuts)
+{
+    // 1000 + 60000 ms become 1 + 60 ms, which the handler outlasts.
+    testing_kit::ScopedTimeScale fast(0.001);
+    RecordingClient a(QStringLiteral("A"));
+    ASSERT_TRUE(a.AttachDataManager(&a));
+    std::atomic<bool> handlerFinished{false};
+    a.onMessage = [&](IZEMIDataItem*) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        handlerFinished = true;
+    };
+
+    bool delivered = false;
+    bool returnedAfterHandler = false;
+    ASSERT_TRUE(testing_kit::runOnWorker([&] {
+        delivered = ZEMISendSingleMessage(&a, "X", nullptr);
+        returnedAfterHandler = handlerFinished;
+    }));
+    EXPECT_TRUE(delivered);
+    EXPECT_TRUE(returnedAfterHandler);
+    EXPECT_EQ(a.runs, 1);
+}
+
 TEST_F(BusTest, WindowsOfAnotherThreadReceiveInPriorityOrderOnTheirThread)
 {
     QStringList journal;

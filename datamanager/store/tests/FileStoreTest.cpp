@@ -1,5 +1,7 @@
 #include "datamanager/tests/FileStoreFixture.h"
 
+#include "common/text/MD5.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 
@@ -193,6 +195,57 @@ TEST_F(FileStoreTest, SampleFileIsInTheSavedForm)
     ASSERT_FALSE(fileId.isEmpty());
     ASSERT_TRUE(commit(fileId));
     EXPECT_EQ(QString::fromUtf8(read(source)), QString::fromUtf8(sample.text()));
+}
+
+// Twenty sweeps of 2000 points each, every sweep read and written back through the store and
+// the file committed: the committed bytes are pinned by their digest, so that a change in how the
+// store reads or writes numbers shows.
+TEST_F(FileStoreTest, LargeFileReadWrittenBackAndCommittedKeepsItsBytes)
+{
+    testing_kit::SampleMeasurementFile sample;
+    for (int i = 0; i < 20; ++i) {
+        testing_kit::SampleSweep& sweep =
+            sample.addSweep(QStringLiteral("Sweep %1").arg(i), QStringLiteral("%1-0000").arg(i, 8, 10, QLatin1Char('0')));
+        sweep.properties = {{QStringLiteral("Tap"), QString::number(i)}};
+        sweep.date = QStringLiteral("2021-03-05");
+        sweep.time = QStringLiteral("10:%1").arg(i, 2, 10, QLatin1Char('0'));
+        sweep.color = 0x563412;
+        sweep.width = 2;
+        sweep.bands = {testing_kit::SampleBand(), testing_kit::SampleBand{2e6, 1e7, 7, 0.25, 3, 1e-3, 2, false}};
+        sweep.points = testing_kit::SampleMeasurementFile::points(2000, 20 + i, 2e6 - i);
+    }
+    const QString fileId = open(writeSample(QStringLiteral("large.zemi"), sample));
+    ASSERT_FALSE(fileId.isEmpty());
+    const QString transaction = beginOnFirstRecord(fileId);
+    tagSWEEPIDENT_DATA sweep = sweepData(transaction);
+    int sweeps = 0;
+    for (send("DATA_ZEMIGetFirstSweep", &sweep); sweep.found; send("DATA_ZEMIGetNextSweep", &sweep)) {
+        ++sweeps;
+        tagSWEEPINFO_DATA info;
+        info.transaction = transaction;
+        send("DATA_ZEMIGetSweepInfo", &info);
+        info.writeColor = true;
+        info.writeWidth = true;
+        send("DATA_ZEMISetSweepInfo", &info);
+        CSweepBandList bands;
+        bands.name = transaction;
+        send("DATA_ZEMIGetSweepBands", &bands);
+        ASSERT_EQ(bands.GetCount(), 2);
+        send("DATA_ZEMISetSweepBands", &bands);
+        CSweepDataList points;
+        points.name = transaction;
+        send("DATA_ZEMIGetSweepData", &points);
+        ASSERT_EQ(points.GetCount(), 2000);
+        ASSERT_FALSE(points.damaged);
+        send("DATA_ZEMISetSweepData", &points);
+    }
+    end(transaction);
+    EXPECT_EQ(sweeps, 20);
+    const QString committed = path(QStringLiteral("committed.zemi"));
+    ASSERT_TRUE(commit(fileId, committed));
+    EXPECT_EQ(CMD5().CalcMD5FromFile(committed).toStdString(), "42D09F59825D38E8840CC2C9FC09CB1C");
+    // The sample is in the saved form, so nothing read and written back may change it.
+    EXPECT_TRUE(read(committed) == sample.text());
 }
 
 TEST_F(FileStoreTest, OpenRegistersUnderTheGivenOrANewId)
