@@ -9,6 +9,7 @@
 
 #include "common/messages/MeasurementRecords.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataMessages.h"
 
 #include <QtCore/QStringList>
 
@@ -25,7 +26,7 @@ void readCustomData(const QString& transaction)
         tagCUSTOM_DATA custom;
         custom.transaction = transaction;
         custom.key = key;
-        ZEMISendMessage("DATA_ZEMIGetCustomData", &custom);
+        ZEMISendMessage(message::kDataZemiGetCustomData, &custom);
     }
 }
 
@@ -34,16 +35,16 @@ void readSweep(const QString& transaction)
     tagSWEEPINFO_DATA info;
     info.transaction = transaction;
     info.systemInfo = true;
-    ZEMISendMessage("DATA_ZEMIGetSweepInfo", &info);
+    ZEMISendMessage(message::kDataZemiGetSweepInfo, &info);
     CSweepBandList bands;
     bands.name = transaction;
-    ZEMISendMessage("DATA_ZEMIGetSweepBands", &bands);
+    ZEMISendMessage(message::kDataZemiGetSweepBands, &bands);
     tagSWEEPPROPERTIES_DATA properties;
     properties.transaction = transaction;
-    ZEMISendMessage("DATA_ZEMIGetSweepProperties", &properties);
+    ZEMISendMessage(message::kDataZemiGetSweepProperties, &properties);
     CSweepDataList points;
     points.name = transaction;
-    ZEMISendMessage("DATA_ZEMIGetSweepData", &points);
+    ZEMISendMessage(message::kDataZemiGetSweepData, &points);
     readCustomData(transaction);
 }
 
@@ -54,34 +55,34 @@ bool openAndRead(const QString& path)
     tagFILE_DATA file;
     file.path = path;
     file.fileId = kFileId;
-    ZEMISendMessage("DATA_OpenFile", &file);
+    ZEMISendMessage(message::kDataOpenFile, &file);
     if (!file.ok)
         return false;
 
     tagTRANSACTION_DATA transaction;
     transaction.fileId = kFileId;
-    ZEMISendMessage("DATA_BeginTransaction", &transaction);
+    ZEMISendMessage(message::kDataBeginTransaction, &transaction);
     const QString id = transaction.transaction;
 
     tagNAMEPLATELIST_DATA nameplate;
     nameplate.transaction = id;
-    ZEMISendMessage("DATA_GetAllNameplateData", &nameplate);
+    ZEMISendMessage(message::kDataGetAllNameplateData, &nameplate);
     tagDECLARELIST_DATA declarations;
     declarations.transaction = id;
-    ZEMISendMessage("DATA_GetDeclareData", &declarations);
+    ZEMISendMessage(message::kDataGetDeclareData, &declarations);
     readCustomData(id);
 
     tagRECORD_DATA record;
     record.transaction = id;
-    for (ZEMISendMessage("DATA_ZEMIGetFirstRecord", &record); record.found;
-         ZEMISendMessage("DATA_ZEMIGetNextRecord", &record)) {
+    for (ZEMISendMessage(message::kDataZemiGetFirstRecord, &record); record.found;
+         ZEMISendMessage(message::kDataZemiGetNextRecord, &record)) {
         tagSWEEPIDENT_DATA sweep;
         sweep.transaction = id;
-        for (ZEMISendMessage("DATA_ZEMIGetFirstSweep", &sweep); sweep.found;
-             ZEMISendMessage("DATA_ZEMIGetNextSweep", &sweep))
+        for (ZEMISendMessage(message::kDataZemiGetFirstSweep, &sweep); sweep.found;
+             ZEMISendMessage(message::kDataZemiGetNextSweep, &sweep))
             readSweep(id);
     }
-    ZEMISendMessage("DATA_EndTransaction", &transaction);
+    ZEMISendMessage(message::kDataEndTransaction, &transaction);
     return true;
 }
 
@@ -91,9 +92,9 @@ void commitAndClose(const QString& target)
     file.fileId = kFileId;
     file.path = target;
     if (!target.isEmpty())
-        ZEMISendMessage("DATA_CommitFile", &file);
+        ZEMISendMessage(message::kDataCommitFile, &file);
     file.path.clear();
-    ZEMISendMessage("DATA_CloseFile", &file);
+    ZEMISendMessage(message::kDataCloseFile, &file);
 }
 
 } // namespace

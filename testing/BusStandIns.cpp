@@ -3,7 +3,9 @@
 #include "common/messages/LegendRecords.h"
 #include "common/text/ZEMIGuid.h"
 #include "common/bus/ZEMISend.h"
-#include "datamanager/recording/ZEMISaveMeasDataHlpManager.h"
+#include "common/messages/GraphMessages.h"
+#include "common/messages/HelperRecords.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QThread>
@@ -13,28 +15,28 @@
 namespace testing_kit {
 
 ZEMI_BEGIN_SUBMAP(LegendStandIn)
-    ZEMI_ON_MESSAGE("ZEMI_OpeningFile", 0, OnOpeningFile)
-    ZEMI_ON_MESSAGE("ZEMI_OpenedFile", 0, OnOpenedFile)
-    ZEMI_ON_TEXTREPLY("ZEMI_AllocateFile", 0, OnAllocateFile)
-    ZEMI_ON_TEXTREPLY("ZEMI_AllocateSweep", 0, OnAllocateSweep)
-    ZEMI_ON_MESSAGE("ZEMI_CloseFile", 0, OnCloseFile)
-    ZEMI_ON_MESSAGE("ZEMI_RenameSweep", 0, OnRenameSweep)
-    ZEMI_ON_MESSAGE("ZEMI_FullCurveData", 0, OnFullCurveData)
-    ZEMI_ON_MESSAGE("GRAPH_Repaint", 0, OnRepaint)
-    ZEMI_ON_MESSAGE("GRAPH_SetReadOnly", 0, OnSetReadOnly)
-    ZEMI_ON_MESSAGE("GRAPH_SetSweepColor", 0, OnSetSweepColor)
-    ZEMI_ON_MESSAGE("GRAPH_SetSweepWidth", 0, OnSetSweepWidth)
-    ZEMI_ON_MESSAGE("GRAPH_SetSweepProperty", 0, OnSetSweepProperty)
-    ZEMI_ON_MESSAGE("GRAPH_SetSelectedFile", 0, OnSetSelectedFile)
-    ZEMI_ON_MESSAGE("GRAPH_TranslateSweepId", 0, OnTranslateSweepId)
-    ZEMI_ON_MESSAGE("GRAPH_GetSweepColor", 0, OnGetSweepColor)
-    ZEMI_ON_MESSAGE("GRAPH_GetNextColor", 0, OnGetNextColor)
-    ZEMI_ON_MESSAGE("GRAPH_FileExists", 0, OnFileExists)
-    ZEMI_ON_MESSAGE("ZEMI_GetFileIdFromSweepId", 0, OnGetFileIdFromSweepId)
-    ZEMI_ON_MESSAGE("GRAPH_GetMeasureSweep", 0, OnGetMeasureSweep)
-    ZEMI_ON_MESSAGE("ZEMI_NewCurveData", 0, OnNewCurveData)
-    ZEMI_ON_MESSAGE("ZEMI_EndCurveData", 0, OnEndCurveData)
-    ZEMI_ON_MESSAGE("ZEMI_MeasMeasured", 0, OnMeasMeasured)
+    ZEMI_ON_MESSAGE(message::kZemiOpeningFile, 0, OnOpeningFile)
+    ZEMI_ON_MESSAGE(message::kZemiOpenedFile, 0, OnOpenedFile)
+    ZEMI_ON_TEXTREPLY(message::kZemiAllocateFile, 0, OnAllocateFile)
+    ZEMI_ON_TEXTREPLY(message::kZemiAllocateSweep, 0, OnAllocateSweep)
+    ZEMI_ON_MESSAGE(message::kZemiCloseFile, 0, OnCloseFile)
+    ZEMI_ON_MESSAGE(message::kZemiRenameSweep, 0, OnRenameSweep)
+    ZEMI_ON_MESSAGE(message::kZemiFullCurveData, 0, OnFullCurveData)
+    ZEMI_ON_MESSAGE(message::kGraphRepaint, 0, OnRepaint)
+    ZEMI_ON_MESSAGE(message::kGraphSetReadOnly, 0, OnSetReadOnly)
+    ZEMI_ON_MESSAGE(message::kGraphSetSweepColor, 0, OnSetSweepColor)
+    ZEMI_ON_MESSAGE(message::kGraphSetSweepWidth, 0, OnSetSweepWidth)
+    ZEMI_ON_MESSAGE(message::kGraphSetSweepProperty, 0, OnSetSweepProperty)
+    ZEMI_ON_MESSAGE(message::kGraphSetSelectedFile, 0, OnSetSelectedFile)
+    ZEMI_ON_MESSAGE(message::kGraphTranslateSweepId, 0, OnTranslateSweepId)
+    ZEMI_ON_MESSAGE(message::kGraphGetSweepColor, 0, OnGetSweepColor)
+    ZEMI_ON_MESSAGE(message::kGraphGetNextColor, 0, OnGetNextColor)
+    ZEMI_ON_MESSAGE(message::kGraphFileExists, 0, OnFileExists)
+    ZEMI_ON_MESSAGE(message::kZemiGetFileIdFromSweepId, 0, OnGetFileIdFromSweepId)
+    ZEMI_ON_MESSAGE(message::kGraphGetMeasureSweep, 0, OnGetMeasureSweep)
+    ZEMI_ON_MESSAGE(message::kZemiNewCurveData, 0, OnNewCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 0, OnEndCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiMeasMeasured, 0, OnMeasMeasured)
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -92,7 +94,7 @@ void LegendStandIn::startMeasure(const QString& fileName, const QString& sweep)
 {
     measuredSweep = sweep;
     tagSTARTMEASURE_DATA start{fileName, sweep};
-    ZEMISendMessage("ZEMI_StartMeasure", &start);
+    ZEMISendMessage(message::kZemiStartMeasure, &start);
 }
 
 void LegendStandIn::hear(const char* name, const QString& key, int points)
@@ -121,12 +123,12 @@ quint32 LegendStandIn::nextColor()
 
 void LegendStandIn::OnOpeningFile(IZEMIDataItem* item)
 {
-    hear("ZEMI_OpeningFile", textOf(item));
+    hear(message::kZemiOpeningFile, textOf(item));
 }
 
 void LegendStandIn::OnOpenedFile(IZEMIDataItem* item)
 {
-    hear("ZEMI_OpenedFile", textOf(item));
+    hear(message::kZemiOpenedFile, textOf(item));
 }
 
 QString LegendStandIn::OnAllocateFile(IZEMIDataItem* item)
@@ -135,7 +137,7 @@ QString LegendStandIn::OnAllocateFile(IZEMIDataItem* item)
     const QString key = path ? newKey() : QString();
     if (path)
         files.append(File{key, *path, false});
-    hear("ZEMI_AllocateFile", key);
+    hear(message::kZemiAllocateFile, key);
     return key;
 }
 
@@ -156,14 +158,14 @@ QString LegendStandIn::OnAllocateSweep(IZEMIDataItem* item)
         sweeps.append(std::move(sweep));
         fileIdOfSweep.insert(key, fileKey);
     }
-    hear("ZEMI_AllocateSweep", key);
+    hear(message::kZemiAllocateSweep, key);
     return key;
 }
 
 void LegendStandIn::OnCloseFile(IZEMIDataItem* item)
 {
     const QString key = textOf(item);
-    hear("ZEMI_CloseFile", key);
+    hear(message::kZemiCloseFile, key);
     if (!findFile(key))
         return;
     files.removeIf([&](const File& file) { return file.key == key; });
@@ -178,7 +180,7 @@ void LegendStandIn::OnRenameSweep(IZEMIDataItem* item)
     const auto* rename = static_cast<const tagSWEEPNAME_DATA*>(item->GetData());
     if (!rename)
         return;
-    hear("ZEMI_RenameSweep", rename->sweepKey);
+    hear(message::kZemiRenameSweep, rename->sweepKey);
     if (Sweep* sweep = findSweep(rename->sweepKey))
         sweep->name = rename->name;
 }
@@ -188,7 +190,7 @@ void LegendStandIn::OnFullCurveData(IZEMIDataItem* item)
     auto* curve = static_cast<tagFULLCURVE_DATA*>(item->GetData());
     if (!curve)
         return;
-    hear("ZEMI_FullCurveData", curve->sweepId, curve->pointCount());
+    hear(message::kZemiFullCurveData, curve->sweepId, curve->pointCount());
     Sweep* sweep = findSweep(curve->sweepId);
     if (curve->consumed || !sweep)
         return;
@@ -205,7 +207,7 @@ void LegendStandIn::OnFullCurveData(IZEMIDataItem* item)
 
 void LegendStandIn::OnRepaint(IZEMIDataItem*)
 {
-    hear("GRAPH_Repaint", QString());
+    hear(message::kGraphRepaint, QString());
 }
 
 void LegendStandIn::OnSetReadOnly(IZEMIDataItem* item)
@@ -213,7 +215,7 @@ void LegendStandIn::OnSetReadOnly(IZEMIDataItem* item)
     auto* state = static_cast<tagSETREADONLY_DATA*>(item->GetData());
     if (!state)
         return;
-    hear("GRAPH_SetReadOnly", state->key);
+    hear(message::kGraphSetReadOnly, state->key);
     if (state->key.isEmpty()) {
         const File* current = file(selectedFile);
         state->readOnly = current && current->readOnly;
@@ -229,7 +231,7 @@ void LegendStandIn::OnSetSweepColor(IZEMIDataItem* item)
     const auto* color = static_cast<const tagSWEEPCOLOR_DATA*>(item->GetData());
     if (!color)
         return;
-    hear("GRAPH_SetSweepColor", color->sweepId);
+    hear(message::kGraphSetSweepColor, color->sweepId);
     if (Sweep* sweep = findSweep(color->sweepId))
         sweep->color = color->color;
 }
@@ -239,7 +241,7 @@ void LegendStandIn::OnSetSweepWidth(IZEMIDataItem* item)
     const auto* width = static_cast<const tagSWEEPWIDTH_DATA*>(item->GetData());
     if (!width)
         return;
-    hear("GRAPH_SetSweepWidth", width->sweepId);
+    hear(message::kGraphSetSweepWidth, width->sweepId);
     if (Sweep* sweep = findSweep(width->sweepId))
         sweep->width = width->width;
 }
@@ -249,7 +251,7 @@ void LegendStandIn::OnSetSweepProperty(IZEMIDataItem* item)
     const auto* property = static_cast<const tagSWEEPPROPERTY_DATA*>(item->GetData());
     if (!property)
         return;
-    hear("GRAPH_SetSweepProperty", property->sweepKey);
+    hear(message::kGraphSetSweepProperty, property->sweepKey);
     Sweep* sweep = findSweep(property->sweepKey);
     if (!sweep)
         return;
@@ -265,7 +267,7 @@ void LegendStandIn::OnSetSweepProperty(IZEMIDataItem* item)
 void LegendStandIn::OnSetSelectedFile(IZEMIDataItem* item)
 {
     selectedFile = textOf(item);
-    hear("GRAPH_SetSelectedFile", selectedFile);
+    hear(message::kGraphSetSelectedFile, selectedFile);
 }
 
 void LegendStandIn::OnTranslateSweepId(IZEMIDataItem* item)
@@ -273,7 +275,7 @@ void LegendStandIn::OnTranslateSweepId(IZEMIDataItem* item)
     auto* translate = static_cast<tagTRANSLATESWEEPID_DATA*>(item->GetData());
     if (!translate)
         return;
-    hear("GRAPH_TranslateSweepId", translate->sweepKey);
+    hear(message::kGraphTranslateSweepId, translate->sweepKey);
     if (const Sweep* found = sweep(translate->sweepKey))
         translate->name = found->name;
 }
@@ -283,7 +285,7 @@ void LegendStandIn::OnGetSweepColor(IZEMIDataItem* item)
     auto* color = static_cast<tagSWEEPCOLOR_DATA*>(item->GetData());
     if (!color)
         return;
-    hear("GRAPH_GetSweepColor", color->sweepId);
+    hear(message::kGraphGetSweepColor, color->sweepId);
     if (const Sweep* found = sweep(color->sweepId))
         color->color = found->color;
 }
@@ -293,7 +295,7 @@ void LegendStandIn::OnGetNextColor(IZEMIDataItem* item)
     auto* color = static_cast<tagNEXTCOLOR_DATA*>(item->GetData());
     if (!color)
         return;
-    hear("GRAPH_GetNextColor", color->text);
+    hear(message::kGraphGetNextColor, color->text);
     color->color = paletteOn ? nextColor() : 255u;
 }
 
@@ -302,7 +304,7 @@ void LegendStandIn::OnFileExists(IZEMIDataItem* item)
     auto* path = static_cast<QString*>(item->GetData());
     if (!path)
         return;
-    hear("GRAPH_FileExists", *path);
+    hear(message::kGraphFileExists, *path);
     const QString wanted = QDir::cleanPath(*path);
     const bool open = std::any_of(files.begin(), files.end(),
                                   [&](const File& file) { return QDir::cleanPath(file.path) == wanted; });
@@ -313,7 +315,7 @@ void LegendStandIn::OnFileExists(IZEMIDataItem* item)
 void LegendStandIn::OnGetFileIdFromSweepId(IZEMIDataItem* item)
 {
     auto* text = static_cast<QString*>(item->GetData());
-    hear("ZEMI_GetFileIdFromSweepId", *text);
+    hear(message::kZemiGetFileIdFromSweepId, *text);
     *text = fileIdOfSweep.value(*text);
 }
 
@@ -326,7 +328,7 @@ void LegendStandIn::OnNewCurveData(IZEMIDataItem* item)
 {
     const auto* point = static_cast<const tagMEASVALUES_DATA*>(item->GetData());
     points.append(*point);
-    hear("ZEMI_NewCurveData", point->sweepId, 1);
+    hear(message::kZemiNewCurveData, point->sweepId, 1);
     const QString key = point->sweepId == QStringView(kMeasuringSweepId) ? measuredSweep : point->sweepId;
     if (Sweep* sweep = findSweep(key))
         sweep->curve.push_back(tagCURVEPOINT_DATA{point->frequency, point->values});
@@ -335,34 +337,35 @@ void LegendStandIn::OnNewCurveData(IZEMIDataItem* item)
 void LegendStandIn::OnEndCurveData(IZEMIDataItem* item)
 {
     endsOfData.append(item->GetParam());
-    hear("ZEMI_EndCurveData", QString());
+    hear(message::kZemiEndCurveData, QString());
 }
 
 void LegendStandIn::OnMeasMeasured(IZEMIDataItem* item)
 {
     measured.append(textOf(item));
-    hear("ZEMI_MeasMeasured", measured.last());
+    hear(message::kZemiMeasMeasured, measured.last());
 }
 
 ZEMI_BEGIN_SUBMAP(MeasureControlRecorder)
-    ZEMI_ON_MESSAGE("ZEMI_StopMeasure", 0, OnStopMeasure)
-    ZEMI_ON_MESSAGE("ZEMI_Disconnect", 0, OnDisconnect)
-    ZEMI_ON_MESSAGE("ZEMI_RescueTempFile", 0, OnRescueTempFile)
+    ZEMI_ON_MESSAGE(message::kZemiStopMeasure, 0, OnStopMeasure)
+    ZEMI_ON_MESSAGE(message::kZemiDisconnect, 0, OnDisconnect)
+    ZEMI_ON_MESSAGE(message::kZemiRescueTempFile, 0, OnRescueTempFile)
 ZEMI_END_SUBMAP()
 
 void MeasureControlRecorder::OnStopMeasure(IZEMIDataItem*)
 {
-    heard.append(QStringLiteral("ZEMI_StopMeasure"));
+    heard.append(QString::fromLatin1(message::kZemiStopMeasure));
 }
 
 void MeasureControlRecorder::OnDisconnect(IZEMIDataItem*)
 {
-    heard.append(QStringLiteral("ZEMI_Disconnect"));
+    heard.append(QString::fromLatin1(message::kZemiDisconnect));
 }
 
 void MeasureControlRecorder::OnRescueTempFile(IZEMIDataItem* item)
 {
-    heard.append(QStringLiteral("ZEMI_RescueTempFile ") + *static_cast<const QString*>(item->GetData()));
+    heard.append(QString::fromLatin1(message::kZemiRescueTempFile) + u' '
+                 + *static_cast<const QString*>(item->GetData()));
 }
 
 } // namespace testing_kit

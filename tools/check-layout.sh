@@ -2,6 +2,10 @@
 # Checks the source tree's layout rules; prints each breach and fails when there is one.
 #   1. No two source files share a name (CMakeLists.txt and main.cpp aside).
 #   2. No #include climbs with "../": includes are written from the source root.
+#   3. Message names of the DATA_, ZEMI_ and GRAPH_ families are the constants of common/messages/:
+#      no string literal outside that folder starts with one of these prefixes and a letter.
+#      Comments may quote a name. Literals that end in a file extension ("ZEMI_Config.xml") and
+#      environment variable names (capitals, digits and underscores only) are not message names.
 # Usage: tools/check-layout.sh [source root]
 set -uo pipefail
 root="${1:-$(dirname "$0")/..}"
@@ -37,6 +41,25 @@ if [ -n "$sources" ]; then
   fi
 fi
 
-# Rule 3: message-name literals (to come).
+# Rule 3: no message-name literal outside common/messages/. The scan reads each file as C++
+# tokens, so that comments, character literals and raw strings are told apart from string
+# literals.
+read -r -d '' message_literals <<'PERL'
+while (m{\G(?://[^\n]*|/\*.*?\*/|R"([^()\\\s"]{0,16})\(.*?\)\1"|("(?:[^"\\\n]|\\.)*")|'(?:[^'\\\n]|\\.)*'|.)}gs) {
+  my ($literal, $at) = ($2, $-[0]);
+  next unless defined $literal && $literal =~ /^"(?:DATA|ZEMI|GRAPH)_[A-Za-z]/;
+  next if $literal =~ /\.[A-Za-z0-9]+"$/ || $literal =~ /^"[A-Z0-9_]+"$/;
+  my $line = 1 + (substr($_, 0, $at) =~ tr/\n//);
+  print "$ARGV:$line: $literal\n";
+}
+PERL
+if [ -n "$sources" ]; then
+  named=$(grep -v '^common/messages/' <<<"$sources" | xargs -r -d '\n' perl -0777 -ne "$message_literals")
+  if [ -n "$named" ]; then
+    echo "layout: message names are the constants of common/messages/, never literals:" >&2
+    sed 's/^/  /' <<<"$named" >&2
+    failed=1
+  fi
+fi
 
 exit $failed

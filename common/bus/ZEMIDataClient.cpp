@@ -1,6 +1,7 @@
 #include "common/bus/ZEMIDataClient.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/ZemiMessages.h"
 
 constinit const ZEMI_SUBMAP_ENTRY CZEMIDataClient::_subscriptionEntries[] = {ZEMI_SUBMAP_ENTRY{}};
 constinit const ZEMI_SUBMAP CZEMIDataClient::subscriptionMap{nullptr, CZEMIDataClient::_subscriptionEntries};
@@ -136,8 +137,8 @@ void CZEMIDataClient::OnDestroyDataClient()
     OnUninitClient();
     // A data manager that is gone has forgotten the window already: nothing to send.
     if (ZEMIBusUse use{m_busGuard})
-        use->SendSingleMessage(m_hClientWnd, 1, QStringLiteral("ZEMI_UnInitialize"), 0, nullptr, nullptr, -1,
-                               QString());
+        use->SendSingleMessage(m_hClientWnd, 1, QString::fromLatin1(message::kZemiUnInitialize), 0, nullptr,
+                               nullptr, -1, QString());
     m_bInitialized = false;
     m_hClientWnd = nullptr;
     m_busGuard.reset();

@@ -3,6 +3,8 @@
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/IZEMIComDataManager.h"
 #include "common/bus/IZEMIDataItem.h"
+#include "common/messages/BusRecords.h"
+#include "common/messages/ZemiMessages.h"
 #include "platform/WindowMessage.h"
 
 #include <QtCore/QPointer>
@@ -11,13 +13,6 @@
 // The window message that carries a data item to a subscriber: wParam the item, lParam the
 // delivery kind.
 constexpr unsigned WM_DATAITEM = 0x13A7;
-
-// Payload of an error reply (kind 2): the refused message and a code.
-struct tagERROR_DATA
-{
-    QString name;
-    int code = 0;
-};
 
 class CZEMIDataClient;
 
@@ -133,7 +128,7 @@ protected:
 //       void OnOpenFile(IZEMIDataItem* item);
 //   };
 //   ZEMI_BEGIN_SUBMAP(CFoo)
-//       ZEMI_ON_MESSAGE("DATA_OpenFile", 0, OnOpenFile)
+//       ZEMI_ON_MESSAGE(message::kDataOpenFile, 0, OnOpenFile)
 //   ZEMI_END_SUBMAP(CFoo)
 //
 // Handler forms by kind: message and command void(IZEMIDataItem*); error reply
@@ -206,8 +201,8 @@ private:
     constinit const ZEMI_SUBMAP theClass::subscriptionMap{&CZEMIDataClient::subscriptionMap,   \
                                                           theClass::_subscriptionEntries};      \
     constinit const ZEMI_SUBMAP_ENTRY theClass::_subscriptionEntries[] = {                      \
-        ZEMI_SUBMAP_ROW("ZEMI_Initialize", "", 1, ZEMI_KIND_MESSAGE, OnInitializeMessage)       \
-        ZEMI_SUBMAP_ROW("ZEMI_UnInitialize", "", 1, ZEMI_KIND_MESSAGE, OnUnInitializeMessage)
+        ZEMI_SUBMAP_ROW(message::kZemiInitialize, "", 1, ZEMI_KIND_MESSAGE, OnInitializeMessage) \
+        ZEMI_SUBMAP_ROW(message::kZemiUnInitialize, "", 1, ZEMI_KIND_MESSAGE, OnUnInitializeMessage)
 
 #define ZEMI_ON_MESSAGE(name, priority, handler)                                                \
     ZEMI_SUBMAP_ROW(name, "", priority, ZEMI_KIND_MESSAGE, handler)

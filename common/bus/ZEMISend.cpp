@@ -3,6 +3,9 @@
 #include <QtWidgets/QWidget>
 
 #include "common/bus/ZEMIBusGuard.h"
+#include "common/messages/BusRecords.h"
+#include "common/messages/LegendRecords.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <atomic>
 #include <mutex>
@@ -112,7 +115,7 @@ QObject* ZEMIGetMainWnd()
     if (!dm)
         return nullptr;
     QObject* mainWindow = nullptr;
-    dm->SendMessageW(QStringLiteral("ZEMI_GetMainDialog"), 0, &mainWindow, nullptr, -1);
+    dm->SendMessageW(QString::fromLatin1(message::kZemiGetMainDialog), 0, &mainWindow, nullptr, -1);
     return mainWindow;
 }
 
@@ -122,7 +125,7 @@ QWidget* ZEMIGetSubDlgItem(int controlId)
     if (!dm)
         return nullptr;
     tagSUBDLGITEM_DATA request{controlId, nullptr};
-    dm->SendMessageW(QStringLiteral("ZEMI_GetSubDlgItem"), 0, &request, nullptr, -1);
+    dm->SendMessageW(QString::fromLatin1(message::kZemiGetSubDlgItem), 0, &request, nullptr, -1);
     return request.window;
 }
 
@@ -141,28 +144,28 @@ public:
     {
         QString name = fileName;
         ZEMIBusUse dm(m_guard);
-        return dm ? dm->SendMsg(QStringLiteral("ZEMI_AllocateFile"), &name, nullptr) : QString();
+        return dm ? dm->SendMsg(QString::fromLatin1(message::kZemiAllocateFile), &name, nullptr) : QString();
     }
 
     QString AllocateSweep(const QString& fileKey, const QString& sweepName) override
     {
         tagALLOCATESWEEP_DATA request{fileKey, sweepName, 0, QString()};
         ZEMIBusUse dm(m_guard);
-        return dm ? dm->SendMsg(QStringLiteral("ZEMI_AllocateSweep"), &request, nullptr) : QString();
+        return dm ? dm->SendMsg(QString::fromLatin1(message::kZemiAllocateSweep), &request, nullptr) : QString();
     }
 
     void RenameSweep(const QString& sweepKey, const QString& newName) override
     {
         tagSWEEPNAME_DATA request{sweepKey, newName};
-        send("ZEMI_RenameSweep", &request);
+        send(message::kZemiRenameSweep, &request);
     }
 
-    void EndCurveData() override { send("ZEMI_EndCurveData", nullptr); }
+    void EndCurveData() override { send(message::kZemiEndCurveData, nullptr); }
 
     void OpeningFile(const QString& fileName) override
     {
         QString name = fileName;
-        send("ZEMI_OpeningFile", &name);
+        send(message::kZemiOpeningFile, &name);
     }
 
     void Release() override { delete this; }

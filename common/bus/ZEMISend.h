@@ -33,29 +33,6 @@ QObject* ZEMIGetMainWnd();
 // The child control with that id among the main window's windows ("ZEMI_GetSubDlgItem").
 QWidget* ZEMIGetSubDlgItem(int controlId);
 
-// Payload of "ZEMI_GetSubDlgItem".
-struct tagSUBDLGITEM_DATA
-{
-    int controlId = 0;
-    QWidget* window = nullptr;
-};
-
-// Payload of "ZEMI_AllocateSweep".
-struct tagALLOCATESWEEP_DATA
-{
-    QString fileKey;
-    QString sweepName;
-    int reserved = 0;
-    QString reservedText;
-};
-
-// Payload of "ZEMI_RenameSweep".
-struct tagSWEEPNAME_DATA
-{
-    QString sweepKey;
-    QString name;
-};
-
 // What the helper managers send to allocate and announce files and sweeps.
 class IDataMgrWrapper
 {

@@ -37,3 +37,19 @@ struct tagNEXTCOLOR_DATA
     QString text;
     quint32 color = 0; // out
 };
+
+// "ZEMI_AllocateSweep": the legend answers the new sweep's key as the reply text.
+struct tagALLOCATESWEEP_DATA
+{
+    QString fileKey;
+    QString sweepName;
+    int reserved = 0;
+    QString reservedText;
+};
+
+// "ZEMI_RenameSweep"
+struct tagSWEEPNAME_DATA
+{
+    QString sweepKey;
+    QString name;
+};

@@ -7,6 +7,7 @@
 #include "datamanager/recording/ZEMISaveMeasDataHlpManager.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataMessages.h"
 #include "config/ZemiConfig.h"
 #include "links/IZEMICom.h"
 #include "platform/WindowMessage.h"
@@ -135,7 +136,7 @@ private:
         sample.addSweep(QStringLiteral("S1"), QStringLiteral("K"));
         tagFILE_DATA file;
         file.path = path;
-        if (!sample.write(path) || !ZEMISendMessage("DATA_OpenFile", &file) || !file.ok) {
+        if (!sample.write(path) || !ZEMISendMessage(message::kDataOpenFile, &file) || !file.ok) {
             error = "no measurement file";
             return;
         }

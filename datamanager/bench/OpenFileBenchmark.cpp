@@ -8,6 +8,8 @@
 #include "datamanager/bench/StoreBenchSupport.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/HelperRecords.h"
+#include "common/messages/ZemiMessages.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
 #include "testing/BusStandIns.h"
@@ -74,13 +76,13 @@ void OpenFileThroughTheBus(benchmark::State& state)
     for (auto _ : state) {
         const long before = bus.manager->crossThreadSends;
         tagOPENFILE_DATA request{false, samplePath()};
-        ZEMISendMessage("ZEMI_OpenFile", &request);
+        ZEMISendMessage(message::kZemiOpenFile, &request);
         crossThreadSends += bus.manager->crossThreadSends - before;
         opened += request.path.isEmpty() ? 0 : 1;
 
         state.PauseTiming();
         QString fileKey = bus.legend.files.isEmpty() ? QString() : bus.legend.files.last().key;
-        ZEMISendMessage("ZEMI_CloseFile", &fileKey);
+        ZEMISendMessage(message::kZemiCloseFile, &fileKey);
         bus.legend.journal.clear();
         bus.legend.measured.clear();
         state.ResumeTiming();

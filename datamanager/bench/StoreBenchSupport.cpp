@@ -4,6 +4,7 @@
 
 #include "common/messages/MeasurementRecords.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataMessages.h"
 #include "testing/SampleMeasurementFile.h"
 
 #include <QtCore/QTemporaryDir>
@@ -60,45 +61,45 @@ long readSample(const QString& commitTo)
     tagFILE_DATA file;
     file.path = samplePath();
     file.fileId = QStringLiteral("bench");
-    ZEMISendMessage("DATA_OpenFile", &file);
+    ZEMISendMessage(message::kDataOpenFile, &file);
 
     tagTRANSACTION_DATA transaction;
     transaction.fileId = file.fileId;
-    ZEMISendMessage("DATA_BeginTransaction", &transaction);
+    ZEMISendMessage(message::kDataBeginTransaction, &transaction);
     tagRECORD_DATA record;
     record.transaction = transaction.transaction;
-    ZEMISendMessage("DATA_ZEMIGetFirstRecord", &record);
+    ZEMISendMessage(message::kDataZemiGetFirstRecord, &record);
 
     long points = 0;
     tagSWEEPIDENT_DATA sweep;
     sweep.transaction = transaction.transaction;
-    ZEMISendMessage("DATA_ZEMIGetFirstSweep", &sweep);
+    ZEMISendMessage(message::kDataZemiGetFirstSweep, &sweep);
     while (sweep.found) {
         tagSWEEPINFO_DATA info;
         info.transaction = transaction.transaction;
         info.systemInfo = true;
-        ZEMISendMessage("DATA_ZEMIGetSweepInfo", &info);
+        ZEMISendMessage(message::kDataZemiGetSweepInfo, &info);
         CSweepBandList bands;
         bands.name = transaction.transaction;
-        ZEMISendMessage("DATA_ZEMIGetSweepBands", &bands);
+        ZEMISendMessage(message::kDataZemiGetSweepBands, &bands);
         tagSWEEPPROPERTIES_DATA properties;
         properties.transaction = transaction.transaction;
-        ZEMISendMessage("DATA_ZEMIGetSweepProperties", &properties);
+        ZEMISendMessage(message::kDataZemiGetSweepProperties, &properties);
         CSweepDataList data;
         data.name = transaction.transaction;
-        ZEMISendMessage("DATA_ZEMIGetSweepData", &data);
+        ZEMISendMessage(message::kDataZemiGetSweepData, &data);
         points += data.GetCount();
-        ZEMISendMessage("DATA_ZEMIGetNextSweep", &sweep);
+        ZEMISendMessage(message::kDataZemiGetNextSweep, &sweep);
     }
-    ZEMISendMessage("DATA_EndTransaction", &transaction);
+    ZEMISendMessage(message::kDataEndTransaction, &transaction);
 
     if (!commitTo.isEmpty()) {
         tagFILE_DATA copy;
         copy.path = commitTo;
         copy.fileId = file.fileId;
-        ZEMISendMessage("DATA_CommitFile", &copy);
+        ZEMISendMessage(message::kDataCommitFile, &copy);
     }
-    ZEMISendMessage("DATA_CloseFile", &file);
+    ZEMISendMessage(message::kDataCloseFile, &file);
     return points;
 }
 

@@ -5,6 +5,7 @@
 
 #include "common/settings/Gettext.h"
 #include "common/messages/MeasurementRecords.h"
+#include "common/messages/ZemiMessages.h"
 #include "links/IZEMICom.h"
 
 namespace {
@@ -19,7 +20,7 @@ void CZEMIComDataManager::HandleMessage(long, const QString& text)
 {
     const QString line = text.trimmed();
     QString raw = line;
-    SendMessageW(QStringLiteral("ZEMI_RawCommunicationData"), 0, &raw, nullptr, -1);
+    SendMessageW(QString::fromLatin1(message::kZemiRawCommunicationData), 0, &raw, nullptr, -1);
     if (line.contains(QLatin1String("#ACK#")))
         return;
     std::optional<tagMEASVALUES_DATA> point =
@@ -27,7 +28,7 @@ void CZEMIComDataManager::HandleMessage(long, const QString& text)
     if (!point)
         return;
     point->sweepId = NullSweepId;
-    SendMessageW(QStringLiteral("ZEMI_NewCurveData"), 0, &*point, nullptr, -1);
+    SendMessageW(QString::fromLatin1(message::kZemiNewCurveData), 0, &*point, nullptr, -1);
     ShowPointWarnings(*point);
 }
 
@@ -52,7 +53,7 @@ void CZEMIComDataManager::ShowPointWarnings(const tagMEASVALUES_DATA& point)
 
 void CZEMIComDataManager::HandleEndDataMessage(long, unsigned)
 {
-    SendMessageW(QStringLiteral("ZEMI_EndCurveData"), 0, nullptr, nullptr, -1);
+    SendMessageW(QString::fromLatin1(message::kZemiEndCurveData), 0, nullptr, nullptr, -1);
     m_connected = true;
 }
 

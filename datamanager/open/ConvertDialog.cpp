@@ -3,6 +3,7 @@
 #include "common/settings/Gettext.h"
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/IZEMIComDataManager.h"
+#include "common/messages/GraphMessages.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QStringList>
@@ -37,7 +38,7 @@ bool CConvertDialog::OnFileNameOK()
     // The legend empties the text when it has a file of that path open.
     QString probe = chosen;
     if (ZEMIBusUse dm{m_busGuard})
-        dm->SendMessageW(QStringLiteral("GRAPH_FileExists"), 0, &probe, nullptr, -1);
+        dm->SendMessageW(QString::fromLatin1(message::kGraphFileExists), 0, &probe, nullptr, -1);
     if (!probe.isEmpty() || chosen.isEmpty())
         return false;
     TransMessageBox(CGettext::Get()->Translate("File already opened."), platform::prompt::Ok);

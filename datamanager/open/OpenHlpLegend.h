@@ -2,6 +2,7 @@
 
 #include "common/messages/LegendRecords.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/GraphMessages.h"
 
 #include <QtCore/QString>
 
@@ -9,5 +10,5 @@
 inline void SetReadOnlyInLegend(const QString& key)
 {
     tagSETREADONLY_DATA state{key, true};
-    ZEMISendMessage("GRAPH_SetReadOnly", &state);
+    ZEMISendMessage(message::kGraphSetReadOnly, &state);
 }

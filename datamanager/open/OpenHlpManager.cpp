@@ -14,6 +14,10 @@
 #include "common/bus/ZEMIThreadedFunc.h"
 #include "common/ui/ZEMIWaitDialog.h"
 #include "common/text/ZmFormat.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
+#include "common/messages/HelperRecords.h"
+#include "common/messages/ZemiMessages.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QFile>
@@ -29,21 +33,21 @@
 #include <unistd.h>
 
 ZEMI_BEGIN_SUBMAP(CZEMIOpenHlpManager)
-    ZEMI_ON_MESSAGE("ZEMI_OpenFile", 0, OnOpenFile)
-    ZEMI_ON_MESSAGE("ZEMI_CloseFile", 0, OnCloseFile)
-    ZEMI_ON_MESSAGE("ZEMI_RescueTempFile", 0, OnRescueTempFile)
-    ZEMI_ON_MESSAGE("ZEMI_GetNameplate", 0, OnGetNameplate)
-    ZEMI_ON_MESSAGE("ZEMI_SaveNewSweep", 0, OnSaveNewSweep)
-    ZEMI_ON_MESSAGE("ZEMI_SaveRenamedSweep", 0, OnSaveRenamedSweep)
-    ZEMI_ON_MESSAGE("ZEMI_SaveRemovedSweep", 0, OnSaveRemovedSweep)
-    ZEMI_ON_MESSAGE("ZEMI_CopySweep", 0, OnCopySweep)
-    ZEMI_ON_MESSAGE("ZEMI_GetUniqueSweepName", 0, OnGetUniqueSweepName)
-    ZEMI_ON_MESSAGE("ZEMI_SaveSweepColor", 0, OnSaveSweepColor)
-    ZEMI_ON_MESSAGE("ZEMI_SaveSweepWidth", 0, OnSaveSweepWidth)
-    ZEMI_ON_MESSAGE("ZEMI_GetSweepBands", 0, OnGetSweepBands)
-    ZEMI_ON_MESSAGE("ZEMI_SetSweepBands", 0, OnSetSweepBands)
-    ZEMI_ON_MESSAGE("ZEMI_GetSweepProperties", 0, OnGetSweepProperties)
-    ZEMI_ON_MESSAGE("ZEMI_SetSweepProperties", 0, OnSetSweepProperties)
+    ZEMI_ON_MESSAGE(message::kZemiOpenFile, 0, OnOpenFile)
+    ZEMI_ON_MESSAGE(message::kZemiCloseFile, 0, OnCloseFile)
+    ZEMI_ON_MESSAGE(message::kZemiRescueTempFile, 0, OnRescueTempFile)
+    ZEMI_ON_MESSAGE(message::kZemiGetNameplate, 0, OnGetNameplate)
+    ZEMI_ON_MESSAGE(message::kZemiSaveNewSweep, 0, OnSaveNewSweep)
+    ZEMI_ON_MESSAGE(message::kZemiSaveRenamedSweep, 0, OnSaveRenamedSweep)
+    ZEMI_ON_MESSAGE(message::kZemiSaveRemovedSweep, 0, OnSaveRemovedSweep)
+    ZEMI_ON_MESSAGE(message::kZemiCopySweep, 0, OnCopySweep)
+    ZEMI_ON_MESSAGE(message::kZemiGetUniqueSweepName, 0, OnGetUniqueSweepName)
+    ZEMI_ON_MESSAGE(message::kZemiSaveSweepColor, 0, OnSaveSweepColor)
+    ZEMI_ON_MESSAGE(message::kZemiSaveSweepWidth, 0, OnSaveSweepWidth)
+    ZEMI_ON_MESSAGE(message::kZemiGetSweepBands, 0, OnGetSweepBands)
+    ZEMI_ON_MESSAGE(message::kZemiSetSweepBands, 0, OnSetSweepBands)
+    ZEMI_ON_MESSAGE(message::kZemiGetSweepProperties, 0, OnGetSweepProperties)
+    ZEMI_ON_MESSAGE(message::kZemiSetSweepProperties, 0, OnSetSweepProperties)
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -168,27 +172,27 @@ bool LoadSweep(CZEMIOpenHlpManager& owner, IDataMgrWrapper& wrapper, const QStri
 {
     tagSWEEPINFO_DATA info;
     info.transaction = transaction;
-    ZEMISendMessage("DATA_ZEMIGetSweepInfo", &info);
+    ZEMISendMessage(message::kDataZemiGetSweepInfo, &info);
     tagSWEEPPROPERTIES_DATA properties;
     properties.transaction = transaction;
-    ZEMISendMessage("DATA_ZEMIGetSweepProperties", &properties);
+    ZEMISendMessage(message::kDataZemiGetSweepProperties, &properties);
 
     const QString sweepKey = wrapper.AllocateSweep(fileId, info.name);
     tagSWEEPCOLOR_DATA color{sweepKey, info.color};
-    ZEMISendMessage("GRAPH_SetSweepColor", &color);
+    ZEMISendMessage(message::kGraphSetSweepColor, &color);
     tagSWEEPWIDTH_DATA width{sweepKey, info.width};
-    ZEMISendMessage("GRAPH_SetSweepWidth", &width);
+    ZEMISendMessage(message::kGraphSetSweepWidth, &width);
     if (readOnly)
         SetReadOnlyInLegend(sweepKey);
     const qsizetype pairs = std::min(properties.names.size(), properties.values.size());
     for (qsizetype i = 0; i < pairs; ++i) {
         tagSWEEPPROPERTY_DATA property{sweepKey, properties.names.at(i), properties.values.at(i)};
-        ZEMISendMessage("GRAPH_SetSweepProperty", &property);
+        ZEMISendMessage(message::kGraphSetSweepProperty, &property);
     }
 
     CSweepDataList points;
     points.name = transaction;
-    ZEMISendMessage("DATA_ZEMIGetSweepData", &points);
+    ZEMISendMessage(message::kDataZemiGetSweepData, &points);
     owner.SendFullCurve(points, sweepKey);
 
     // Only the ident changes: "-" leaves an undated sweep undated.
@@ -198,7 +202,7 @@ bool LoadSweep(CZEMIOpenHlpManager& owner, IDataMgrWrapper& wrapper, const QStri
     info.ident = sweepKey;
     info.date = QStringLiteral("-");
     info.time = QStringLiteral("-");
-    ZEMISendMessage("DATA_ZEMISetSweepInfo", &info);
+    ZEMISendMessage(message::kDataZemiSetSweepInfo, &info);
     return !points.damaged;
 }
 
@@ -210,12 +214,12 @@ bool LoadSweeps(CZEMIOpenHlpManager& owner, IDataMgrWrapper& wrapper, const QStr
     bool intact = true;
     tagRECORD_DATA record;
     record.transaction = transaction.Id();
-    for (ZEMISendMessage("DATA_ZEMIGetFirstRecord", &record); record.found;
-         ZEMISendMessage("DATA_ZEMIGetNextRecord", &record)) {
+    for (ZEMISendMessage(message::kDataZemiGetFirstRecord, &record); record.found;
+         ZEMISendMessage(message::kDataZemiGetNextRecord, &record)) {
         tagSWEEPIDENT_DATA sweep;
         sweep.transaction = transaction.Id();
-        for (ZEMISendMessage("DATA_ZEMIGetFirstSweep", &sweep); sweep.found;
-             ZEMISendMessage("DATA_ZEMIGetNextSweep", &sweep)) {
+        for (ZEMISendMessage(message::kDataZemiGetFirstSweep, &sweep); sweep.found;
+             ZEMISendMessage(message::kDataZemiGetNextSweep, &sweep)) {
             intact = LoadSweep(owner, wrapper, fileId, transaction.Id(), readOnly) && intact;
         }
     }
@@ -246,9 +250,9 @@ void CZEMIOpenHlpManager::OnOpenFile(IZEMIDataItem* item)
 bool CZEMIOpenHlpManager::OpenFile(const QString& path, bool showWaitDialog)
 {
     if (isMeasurementFile(path)) {
-        send("ZEMI_OpeningFile", path);
+        send(message::kZemiOpeningFile, path);
         const bool loaded = LoadFileThreaded(path, showWaitDialog);
-        send("ZEMI_OpenedFile", path);
+        send(message::kZemiOpenedFile, path);
         return loaded;
     }
 
@@ -262,13 +266,13 @@ bool CZEMIOpenHlpManager::OpenFile(const QString& path, bool showWaitDialog)
         return false;
 
     if (line.startsWith(QLatin1Char('#'))) {
-        send("ZEMI_OpeningFile", path);
+        send(message::kZemiOpeningFile, path);
         QString allocated = path;
-        const QString fileId = ZEMISendMsg(QStringLiteral("ZEMI_AllocateFile"), &allocated);
-        send("GRAPH_SetSelectedFile", fileId);
+        const QString fileId = ZEMISendMsg(QString::fromLatin1(message::kZemiAllocateFile), &allocated);
+        send(message::kGraphSetSelectedFile, fileId);
         SetReadOnlyInLegend(fileId);
         const bool shown = ViewOutputFile(path, fileId);
-        send("ZEMI_OpenedFile", path);
+        send(message::kZemiOpenedFile, path);
         return shown;
     }
 
@@ -316,7 +320,7 @@ void CZEMIOpenHlpManager::LoadFileThreadProc(void* parameters, void* owner, void
         return;
 
     LoadWaitDialog waitDialog(load.showWaitDialog);
-    ZEMISendMessage("GRAPH_Repaint", nullptr);
+    ZEMISendMessage(message::kGraphRepaint, nullptr);
     wrapper->OpeningFile(load.path);
     const QString fileId = wrapper->AllocateFile(load.path);
 
@@ -327,17 +331,17 @@ void CZEMIOpenHlpManager::LoadFileThreadProc(void* parameters, void* owner, void
     tagFILE_DATA file;
     file.path = load.path;
     file.fileId = fileId;
-    ZEMISendMessage("DATA_OpenFile", &file);
+    ZEMISendMessage(message::kDataOpenFile, &file);
     if (!file.ok) {
-        send("ZEMI_CloseFile", fileId);
+        send(message::kZemiCloseFile, fileId);
         loaded = false;
         return;
     }
-    send("ZEMI_RescueTempFile", fileId);
+    send(message::kZemiRescueTempFile, fileId);
 
     const bool intact = LoadSweeps(*static_cast<CZEMIOpenHlpManager*>(owner), *wrapper, fileId, readOnly);
-    send("GRAPH_SetSelectedFile", fileId);
-    ZEMISendMessage("GRAPH_Repaint", nullptr);
+    send(message::kGraphSetSelectedFile, fileId);
+    ZEMISendMessage(message::kGraphRepaint, nullptr);
     waitDialog.End();
 
     if (!intact)
@@ -359,9 +363,9 @@ void CZEMIOpenHlpManager::SendFullCurve(const CSweepDataList& list, const QStrin
         point.values.assign(stored.values.begin(), stored.values.end());
     }
     const bool measured = !curve.points.empty();
-    ZEMISendMessage("ZEMI_FullCurveData", &curve);
+    ZEMISendMessage(message::kZemiFullCurveData, &curve);
     if (measured)
-        send("ZEMI_MeasMeasured", sweepKey);
+        send(message::kZemiMeasMeasured, sweepKey);
 }
 
 QString GetSystemErrorText(int code)

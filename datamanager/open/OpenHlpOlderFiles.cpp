@@ -16,6 +16,9 @@
 #include "common/settings/MeasDefaults.h"
 #include "common/text/ZEMIDateTime.h"
 #include "common/text/ZmFormat.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
+#include "common/messages/ZemiMessages.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QByteArray>
@@ -259,10 +262,10 @@ tagSWEEPINFO_DATA startConvertedSweep(const QString& path, const QString& transa
 {
     tagSWEEPIDENT_DATA sweep;
     sweep.transaction = transaction;
-    ZEMISendMessage("DATA_ZEMIAddSweep", &sweep);
+    ZEMISendMessage(message::kDataZemiAddSweep, &sweep);
 
     tagNEXTCOLOR_DATA color;
-    ZEMISendMessage("GRAPH_GetNextColor", &color);
+    ZEMISendMessage(message::kGraphGetNextColor, &color);
 
     tagSWEEPINFO_DATA info;
     info.transaction = transaction;
@@ -288,12 +291,12 @@ QString CZEMIOpenHlpManager::ConvertOldFile(const QString& path)
     tagFILE_DATA file;
     file.path = newPath;
     file.create = true;
-    ZEMISendMessage("DATA_OpenFile", &file);
+    ZEMISendMessage(message::kDataOpenFile, &file);
     if (!file.ok) {
-        ZEMISendMessage("DATA_CloseFile", &file);
+        ZEMISendMessage(message::kDataCloseFile, &file);
         return {};
     }
-    ZEMISendMessage("GRAPH_Repaint", nullptr);
+    ZEMISendMessage(message::kGraphRepaint, nullptr);
 
     {
         COpenHlpTransaction transaction(file.fileId);
@@ -310,21 +313,21 @@ QString CZEMIOpenHlpManager::ConvertOldFile(const QString& path)
             entry.value = oldNameplate.values[i];
             nameplate.list.AddTail(std::move(entry));
         }
-        ZEMISendMessage("DATA_SetAllNameplateData", &nameplate);
+        ZEMISendMessage(message::kDataSetAllNameplateData, &nameplate);
 
         tagRECORD_DATA record;
         record.transaction = transaction.Id();
         record.date = QStringLiteral("-");
         record.time = QStringLiteral("-");
-        ZEMISendMessage("DATA_ZEMIAddRecord", &record);
+        ZEMISendMessage(message::kDataZemiAddRecord, &record);
 
         // A sweep file of neither kind, or one that cannot be read, is left out.
         for (const QString& sweepFile : sweepFilesOf(path))
             ConvertSweepFile(sweepFile, transaction.Id());
     }
 
-    ZEMISendMessage("DATA_CommitFile", &file);
-    ZEMISendMessage("DATA_CloseFile", &file);
+    ZEMISendMessage(message::kDataCommitFile, &file);
+    ZEMISendMessage(message::kDataCloseFile, &file);
     return newPath;
 }
 
@@ -351,17 +354,17 @@ bool CZEMIOpenHlpManager::ConvertSectionedOutput(const QString& path, const QStr
     reader.GetSystemInfo(info.serial, info.calibrationDate, info.pcSoftware, info.systemSoftware,
                          info.systemHardware, info.systemFpga);
     info.systemInfo = true;
-    ZEMISendMessage("DATA_ZEMISetSweepInfo", &info);
+    ZEMISendMessage(message::kDataZemiSetSweepInfo, &info);
 
     CSweepBandList bands;
     reader.GetSweepBands(&bands);
     bands.name = transaction;
-    ZEMISendMessage("DATA_ZEMISetSweepBands", &bands);
+    ZEMISendMessage(message::kDataZemiSetSweepBands, &bands);
 
     CSweepDataList points;
     reader.GetSweepData(&points);
     points.name = transaction;
-    ZEMISendMessage("DATA_ZEMISetSweepData", &points);
+    ZEMISendMessage(message::kDataZemiSetSweepData, &points);
     return true;
 }
 
@@ -372,7 +375,7 @@ bool CZEMIOpenHlpManager::ConvertCaptureFile(const QString& path, const QString&
         return true;
 
     tagSWEEPINFO_DATA info = startConvertedSweep(path, transaction);
-    ZEMISendMessage("DATA_ZEMISetSweepInfo", &info);
+    ZEMISendMessage(message::kDataZemiSetSweepInfo, &info);
 
     QString line;
     while (file.ReadString(line)) {
@@ -381,14 +384,14 @@ bool CZEMIOpenHlpManager::ConvertCaptureFile(const QString& path, const QString&
             CSweepBandList bands;
             bands.name = transaction;
             bands.AddTail(scanBandAcknowledgement(line));
-            ZEMISendMessage("DATA_ZEMISetSweepBands", &bands);
+            ZEMISendMessage(message::kDataZemiSetSweepBands, &bands);
         } else if (isCaptureDataLine(line)) {
             const CapturePoint captured = parseCaptureDataLine(line);
             tagSWEEPDATA_DATA point;
             point.text = transaction;
             point.frequency = captured.frequency;
             std::copy(captured.values.begin(), captured.values.end(), point.values.begin());
-            ZEMISendMessage("DATA_ZEMIAddSweepData", &point);
+            ZEMISendMessage(message::kDataZemiAddSweepData, &point);
             if (line.contains(u';'))
                 break;
         }
@@ -403,12 +406,12 @@ bool CZEMIOpenHlpManager::ViewOldFile(const QString& path)
     CWaitCursor waitCursor;
     m_pDataMgrWrapper->OpeningFile(path);
     QString fileId = m_pDataMgrWrapper->AllocateFile(path);
-    ZEMISendMessage("GRAPH_SetSelectedFile", &fileId);
+    ZEMISendMessage(message::kGraphSetSelectedFile, &fileId);
     SetReadOnlyInLegend(fileId);
     for (const QString& sweepFile : sweepFilesOf(path))
         ViewOutputFile(sweepFile, fileId);
     QString opened = path;
-    ZEMISendMessage("ZEMI_OpenedFile", &opened);
+    ZEMISendMessage(message::kZemiOpenedFile, &opened);
     return true;
 }
 
@@ -445,12 +448,12 @@ bool CZEMIOpenHlpManager::ViewSectionedOutput(const QString& path, const QString
     reader.GetSweepData(&points);
     // A single point is no curve yet.
     if (points.GetCount() > 1)
-        ZEMISendMessage("ZEMI_MeasMeasured", &sweepKey);
+        ZEMISendMessage(message::kZemiMeasMeasured, &sweepKey);
     for (const tagSWEEPDATA_DATA& stored : points) {
         std::array<float, 6> values{};
         std::copy(stored.values.begin(), stored.values.end(), values.begin());
         tagMEASVALUES_DATA point = measuredValues(sweepKey, static_cast<float>(stored.frequency), values);
-        ZEMISendMessage("ZEMI_NewCurveData", &point);
+        ZEMISendMessage(message::kZemiNewCurveData, &point);
     }
     return true;
 }
@@ -472,13 +475,13 @@ bool CZEMIOpenHlpManager::ViewCaptureFile(const QString& path, const QString& fi
             continue;
         const CapturePoint captured = parseCaptureDataLine(line);
         tagMEASVALUES_DATA point = measuredValues(sweepKey, captured.frequency, captured.values);
-        ZEMISendMessage("ZEMI_NewCurveData", &point);
+        ZEMISendMessage(message::kZemiNewCurveData, &point);
         ++pointCount;
         if (line.contains(u';'))
             break;
     }
     if (pointCount > 0)
-        ZEMISendMessage("ZEMI_MeasMeasured", &sweepKey);
+        ZEMISendMessage(message::kZemiMeasMeasured, &sweepKey);
     return true;
 }
 
@@ -497,7 +500,7 @@ void CZEMIOpenHlpManager::ReadFileNameplate(tagNAMEPLATETEXT_DATA& request)
     COpenHlpTransaction transaction(request.fileId);
     tagNAMEPLATELIST_DATA nameplate;
     nameplate.transaction = transaction.Id();
-    ZEMISendMessage("DATA_GetAllNameplateData", &nameplate);
+    ZEMISendMessage(message::kDataGetAllNameplateData, &nameplate);
     for (const std::unique_ptr<tagNAMEPLATEITEM_DATA>& entry : nameplate.list) {
         request.names.append(entry->name);
         switch (entry->type) {

@@ -8,6 +8,7 @@
 #include "common/messages/MeasurementRecords.h"
 #include "common/bus/ZEMISend.h"
 #include "common/text/ZmFormat.h"
+#include "common/messages/DataMessages.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QFile>
@@ -72,7 +73,7 @@ QString RecordingPathOf(const QString& fileId)
 {
     tagFILE_DATA file;
     file.fileId = fileId;
-    ZEMISendMessage("DATA_QueryFile", &file);
+    ZEMISendMessage(message::kDataQueryFile, &file);
     return file.path + QStringLiteral(".tmp");
 }
 
@@ -91,7 +92,7 @@ void CZEMIOpenHlpManager::OnRescueTempFile(IZEMIDataItem* item)
     mark.transaction = transaction.Id();
     mark.key = kMarkKey;
     mark.attributeName = QStringLiteral("sweep");
-    ZEMISendMessage("DATA_ZEMIGetCustomData", &mark);
+    ZEMISendMessage(message::kDataZemiGetCustomData, &mark);
     if (!mark.done)
         return;
     const QString recordingPath = RecordingPathOf(*fileId);
@@ -139,7 +140,7 @@ void CZEMIOpenHlpManager::OnRescueTempFile(IZEMIDataItem* item)
     data.key = QStringLiteral("Data");
     data.value = dataText;
     data.replace = true;
-    ZEMISendMessage("DATA_ZEMISetCustomData", &data);
+    ZEMISendMessage(message::kDataZemiSetCustomData, &data);
     if (!data.done) {
         transaction.End();
         ShowRescueFailure("Failed to set custom data in rescue file.\nThe file was %s", recordingPath);
@@ -153,7 +154,7 @@ void CZEMIOpenHlpManager::OnRescueTempFile(IZEMIDataItem* item)
     removal.transaction = unmark.Id();
     removal.key = kMarkKey;
     removal.replace = true;
-    ZEMISendMessage("DATA_ZEMISetCustomData", &removal);
+    ZEMISendMessage(message::kDataZemiSetCustomData, &removal);
     unmark.End();
 
     if (CommitStoreFile(*fileId))

@@ -7,6 +7,9 @@
 
 #include "common/messages/LegendRecords.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <algorithm>
 #include <memory>
@@ -18,7 +21,7 @@ QString SweepName(const QString& sweepKey)
 {
     tagTRANSLATESWEEPID_DATA translation;
     translation.sweepKey = sweepKey;
-    ZEMISendMessage("GRAPH_TranslateSweepId", &translation);
+    ZEMISendMessage(message::kGraphTranslateSweepId, &translation);
     return translation.name;
 }
 
@@ -26,7 +29,7 @@ QString SweepName(const QString& sweepKey)
 QString FileOfSweep(const QString& sweepKey)
 {
     QString key = sweepKey;
-    ZEMISendMessage("ZEMI_GetFileIdFromSweepId", &key);
+    ZEMISendMessage(message::kZemiGetFileIdFromSweepId, &key);
     return key;
 }
 
@@ -43,7 +46,7 @@ bool LocateSweep(COpenHlpTransaction& transaction, const QString& sweepKey, cons
 void SetSweepInfo(const COpenHlpTransaction& transaction, tagSWEEPINFO_DATA& info)
 {
     info.transaction = transaction.Id();
-    ZEMISendMessage("DATA_ZEMISetSweepInfo", &info);
+    ZEMISendMessage(message::kDataZemiSetSweepInfo, &info);
 }
 
 // Information that leaves the sweep's date and time alone.
@@ -101,7 +104,7 @@ void CZEMIOpenHlpManager::OnCloseFile(IZEMIDataItem* item)
         return;
     tagFILE_DATA file;
     file.fileId = *fileId;
-    ZEMISendMessage("DATA_CloseFile", &file);
+    ZEMISendMessage(message::kDataCloseFile, &file);
 }
 
 void CZEMIOpenHlpManager::OnSaveRenamedSweep(IZEMIDataItem* item)
@@ -162,7 +165,7 @@ void CZEMIOpenHlpManager::OnSaveRemovedSweep(IZEMIDataItem* item)
     sweep.name = SweepName(*sweepKey);
     if (!transaction.FindSweep(sweep))
         return;
-    ZEMISendMessage("DATA_ZEMIRemoveSweep", &sweep);
+    ZEMISendMessage(message::kDataZemiRemoveSweep, &sweep);
     FinishAndSave(transaction, fileId);
 }
 
@@ -177,18 +180,18 @@ void CZEMIOpenHlpManager::OnSaveNewSweep(IZEMIDataItem* item)
     // A new sweep always joins the first test record, made first when the file has none.
     tagRECORD_DATA record;
     record.transaction = transaction.Id();
-    ZEMISendMessage("DATA_ZEMIGetFirstRecord", &record);
+    ZEMISendMessage(message::kDataZemiGetFirstRecord, &record);
     if (!record.found)
-        ZEMISendMessage("DATA_ZEMIAddRecord", &record);
+        ZEMISendMessage(message::kDataZemiAddRecord, &record);
     tagSWEEPIDENT_DATA sweep;
     sweep.transaction = transaction.Id();
     sweep.ident = *sweepKey;
     sweep.name = SweepName(*sweepKey);
-    ZEMISendMessage("DATA_ZEMIAddSweep", &sweep);
+    ZEMISendMessage(message::kDataZemiAddSweep, &sweep);
 
     tagSWEEPCOLOR_DATA color;
     color.sweepId = *sweepKey;
-    ZEMISendMessage("GRAPH_GetSweepColor", &color);
+    ZEMISendMessage(message::kGraphGetSweepColor, &color);
     // Empty date and time stamp the sweep with the current moment.
     tagSWEEPINFO_DATA info;
     info.color = color.color;
@@ -198,13 +201,13 @@ void CZEMIOpenHlpManager::OnSaveNewSweep(IZEMIDataItem* item)
     // The legend learns the default properties the store gave the sweep.
     tagSWEEPPROPERTIES_DATA properties;
     properties.transaction = transaction.Id();
-    ZEMISendMessage("DATA_ZEMIGetSweepProperties", &properties);
+    ZEMISendMessage(message::kDataZemiGetSweepProperties, &properties);
     for (qsizetype i = 0; i < std::min(properties.names.size(), properties.values.size()); ++i) {
         tagSWEEPPROPERTY_DATA property;
         property.sweepKey = *sweepKey;
         property.name = properties.names[i];
         property.value = properties.values[i];
-        ZEMISendMessage("GRAPH_SetSweepProperty", &property);
+        ZEMISendMessage(message::kGraphSetSweepProperty, &property);
     }
     FinishAndSave(transaction, fileId);
 }
@@ -232,17 +235,17 @@ void CZEMIOpenHlpManager::OnCopySweep(IZEMIDataItem* item)
     tagUNIQUENAME_DATA unique;
     unique.fileId = copy->fileId;
     unique.proposedName = SweepName(copy->sweepId);
-    ZEMISendMessage("ZEMI_GetUniqueSweepName", &unique);
+    ZEMISendMessage(message::kZemiGetUniqueSweepName, &unique);
     copy->name = unique.uniqueName;
 
     copy->newSweepId = m_pDataMgrWrapper->AllocateSweep(copy->fileId, copy->name);
     QString newSweep = copy->newSweepId;
-    ZEMISendMessage("ZEMI_SaveNewSweep", &newSweep);
+    ZEMISendMessage(message::kZemiSaveNewSweep, &newSweep);
 
     tagSWEEPBANDS_DATA source;
     source.fileId = copy->fileId;
     source.sweepId = copy->sweepId;
-    ZEMISendMessage("ZEMI_GetSweepBands", &source);
+    ZEMISendMessage(message::kZemiGetSweepBands, &source);
     const std::unique_ptr<CSweepBandList> bands(source.bands);
     if (!bands)
         return;
@@ -250,7 +253,7 @@ void CZEMIOpenHlpManager::OnCopySweep(IZEMIDataItem* item)
     target.fileId = copy->fileId;
     target.sweepId = copy->newSweepId;
     target.bands = bands.get();
-    ZEMISendMessage("ZEMI_SetSweepBands", &target);
+    ZEMISendMessage(message::kZemiSetSweepBands, &target);
 }
 
 void CZEMIOpenHlpManager::OnGetSweepBands(IZEMIDataItem* item)
@@ -263,7 +266,7 @@ void CZEMIOpenHlpManager::OnGetSweepBands(IZEMIDataItem* item)
         return;
     auto bands = std::make_unique<CSweepBandList>();
     bands->name = transaction.Id();
-    ZEMISendMessage("DATA_ZEMIGetSweepBands", bands.get());
+    ZEMISendMessage(message::kDataZemiGetSweepBands, bands.get());
     transaction.End();
     // The sender owns the list from here.
     request->bands = bands.release();
@@ -278,7 +281,7 @@ void CZEMIOpenHlpManager::OnSetSweepBands(IZEMIDataItem* item)
     if (!LocateSweep(transaction, request->sweepId, SweepName(request->sweepId)))
         return;
     request->bands->name = transaction.Id();
-    ZEMISendMessage("DATA_ZEMISetSweepBands", request->bands);
+    ZEMISendMessage(message::kDataZemiSetSweepBands, request->bands);
     FinishAndSave(transaction, request->fileId);
 }
 
@@ -294,7 +297,7 @@ void CZEMIOpenHlpManager::OnSetSweepProperties(IZEMIDataItem* item)
     properties.transaction = transaction.Id();
     properties.names = request->names;
     properties.values = request->values;
-    ZEMISendMessage("DATA_ZEMISetSweepProperties", &properties);
+    ZEMISendMessage(message::kDataZemiSetSweepProperties, &properties);
     FinishAndSave(transaction, request->fileId);
 }
 
@@ -313,12 +316,12 @@ void CZEMIOpenHlpManager::OnGetNameplate(IZEMIDataItem* item)
         // A query: the file is only read, so nobody is asked to clear a read-only flag.
         tagFILE_DATA file;
         file.path = request->path;
-        ZEMISendMessage("DATA_OpenFile", &file);
+        ZEMISendMessage(message::kDataOpenFile, &file);
         if (!file.ok)
             return;
         request->fileId = file.fileId;
         ReadFileNameplate(*request);
-        ZEMISendMessage("DATA_CloseFile", &file);
+        ZEMISendMessage(message::kDataCloseFile, &file);
         request->fileId.clear();
     } else if (request->path.endsWith(QLatin1String(".txt"), Qt::CaseInsensitive)) {
         ReadOldNameplate(*request);

@@ -1,12 +1,13 @@
 #include "datamanager/open/OpenHlpTransaction.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataMessages.h"
 
 COpenHlpTransaction::COpenHlpTransaction(const QString& fileId)
 {
     tagTRANSACTION_DATA transaction;
     transaction.fileId = fileId;
-    ZEMISendMessage("DATA_BeginTransaction", &transaction);
+    ZEMISendMessage(message::kDataBeginTransaction, &transaction);
     m_id = transaction.transaction;
 }
 
@@ -19,7 +20,7 @@ void COpenHlpTransaction::End()
 {
     if (m_id.isEmpty())
         return;
-    ZEMISendMessage("DATA_EndTransaction", &m_id);
+    ZEMISendMessage(message::kDataEndTransaction, &m_id);
     m_id.clear();
 }
 
@@ -27,20 +28,20 @@ bool COpenHlpTransaction::FirstRecord()
 {
     tagRECORD_DATA record;
     record.transaction = m_id;
-    ZEMISendMessage("DATA_ZEMIGetFirstRecord", &record);
+    ZEMISendMessage(message::kDataZemiGetFirstRecord, &record);
     return record.found;
 }
 
 bool COpenHlpTransaction::FindSweep(tagSWEEPIDENT_DATA& sweep)
 {
-    return FindInRecords("DATA_ZEMIFindSweep", sweep);
+    return FindInRecords(message::kDataZemiFindSweep, sweep);
 }
 
 bool COpenHlpTransaction::HasSweepNamed(const QString& name)
 {
     tagSWEEPIDENT_DATA sweep;
     sweep.name = name;
-    return FindInRecords("DATA_ZEMIFindSweepName", sweep);
+    return FindInRecords(message::kDataZemiFindSweepName, sweep);
 }
 
 bool COpenHlpTransaction::FindInRecords(const char* message, tagSWEEPIDENT_DATA& sweep)
@@ -48,8 +49,8 @@ bool COpenHlpTransaction::FindInRecords(const char* message, tagSWEEPIDENT_DATA&
     sweep.transaction = m_id;
     tagRECORD_DATA record;
     record.transaction = m_id;
-    for (ZEMISendMessage("DATA_ZEMIGetFirstRecord", &record); record.found;
-         ZEMISendMessage("DATA_ZEMIGetNextRecord", &record)) {
+    for (ZEMISendMessage(message::kDataZemiGetFirstRecord, &record); record.found;
+         ZEMISendMessage(message::kDataZemiGetNextRecord, &record)) {
         ZEMISendMessage(message, &sweep);
         if (sweep.found)
             return true;
@@ -61,6 +62,6 @@ bool CommitStoreFile(const QString& fileId)
 {
     tagFILE_DATA file;
     file.fileId = fileId;
-    ZEMISendMessage("DATA_CommitFile", &file);
+    ZEMISendMessage(message::kDataCommitFile, &file);
     return file.ok;
 }

@@ -9,14 +9,6 @@
 class CSweepDataList;
 class CTxtParser;
 
-// Payload of "ZEMI_OpenFile": the handler empties the path when the file could not be opened.
-struct tagOPENFILE_DATA
-{
-    // False when the sender shows a wait dialog of its own.
-    bool showWaitDialog = false;
-    QString path;
-};
-
 // The open helper (helper manager 0): opens files into the system by their kind, loads
 // measurement files on a worker into the legend, rescues recordings left by an interrupted
 // measurement, converts and shows older tests and instrument output files, and keeps the files

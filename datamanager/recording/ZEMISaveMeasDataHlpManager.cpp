@@ -5,6 +5,10 @@
 
 #include "common/settings/Gettext.h"
 #include "common/messages/MeasurementRecords.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
+#include "common/messages/HelperRecords.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <cstdio>
 
@@ -24,11 +28,11 @@ QByteArray FormatGroup(const tagMEASVALUES_DATA& point)
 } // namespace
 
 ZEMI_BEGIN_SUBMAP(CZEMISaveMeasDataHlpManager)
-    ZEMI_ON_MESSAGE("ZEMI_StartMeasure", 1, OnStartMeasure)
-    ZEMI_ON_MESSAGE("ZEMI_EndCurveData", 0, OnEndCurveData)
-    ZEMI_ON_MESSAGE("ZEMI_NewCurveData", 0, OnNewCurveData)
-    ZEMI_ON_MESSAGE("ZEMI_SystemInfo", 0, OnSystemInfo)
-    ZEMI_ON_MESSAGE("ZEMI_RawCommunicationData", 0, OnRawCommunicationData)
+    ZEMI_ON_MESSAGE(message::kZemiStartMeasure, 1, OnStartMeasure)
+    ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 0, OnEndCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiNewCurveData, 0, OnNewCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiSystemInfo, 0, OnSystemInfo)
+    ZEMI_ON_MESSAGE(message::kZemiRawCommunicationData, 0, OnRawCommunicationData)
 ZEMI_END_SUBMAP()
 
 CZEMISaveMeasDataHlpManager::CZEMISaveMeasDataHlpManager() = default;
@@ -50,15 +54,15 @@ void CZEMISaveMeasDataHlpManager::OnStartMeasure(IZEMIDataItem* item)
     if (start == nullptr)
         return;
     QString fileId = start->sweepId;
-    Send("ZEMI_GetFileIdFromSweepId", &fileId);
+    Send(message::kZemiGetFileIdFromSweepId, &fileId);
     m_measuredFileId = fileId;
 
     m_tempFilePath = start->fileName + QStringLiteral(".tmp");
     m_tempFile.setFileName(m_tempFilePath);
     if (m_tempFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return;
-    Send("ZEMI_StopMeasure", nullptr);
-    Send("ZEMI_Disconnect", nullptr);
+    Send(message::kZemiStopMeasure, nullptr);
+    Send(message::kZemiDisconnect, nullptr);
     TransMessageBox(QStringLiteral("Could not open temporary file\n%1\nfor writing.").arg(m_tempFilePath), ErrorBox);
 }
 
@@ -73,7 +77,7 @@ void CZEMISaveMeasDataHlpManager::OnRawCommunicationData(IZEMIDataItem* item)
     if (!point || !WritePoint(&*point) || !m_firstPointPending)
         return;
     QString sweep = GetMeasureSweep();
-    Send("ZEMI_MeasMeasured", &sweep);
+    Send(message::kZemiMeasMeasured, &sweep);
     m_firstPointPending = false;
 }
 
@@ -102,7 +106,7 @@ bool CZEMISaveMeasDataHlpManager::WritePoint(const tagMEASVALUES_DATA* data)
     if (error.isEmpty())
         return true;
     m_tempFile.close();
-    Send("ZEMI_StopMeasure", nullptr);
+    Send(message::kZemiStopMeasure, nullptr);
     m_recording = false;
     TransMessageBox(error, ErrorBox);
     return false;
@@ -112,7 +116,7 @@ bool CZEMISaveMeasDataHlpManager::StoreTempFileName(const tagMEASVALUES_DATA*)
 {
     tagTRANSACTION_DATA transaction;
     transaction.fileId = m_measuredFileId;
-    Send("DATA_BeginTransaction", &transaction);
+    Send(message::kDataBeginTransaction, &transaction);
 
     tagCUSTOM_DATA custom;
     custom.transaction = transaction.transaction;
@@ -121,21 +125,21 @@ bool CZEMISaveMeasDataHlpManager::StoreTempFileName(const tagMEASVALUES_DATA*)
     custom.attributeName = QStringLiteral("sweep");
     custom.attributeValue = GetMeasureSweep();
     custom.replace = true;
-    Send("DATA_ZEMISetCustomData", &custom);
-    Send("DATA_EndTransaction", &transaction);
+    Send(message::kDataZemiSetCustomData, &custom);
+    Send(message::kDataEndTransaction, &transaction);
     if (!custom.done)
         return false;
 
     tagFILE_DATA file;
     file.fileId = m_measuredFileId;
-    Send("DATA_CommitFile", &file);
+    Send(message::kDataCommitFile, &file);
     return true;
 }
 
 QString CZEMISaveMeasDataHlpManager::GetMeasureSweep()
 {
     QString sweep;
-    Send("GRAPH_GetMeasureSweep", &sweep);
+    Send(message::kGraphGetMeasureSweep, &sweep);
     return sweep;
 }
 
@@ -147,7 +151,7 @@ void CZEMISaveMeasDataHlpManager::OnEndCurveData(IZEMIDataItem* item)
         return;
     m_tempFile.close();
     QString fileId = m_measuredFileId;
-    Send("ZEMI_RescueTempFile", &fileId);
+    Send(message::kZemiRescueTempFile, &fileId);
 }
 
 void CZEMISaveMeasDataHlpManager::OnNewCurveData(IZEMIDataItem* item)

@@ -7,13 +7,6 @@
 
 struct tagMEASVALUES_DATA;
 
-// "ZEMI_StartMeasure": the measurement file's name and the key of the sweep to measure.
-struct tagSTARTMEASURE_DATA
-{
-    QString fileName;
-    QString sweepId;
-};
-
 // The recording helper (helper manager 1): keeps every point of the running sweep in a file
 // beside the measurement file, so that a crash loses at most the point in hand.
 class CZEMISaveMeasDataHlpManager : public CZEMIBaseHelperManager

@@ -5,6 +5,8 @@
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
 #include "common/bus/ZEMIWait.h"
+#include "common/messages/BusRecords.h"
+#include "common/messages/ZemiMessages.h"
 #include "platform/Event.h"
 #include "platform/Timing.h"
 #include "platform/WindowMessage.h"
@@ -15,7 +17,7 @@ static_assert(sizeof(long) >= sizeof(void*), "a text reply's result carries an a
 
 namespace {
 
-const QString kInitialize = QStringLiteral("ZEMI_Initialize");
+const QString kInitialize = QString::fromLatin1(message::kZemiInitialize);
 
 // A cross-thread sender waits this long for the receiver to take the item, then this long more.
 constexpr int kFirstReceiveWaitMs = 1000;

@@ -1,8 +1,10 @@
 #include "datamanager/tests/BusClients.h"
 
+#include "common/messages/DataMessages.h"
+
 ZEMI_BEGIN_SUBMAP(RecordingClient)
     ZEMI_ON_MESSAGE("X", 0, OnX)
-    ZEMI_ON_MESSAGE("DATA_OpenFile", 0, OnOpenFile)
+    ZEMI_ON_MESSAGE(message::kDataOpenFile, 0, OnOpenFile)
     ZEMI_ON_MESSAGE("Twice", 0, OnX)
     ZEMI_ON_MESSAGE("Twice", 0, OnXAgain)
     ZEMI_ON_TEXTREPLY("T", 0, OnText)

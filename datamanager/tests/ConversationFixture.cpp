@@ -4,6 +4,7 @@
 #include "links/IZEMICom.h"
 #include "platform/WindowMessage.h"
 #include "testing/SimulatedSweep.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -11,9 +12,9 @@
 namespace conversation_tests {
 
 ZEMI_BEGIN_SUBMAP(LineListener)
-    ZEMI_ON_MESSAGE("ZEMI_RawCommunicationData", 0, OnRaw)
-    ZEMI_ON_MESSAGE("ZEMI_NewCurveData", 0, OnNewCurve)
-    ZEMI_ON_MESSAGE("ZEMI_EndCurveData", 0, OnEndCurve)
+    ZEMI_ON_MESSAGE(message::kZemiRawCommunicationData, 0, OnRaw)
+    ZEMI_ON_MESSAGE(message::kZemiNewCurveData, 0, OnNewCurve)
+    ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 0, OnEndCurve)
 ZEMI_END_SUBMAP()
 
 void LineListener::OnRaw(IZEMIDataItem* item)

@@ -11,6 +11,7 @@
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
 #include "testing/TestFiles.h"
+#include "common/messages/DataMessages.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
@@ -47,7 +48,7 @@ protected:
         tagFILE_DATA file;
         file.path = filePath;
         file.fileId = fileId;
-        send("DATA_OpenFile", &file);
+        send(message::kDataOpenFile, &file);
         return file.ok ? file.fileId : QString();
     }
 
@@ -55,7 +56,7 @@ protected:
     {
         tagFILE_DATA file;
         file.path = filePath;
-        send("DATA_CreateFile", &file);
+        send(message::kDataCreateFile, &file);
         EXPECT_TRUE(file.ok);
         return file.fileId;
     }
@@ -64,7 +65,7 @@ protected:
     {
         tagFILE_DATA file;
         file.fileId = fileId;
-        send("DATA_CloseFile", &file);
+        send(message::kDataCloseFile, &file);
     }
 
     bool commit(const QString& fileId, const QString& target = QString())
@@ -72,7 +73,7 @@ protected:
         tagFILE_DATA file;
         file.path = target;
         file.fileId = fileId;
-        send("DATA_CommitFile", &file);
+        send(message::kDataCommitFile, &file);
         return file.ok;
     }
 
@@ -88,11 +89,11 @@ protected:
     {
         tagTRANSACTION_DATA transaction;
         transaction.fileId = fileId;
-        send("DATA_BeginTransaction", &transaction);
+        send(message::kDataBeginTransaction, &transaction);
         return transaction.transaction;
     }
 
-    void end(QString transaction) { send("DATA_EndTransaction", &transaction); }
+    void end(QString transaction) { send(message::kDataEndTransaction, &transaction); }
 
     static tagRECORD_DATA recordData(const QString& transaction)
     {
@@ -116,7 +117,7 @@ protected:
     {
         const QString transaction = begin(fileId);
         tagRECORD_DATA record = recordData(transaction);
-        send("DATA_ZEMIGetFirstRecord", &record);
+        send(message::kDataZemiGetFirstRecord, &record);
         EXPECT_TRUE(record.found);
         return transaction;
     }

@@ -5,6 +5,7 @@
 #include "common/bus/ZEMIThreadedFunc.h"
 #include "common/ui/ZEMIWaitDialog.h"
 #include "common/text/ZmFormat.h"
+#include "common/messages/ZemiMessages.h"
 #include "links/IZEMICom.h"
 #include "platform/Event.h"
 #include "platform/Prompt.h"
@@ -98,7 +99,7 @@ private:
 } // namespace
 
 ZEMI_BEGIN_SUBMAP(CZEMIFWUploadManager)
-    ZEMI_ON_MESSAGE("ZEMI_UploadFW", 0, OnUploadFW)
+    ZEMI_ON_MESSAGE(message::kZemiUploadFW, 0, OnUploadFW)
 ZEMI_END_SUBMAP()
 
 CZEMIFWUploadManager::CZEMIFWUploadManager() = default;
@@ -186,6 +187,6 @@ void CZEMIFWUploadManager::Upload(IZEMICom* link, const QStringList& lines, CZEM
     // A firmware that does not announce itself is connected to all the same.
     TextWait(link, "ZEMI software").Wait(kInstrumentWait);
     Pause(500);
-    ZEMISendMessage("ZEMI_Disconnect", nullptr);
-    ZEMISendMessage("ZEMI_Connect", nullptr);
+    ZEMISendMessage(message::kZemiDisconnect, nullptr);
+    ZEMISendMessage(message::kZemiConnect, nullptr);
 }

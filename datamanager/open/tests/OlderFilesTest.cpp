@@ -5,6 +5,10 @@
 #include "common/messages/LegendRecords.h"
 #include "common/settings/MeasDefaults.h"
 #include "common/text/ZEMIDateTime.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
+#include "common/messages/HelperRecords.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <QtCore/QDir>
 
@@ -174,7 +178,7 @@ TEST_F(OlderFilesTest, OpeningAnOlderTestConvertsItAndLoadsTheNewFile)
     prompts->answer(platform::prompt::AnswerYes);
     tagOPENFILE_DATA request;
     request.path = oldPath;
-    send("ZEMI_OpenFile", &request);
+    send(message::kZemiOpenFile, &request);
 
     EXPECT_EQ(request.path, oldPath);
     ASSERT_EQ(prompts->asked().size(), 1);
@@ -253,7 +257,7 @@ TEST_F(OlderFilesTest, ConvertDialogRefusesAFileOpenInTheLegend)
 {
     const QString openPath = path(QStringLiteral("Open.zemi"));
     QString allocated = openPath;
-    ZEMISendMsg(QStringLiteral("ZEMI_AllocateFile"), &allocated);
+    ZEMISendMsg(QString::fromLatin1(message::kZemiAllocateFile), &allocated);
 
     CConvertDialog dialog(dm, path(QStringLiteral("Old")));
     EXPECT_EQ(dialog.defaultSuffix(), "zemi");
@@ -268,7 +272,7 @@ TEST_F(OlderFilesTest, ConvertDialogRefusesAFileOpenInTheLegend)
     EXPECT_EQ(prompts->asked()[0].text, "File already opened.");
     dialog.accept();
     EXPECT_NE(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(legend.heardOf(QStringLiteral("GRAPH_FileExists")).value(0).key, openPath);
+    EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kGraphFileExists)).value(0).key, openPath);
 
     dialog.selectFile(path(QStringLiteral("Other.zemi")));
     EXPECT_FALSE(dialog.OnFileNameOK());
@@ -289,8 +293,8 @@ TEST_F(OlderFilesTest, ViewShowsEverythingReadOnlyWithoutADocument)
     EXPECT_EQ(file.path, oldPath);
     EXPECT_TRUE(file.readOnly);
     EXPECT_EQ(legend.selectedFile, file.key);
-    EXPECT_EQ(legend.heardOf(QStringLiteral("ZEMI_OpeningFile")).value(0).key, oldPath);
-    EXPECT_EQ(legend.heardOf(QStringLiteral("ZEMI_OpenedFile")).value(0).key, oldPath);
+    EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiOpeningFile)).value(0).key, oldPath);
+    EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiOpenedFile)).value(0).key, oldPath);
 
     QStringList names;
     for (const auto& sweep : legend.sweeps) {
@@ -302,7 +306,7 @@ TEST_F(OlderFilesTest, ViewShowsEverythingReadOnlyWithoutADocument)
     EXPECT_EQ(legend.sweep(keyOf("A"))->curve.size(), 1u);
     EXPECT_EQ(legend.sweep(keyOf("b"))->curve.size(), 1u);
     EXPECT_EQ(legend.sweep(keyOf("x~y"))->curve.size(), 2u);
-    EXPECT_EQ(legend.heardOf(QStringLiteral("ZEMI_NewCurveData")).size(), 4);
+    EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiNewCurveData)).size(), 4);
     const auto& first = legend.sweep(keyOf("A"))->curve[0];
     EXPECT_EQ(first.frequency, 1000.0f);
     EXPECT_EQ(first.values, std::vector<float>({0.5f, 0.00001f, 3, 1, 2, 3}));
@@ -310,12 +314,12 @@ TEST_F(OlderFilesTest, ViewShowsEverythingReadOnlyWithoutADocument)
     // A single sectioned point is no curve; a capture's is, and a longer curve is marked first.
     EXPECT_EQ(legend.measured, QStringList({keyOf("A"), keyOf("x~y")}));
     const QStringList order = legend.names();
-    const qsizetype marked = order.indexOf("ZEMI_MeasMeasured", order.indexOf("ZEMI_MeasMeasured") + 1);
-    EXPECT_EQ(order.mid(marked + 1).count("ZEMI_NewCurveData"), 2);
+    const qsizetype marked = order.indexOf(message::kZemiMeasMeasured, order.indexOf(message::kZemiMeasMeasured) + 1);
+    EXPECT_EQ(order.mid(marked + 1).count(message::kZemiNewCurveData), 2);
 
     tagTRANSACTION_DATA transaction;
     transaction.fileId = file.key;
-    send("DATA_BeginTransaction", &transaction);
+    send(message::kDataBeginTransaction, &transaction);
     EXPECT_TRUE(transaction.transaction.isEmpty());
 }
 
@@ -410,7 +414,7 @@ TEST_F(OlderFilesTest, FileNameplateShowsDatesAndTimesAsText)
         time.minute = 20;
         time.second = 30;
         nameplate.list.AddTail(time);
-        send("DATA_SetAllNameplateData", &nameplate);
+        send(message::kDataSetAllNameplateData, &nameplate);
         end(transaction);
     }
 

@@ -3,6 +3,9 @@
 #include "datamanager/open/tests/OpenHelperFixture.h"
 
 #include "common/messages/LegendRecords.h"
+#include "common/messages/GraphMessages.h"
+#include "common/messages/HelperRecords.h"
+#include "common/messages/ZemiMessages.h"
 #include "testing/WaitDialogRecorder.h"
 
 #include <QtCore/QDir>
@@ -34,7 +37,7 @@ protected:
     static QString openFile(const QString& filePath, bool showWaitDialog = false)
     {
         tagOPENFILE_DATA request{showWaitDialog, filePath};
-        EXPECT_TRUE(ZEMISendMessage("ZEMI_OpenFile", &request));
+        EXPECT_TRUE(ZEMISendMessage(message::kZemiOpenFile, &request));
         return request.path;
     }
 
@@ -114,15 +117,16 @@ TEST_F(OpenFileTest, LoadsEverySweepOfEveryRecordIntoTheLegendFromAWorker)
     QTimer::singleShot(0, [&] { heardWhenTimerFired = legend.journal.size(); });
     EXPECT_EQ(openFile(filePath), filePath);
 
-    const QStringList watched{"ZEMI_OpeningFile", "ZEMI_OpenedFile", "ZEMI_AllocateFile", "ZEMI_AllocateSweep",
-                              "ZEMI_FullCurveData", "ZEMI_MeasMeasured", "GRAPH_SetSelectedFile"};
+    const QStringList watched{message::kZemiOpeningFile, message::kZemiOpenedFile, message::kZemiAllocateFile,
+                              message::kZemiAllocateSweep, message::kZemiFullCurveData, message::kZemiMeasMeasured,
+                              message::kGraphSetSelectedFile};
     const QList<LegendStandIn::Heard> messages = heard(watched);
     EXPECT_EQ(namesOf(messages),
-              (QStringList{"ZEMI_OpeningFile", "ZEMI_OpeningFile", "ZEMI_AllocateFile",
-                           "ZEMI_AllocateSweep", "ZEMI_FullCurveData", "ZEMI_MeasMeasured",
-                           "ZEMI_AllocateSweep", "ZEMI_FullCurveData",
-                           "ZEMI_AllocateSweep", "ZEMI_FullCurveData", "ZEMI_MeasMeasured",
-                           "GRAPH_SetSelectedFile", "ZEMI_OpenedFile"}));
+              (QStringList{message::kZemiOpeningFile, message::kZemiOpeningFile, message::kZemiAllocateFile,
+                           message::kZemiAllocateSweep, message::kZemiFullCurveData, message::kZemiMeasMeasured,
+                           message::kZemiAllocateSweep, message::kZemiFullCurveData,
+                           message::kZemiAllocateSweep, message::kZemiFullCurveData, message::kZemiMeasMeasured,
+                           message::kGraphSetSelectedFile, message::kZemiOpenedFile}));
     EXPECT_GT(heardWhenTimerFired, 0);
     EXPECT_LT(heardWhenTimerFired, legend.journal.size());
     for (const LegendStandIn::Heard& entry : legend.journal)
@@ -136,7 +140,7 @@ TEST_F(OpenFileTest, LoadsEverySweepOfEveryRecordIntoTheLegendFromAWorker)
     const QStringList keys{keyOf(QStringLiteral("A")), keyOf(QStringLiteral("B")), keyOf(QStringLiteral("C"))};
     QList<int> counts;
     QStringList curveKeys;
-    for (const LegendStandIn::Heard& curve : legend.heardOf(QStringLiteral("ZEMI_FullCurveData"))) {
+    for (const LegendStandIn::Heard& curve : legend.heardOf(QString::fromLatin1(message::kZemiFullCurveData))) {
         counts.append(curve.points);
         curveKeys.append(curve.key);
     }
@@ -248,18 +252,19 @@ TEST_F(OpenFileTest, OutputFileIsAllocatedSelectedAndReadOnlyBetweenOpeningAndOp
 
     ASSERT_EQ(legend.files.size(), 1);
     const QString fileKey = legend.files.first().key;
-    const QList<LegendStandIn::Heard> messages = heard(
-        {"ZEMI_OpeningFile", "ZEMI_AllocateFile", "GRAPH_SetSelectedFile", "GRAPH_SetReadOnly", "ZEMI_OpenedFile"});
+    const QList<LegendStandIn::Heard> messages =
+        heard({message::kZemiOpeningFile, message::kZemiAllocateFile, message::kGraphSetSelectedFile,
+               message::kGraphSetReadOnly, message::kZemiOpenedFile});
     ASSERT_GE(messages.size(), 5);
-    EXPECT_EQ(namesOf(messages.mid(0, 4)),
-              (QStringList{"ZEMI_OpeningFile", "ZEMI_AllocateFile", "GRAPH_SetSelectedFile", "GRAPH_SetReadOnly"}));
+    EXPECT_EQ(namesOf(messages.mid(0, 4)), (QStringList{message::kZemiOpeningFile, message::kZemiAllocateFile,
+                                                        message::kGraphSetSelectedFile, message::kGraphSetReadOnly}));
     EXPECT_EQ(messages[0].key, filePath);
     EXPECT_EQ(messages[2].key, fileKey);
     EXPECT_EQ(messages[3].key, fileKey);
-    EXPECT_EQ(messages.last().name, QStringLiteral("ZEMI_OpenedFile"));
+    EXPECT_EQ(messages.last().name, QString::fromLatin1(message::kZemiOpenedFile));
     EXPECT_EQ(messages.last().key, filePath);
     EXPECT_TRUE(legend.files.first().readOnly);
-    EXPECT_EQ(legend.heardOf(QStringLiteral("ZEMI_OpeningFile")).size(), 1);
+    EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiOpeningFile)).size(), 1);
 }
 
 TEST_F(OpenFileTest, DocumentTheStoreRefusesIsClosedInTheLegendAgain)
@@ -268,16 +273,16 @@ TEST_F(OpenFileTest, DocumentTheStoreRefusesIsClosedInTheLegendAgain)
 
     EXPECT_EQ(openFile(filePath), QString());
 
-    const QList<LegendStandIn::Heard> allocated = legend.heardOf(QStringLiteral("ZEMI_AllocateFile"));
-    const QList<LegendStandIn::Heard> closed = legend.heardOf(QStringLiteral("ZEMI_CloseFile"));
+    const QList<LegendStandIn::Heard> allocated = legend.heardOf(QString::fromLatin1(message::kZemiAllocateFile));
+    const QList<LegendStandIn::Heard> closed = legend.heardOf(QString::fromLatin1(message::kZemiCloseFile));
     ASSERT_EQ(allocated.size(), 1);
     ASSERT_EQ(closed.size(), 1);
     EXPECT_FALSE(allocated.first().key.isEmpty());
     EXPECT_EQ(closed.first().key, allocated.first().key);
     EXPECT_TRUE(legend.files.isEmpty());
-    EXPECT_TRUE(legend.heardOf(QStringLiteral("ZEMI_AllocateSweep")).isEmpty());
-    EXPECT_EQ(namesOf(heard({"ZEMI_OpeningFile", "ZEMI_OpenedFile"})),
-              (QStringList{"ZEMI_OpeningFile", "ZEMI_OpeningFile", "ZEMI_OpenedFile"}));
+    EXPECT_TRUE(legend.heardOf(QString::fromLatin1(message::kZemiAllocateSweep)).isEmpty());
+    EXPECT_EQ(namesOf(heard({message::kZemiOpeningFile, message::kZemiOpenedFile})),
+              (QStringList{message::kZemiOpeningFile, message::kZemiOpeningFile, message::kZemiOpenedFile}));
 }
 
 struct ReadOnlyCase
@@ -314,7 +319,7 @@ TEST_F(OpenFileTest, ReadOnlyAttributeIsOfferedToBeClearedOnTheMainThread)
         EXPECT_EQ(ownerMayWrite(filePath), c.ownerMayWriteAfter);
 
         QStringList readOnlyKeys;
-        for (const LegendStandIn::Heard& entry : legend.heardOf(QStringLiteral("GRAPH_SetReadOnly")))
+        for (const LegendStandIn::Heard& entry : legend.heardOf(QString::fromLatin1(message::kGraphSetReadOnly)))
             readOnlyKeys.append(entry.key);
         ASSERT_EQ(legend.files.size(), 1);
         const QStringList everyKey{legend.files[0].key, keyOf(QStringLiteral("A")), keyOf(QStringLiteral("B"))};

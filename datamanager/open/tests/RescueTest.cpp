@@ -1,6 +1,8 @@
 // The open helper's rescue of a recording left beside a measurement file.
 #include "datamanager/open/tests/OpenHelperFixture.h"
 
+#include "common/messages/ZemiMessages.h"
+
 #include <QtCore/QDateTime>
 
 #include <optional>
@@ -45,7 +47,7 @@ protected:
     void rescue(const QString& fileId)
     {
         QString id = fileId;
-        send("ZEMI_RescueTempFile", &id);
+        send(message::kZemiRescueTempFile, &id);
     }
 
     // The texts of the questions asked from the one of that index on.
@@ -152,7 +154,7 @@ TEST_F(RescueTest, FileWithoutMarkIsLeftAlone)
 
 TEST_F(RescueTest, RescueWithoutFileIdSaysSo)
 {
-    send("ZEMI_RescueTempFile", nullptr);
+    send(message::kZemiRescueTempFile, nullptr);
     EXPECT_EQ(promptTexts(), QStringList{kPrefix + "No file id given in HandleRescueTempFileMessage()\n"});
 }
 

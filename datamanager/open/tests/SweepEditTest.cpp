@@ -1,7 +1,9 @@
 // Sweep edits saved by the open helper into the files of the store, and its sweep queries.
 #include "datamanager/open/tests/OpenHelperFixture.h"
 
+#include "common/messages/HelperRecords.h"
 #include "common/messages/LegendRecords.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <QtCore/QDate>
 
@@ -70,7 +72,7 @@ protected:
     QString load(const QString& loadPath)
     {
         tagOPENFILE_DATA request{false, loadPath};
-        send("ZEMI_OpenFile", &request);
+        send(message::kZemiOpenFile, &request);
         EXPECT_EQ(request.path, loadPath);
         for (const auto& file : legend.files) {
             if (file.path == loadPath)
@@ -98,7 +100,7 @@ TEST_F(SweepEditTest, CopyJoinsTheFirstRecordWithTheSourcesBandsAndANewName)
     tagCOPYSWEEP_DATA copy;
     copy.fileId = fileKey;
     copy.sweepId = keyOf(QStringLiteral("Sweep"));
-    send("ZEMI_CopySweep", &copy);
+    send(message::kZemiCopySweep, &copy);
 
     EXPECT_EQ(copy.name, QStringLiteral("Sweep (2)"));
     ASSERT_FALSE(copy.newSweepId.isEmpty());
@@ -146,25 +148,25 @@ const EditCase editCases[] = {
     {"colour",
      [](const QString&, const QString& key) {
          tagSWEEPCOLOR_DATA color{key, 0x0000ff};
-         sendEdit("ZEMI_SaveSweepColor", &color);
+         sendEdit(message::kZemiSaveSweepColor, &color);
      },
      "/Color", {"#ff0000"}},
     {"width",
      [](const QString&, const QString& key) {
          tagSWEEPWIDTH_DATA width{key, 4};
-         sendEdit("ZEMI_SaveSweepWidth", &width);
+         sendEdit(message::kZemiSaveSweepWidth, &width);
      },
      "/Width", {"4"}},
     {"no width",
      [](const QString&, const QString& key) {
          tagSWEEPWIDTH_DATA width{key, -1};
-         sendEdit("ZEMI_SaveSweepWidth", &width);
+         sendEdit(message::kZemiSaveSweepWidth, &width);
      },
      "/Width", {}},
     {"rename",
      [](const QString& file, const QString& key) {
          tagRENAMESWEEP_DATA rename{file, key, "Q", "R"};
-         sendEdit("ZEMI_SaveRenamedSweep", &rename);
+         sendEdit(message::kZemiSaveRenamedSweep, &rename);
      },
      "/Name", {"Q"}},
     {"bands",
@@ -172,13 +174,13 @@ const EditCase editCases[] = {
          CSweepBandList bands;
          bands.AddTail(tagSWEEPBAND_DATA{5, 10, 3, 0.1, 1, 0, 0, false});
          tagSWEEPBANDS_DATA request{file, key, &bands};
-         sendEdit("ZEMI_SetSweepBands", &request);
+         sendEdit(message::kZemiSetSweepBands, &request);
      },
      "/BandSettings/Band/Mode", {"Lin"}},
     {"properties",
      [](const QString& file, const QString& key) {
          tagSAVEPROPERTIES_DATA properties{file, key, {"Phase", "Tap"}, {"C", "7"}};
-         sendEdit("ZEMI_SetSweepProperties", &properties);
+         sendEdit(message::kZemiSetSweepProperties, &properties);
      },
      "/Properties/Property", {"C", "7"}},
 };
@@ -187,7 +189,7 @@ TEST_F(SweepEditTest, EditsReachASweepOfTheSecondRecordAndLeaveItsDate)
 {
     for (const EditCase& edit : editCases) {
         SCOPED_TRACE(edit.what);
-        send("ZEMI_CloseFile", &fileKey);
+        send(message::kZemiCloseFile, &fileKey);
         ASSERT_TRUE(sample.write(filePath));
         fileKey = load(filePath);
         const QString key = keyOf(QStringLiteral("R"));
@@ -207,7 +209,7 @@ TEST_F(SweepEditTest, EditsReachASweepOfTheSecondRecordAndLeaveItsDate)
 TEST_F(SweepEditTest, RemovedSweepLeavesTheFile)
 {
     QString key = keyOf(QStringLiteral("R"));
-    send("ZEMI_SaveRemovedSweep", &key);
+    send(message::kZemiSaveRemovedSweep, &key);
 
     const auto document = parse(filePath);
     EXPECT_EQ(select(*document, "/Zemicore/Zemi/TestRecord[2]/Sweep/Name"), QStringList{"R (1)"});
@@ -234,7 +236,7 @@ TEST_F(SweepEditTest, UniqueNamesCountOnPastTheNamesOfEveryRecord)
     };
     for (const auto& c : cases) {
         tagUNIQUENAME_DATA request{fileKey, c.proposed, "as sent"};
-        send("ZEMI_GetUniqueSweepName", &request);
+        send(message::kZemiGetUniqueSweepName, &request);
         EXPECT_EQ(request.uniqueName, QString::fromUtf8(c.unique)) << c.proposed;
     }
 }
@@ -243,7 +245,7 @@ TEST_F(SweepEditTest, BandsQueryHandsTheSenderANewListAndSavesNothing)
 {
     const QByteArray before = read(filePath);
     tagSWEEPBANDS_DATA request{fileKey, keyOf(QStringLiteral("Sweep")), nullptr};
-    send("ZEMI_GetSweepBands", &request);
+    send(message::kZemiGetSweepBands, &request);
     const std::unique_ptr<CSweepBandList> bands(request.bands);
     ASSERT_NE(bands, nullptr);
     ASSERT_EQ(bands->GetCount(), 2);
@@ -267,20 +269,20 @@ TEST_F(SweepEditTest, SweepsNoRecordHoldsChangeNothing)
     for (const QString& key : {stray.key, QStringLiteral("{unknown}")}) {
         SCOPED_TRACE(key.toStdString());
         tagSWEEPCOLOR_DATA color{key, 0x0000ff};
-        send("ZEMI_SaveSweepColor", &color);
+        send(message::kZemiSaveSweepColor, &color);
         tagSWEEPWIDTH_DATA width{key, 4};
-        send("ZEMI_SaveSweepWidth", &width);
+        send(message::kZemiSaveSweepWidth, &width);
         QString removed = key;
-        send("ZEMI_SaveRemovedSweep", &removed);
+        send(message::kZemiSaveRemovedSweep, &removed);
         tagRENAMESWEEP_DATA rename{fileKey, key, QStringLiteral("Q"), stray.name};
-        send("ZEMI_SaveRenamedSweep", &rename);
+        send(message::kZemiSaveRenamedSweep, &rename);
         CSweepBandList bands;
         tagSWEEPBANDS_DATA setBands{fileKey, key, &bands};
-        send("ZEMI_SetSweepBands", &setBands);
+        send(message::kZemiSetSweepBands, &setBands);
         tagSAVEPROPERTIES_DATA properties{fileKey, key, {QStringLiteral("Tap")}, {QStringLiteral("7")}};
-        send("ZEMI_SetSweepProperties", &properties);
+        send(message::kZemiSetSweepProperties, &properties);
         tagSWEEPBANDS_DATA getBands{fileKey, key, nullptr};
-        send("ZEMI_GetSweepBands", &getBands);
+        send(message::kZemiGetSweepBands, &getBands);
         EXPECT_EQ(getBands.bands, nullptr);
     }
     EXPECT_EQ(read(filePath), before);
@@ -288,7 +290,7 @@ TEST_F(SweepEditTest, SweepsNoRecordHoldsChangeNothing)
 
     // A copy of it is still a sweep of its own, only without bands.
     tagCOPYSWEEP_DATA copy{fileKey, stray.key, {}, {}};
-    send("ZEMI_CopySweep", &copy);
+    send(message::kZemiCopySweep, &copy);
     EXPECT_EQ(copy.name, QStringLiteral("Stray (1)"));
     EXPECT_EQ(select(filePath, sweepPath(copy.newSweepId, "/Name")), QStringList{copy.name});
     EXPECT_TRUE(select(filePath, sweepPath(copy.newSweepId, "/BandSettings")).isEmpty());
@@ -300,7 +302,7 @@ TEST_F(SweepEditTest, NewSweepInAFileWithoutRecordsMakesTheRecordFirst)
     const QString emptyKey = load(emptyPath);
 
     tagUNIQUENAME_DATA unique{emptyKey, "N", "as sent"};
-    send("ZEMI_GetUniqueSweepName", &unique);
+    send(message::kZemiGetUniqueSweepName, &unique);
     EXPECT_EQ(unique.uniqueName, QStringLiteral("as sent"));
 
     testing_kit::LegendStandIn::Sweep sweep;
@@ -311,7 +313,7 @@ TEST_F(SweepEditTest, NewSweepInAFileWithoutRecordsMakesTheRecordFirst)
     legend.sweeps.append(sweep);
     legend.fileIdOfSweep.insert(sweep.key, emptyKey);
     QString key = sweep.key;
-    send("ZEMI_SaveNewSweep", &key);
+    send(message::kZemiSaveNewSweep, &key);
 
     const auto document = parse(emptyPath);
     EXPECT_EQ(select(*document, "/Zemicore/Zemi/TestRecord/Date"), QStringList{todayText()});
@@ -328,7 +330,7 @@ TEST_F(SweepEditTest, NameplateOfAFileNotOpenIsReadWithoutAQuestion)
     ASSERT_TRUE(QFile::setPermissions(upperPath, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
 
     tagNAMEPLATETEXT_DATA request{QString(), upperPath, {"Before"}, {"b"}};
-    send("ZEMI_GetNameplate", &request);
+    send(message::kZemiGetNameplate, &request);
 
     EXPECT_TRUE(prompts->asked().isEmpty());
     EXPECT_TRUE(request.fileId.isEmpty());
@@ -340,19 +342,19 @@ TEST_F(SweepEditTest, NameplateOfAFileNotOpenIsReadWithoutAQuestion)
 TEST_F(SweepEditTest, NameplateOfAnOpenFileOrNoneAtAll)
 {
     tagNAMEPLATETEXT_DATA open{fileKey, QString(), {}, {}};
-    send("ZEMI_GetNameplate", &open);
+    send(message::kZemiGetNameplate, &open);
     EXPECT_EQ(open.names, (QStringList{"SerialNumber", "Company"}));
     EXPECT_EQ(open.fileId, fileKey);
 
     // Closed, the store no longer holds it.
-    send("ZEMI_CloseFile", &fileKey);
+    send(message::kZemiCloseFile, &fileKey);
     tagNAMEPLATETEXT_DATA closed{fileKey, QString(), {}, {}};
-    send("ZEMI_GetNameplate", &closed);
+    send(message::kZemiGetNameplate, &closed);
     EXPECT_TRUE(closed.names.isEmpty());
 
     for (const char* other : {"missing.zemi", "t.doc", ""}) {
         tagNAMEPLATETEXT_DATA request{QString(), path(QString::fromLatin1(other)), {"Before"}, {"b"}};
-        send("ZEMI_GetNameplate", &request);
+        send(message::kZemiGetNameplate, &request);
         EXPECT_EQ(request.names, QStringList{"Before"}) << other;
         EXPECT_TRUE(request.fileId.isEmpty()) << other;
     }

@@ -6,6 +6,8 @@
 #include "datamanager/recording/ZEMISaveMeasDataHlpManager.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/ZemiMessages.h"
 #include "testing/BusStandIns.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/TimeScale.h"
@@ -41,7 +43,7 @@ protected:
         ASSERT_TRUE(sample.write(measurementFile()));
         tagFILE_DATA file;
         file.path = measurementFile();
-        ASSERT_TRUE(ZEMISendMessage("DATA_OpenFile", &file));
+        ASSERT_TRUE(ZEMISendMessage(message::kDataOpenFile, &file));
         ASSERT_TRUE(file.ok);
         m_fileId = file.fileId;
         m_legend.fileIdOfSweep.insert(QStringLiteral("K"), m_fileId);
@@ -107,7 +109,7 @@ TEST_F(RecordingTest, SweepIsRecordedPointByPointBesideTheMeasurementFile)
         << saved.toStdString();
     EXPECT_EQ(m_legend.measured, QStringList{"K"});
     EXPECT_EQ(m_legend.endsOfData, QList<int>{0});
-    EXPECT_EQ(m_control.heard, QStringList{"ZEMI_RescueTempFile " + m_fileId});
+    EXPECT_EQ(m_control.heard, QStringList{QString::fromLatin1(message::kZemiRescueTempFile) + u' ' + m_fileId});
     EXPECT_TRUE(m_prompt->asked().isEmpty());
 }
 
@@ -160,7 +162,7 @@ TEST_F(RecordingTest, FailuresStopTheMeasurement)
     connect();
     const QString missing = m_dir.filePath(QStringLiteral("missing/t.zemi"));
     m_legend.startMeasure(missing, QStringLiteral("K"));
-    EXPECT_EQ(m_control.heard, (QStringList{"ZEMI_StopMeasure", "ZEMI_Disconnect"}));
+    EXPECT_EQ(m_control.heard, (QStringList{message::kZemiStopMeasure, message::kZemiDisconnect}));
     ASSERT_EQ(m_prompt->asked().size(), 1);
     EXPECT_EQ(m_prompt->asked()[0].text, "Could not open temporary file\n" + missing + ".tmp\nfor writing.");
     EXPECT_EQ(m_prompt->asked()[0].type, 0x10u);
@@ -170,7 +172,7 @@ TEST_F(RecordingTest, FailuresStopTheMeasurement)
     m_legend.startMeasure(measurementFile(), QStringLiteral("unknown"));
     postLine(QStringLiteral("5000,5,2,3,4,5,6,"));
     postLine(QStringLiteral("6000,5,2,3,4,5,6,"));
-    EXPECT_EQ(m_control.heard, QStringList{"ZEMI_StopMeasure"});
+    EXPECT_EQ(m_control.heard, QStringList{message::kZemiStopMeasure});
     ASSERT_EQ(m_prompt->asked().size(), 2);
     EXPECT_EQ(m_prompt->asked()[1].text, "Could not save data to file.");
     EXPECT_EQ(readFile(recordingFile()), "5000,5,2,3,4,5,6;");
@@ -179,7 +181,7 @@ TEST_F(RecordingTest, FailuresStopTheMeasurement)
     m_control.heard.clear();
     m_legend.startMeasure(measurementFile(), QStringLiteral("K"));
     int param = 1;
-    dm->SendMessageW(QStringLiteral("ZEMI_EndCurveData"), param, nullptr, nullptr, -1);
+    dm->SendMessageW(QString::fromLatin1(message::kZemiEndCurveData), param, nullptr, nullptr, -1);
     EXPECT_TRUE(m_control.heard.isEmpty());
 }
 
@@ -203,7 +205,7 @@ TEST_F(RecordingTest, AbortDuringTheReadOutEndsTheSweep)
     EXPECT_TRUE(aborted);
     EXPECT_EQ(m_sim.receivedLines().mid(0, 2), (QStringList{"*RST", "gen:gainx=1.000000"}));
     EXPECT_EQ(m_legend.endsOfData.size(), 1);
-    EXPECT_EQ(m_control.heard, QStringList{"ZEMI_RescueTempFile " + m_fileId});
+    EXPECT_EQ(m_control.heard, QStringList{QString::fromLatin1(message::kZemiRescueTempFile) + u' ' + m_fileId});
     // Closed: a later line writes nothing.
     const QByteArray recorded = readFile(recordingFile());
     postLine(QStringLiteral("1000,1,2,3,4,5,6,"));
@@ -226,7 +228,7 @@ TEST_F(RecordingTest, RefusedBandDefinitionEndsTheSweep)
     ASSERT_TRUE(pumpUntil([&] { return !m_legend.endsOfData.isEmpty(); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_legend.endsOfData, QList<int>{0});
-    EXPECT_EQ(m_control.heard, QStringList{"ZEMI_RescueTempFile " + m_fileId});
+    EXPECT_EQ(m_control.heard, QStringList{QString::fromLatin1(message::kZemiRescueTempFile) + u' ' + m_fileId});
     postLine(QStringLiteral("5000,5,2,3,4,5,6,"));
     EXPECT_EQ(readFile(recordingFile()), QByteArray());
 }

@@ -1,6 +1,7 @@
 #include "datamanager/tests/BusClients.h"
 
 #include "common/bus/ZEMIThreadedFunc.h"
+#include "common/messages/ZemiMessages.h"
 #include "testing/TimeScale.h"
 #include "testing/Workers.h"
 
@@ -41,7 +42,7 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(MainWindowClient)
-    ZEMI_ON_MESSAGE("ZEMI_GetMainDialog", 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
     ZEMI_ON_MESSAGE("X", 0, OnX)
 ZEMI_END_SUBMAP()
 

@@ -3,6 +3,8 @@
 #include "datamanager/router/ZEMIDataItem.h"
 
 #include "platform/Event.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/ZemiMessages.h"
 
 #include <memory>
 
@@ -18,7 +20,7 @@ TEST_F(BusTest, MapMatchesNamesWithoutCaseAndKindsExactly)
     // The right name under another kind runs nothing.
     journal.clear();
     int record = 0;
-    dm->RequestSingleData(&a, QStringLiteral("DATA_OpenFile"), &record);
+    dm->RequestSingleData(&a, QString::fromLatin1(message::kDataOpenFile), &record);
     EXPECT_TRUE(journal.isEmpty());
 }
 
@@ -92,10 +94,10 @@ TEST_F(BusTest, UnInitializeUnsubscribesEverythingSoTheNextSubscriptionStartsAfr
 {
     RecordingClient a(QStringLiteral("A"));
     ASSERT_TRUE(a.AttachDataManager(&a));
-    ASSERT_TRUE(ZEMISendSingleMessage(&a, "ZEMI_UnInitialize", nullptr));
+    ASSERT_TRUE(ZEMISendSingleMessage(&a, message::kZemiUnInitialize, nullptr));
 
     EXPECT_FALSE(a.IsInitialized());
-    for (const char* name : {"ZEMI_Initialize", "ZEMI_UnInitialize", "X", "C"})
+    for (const char* name : {message::kZemiInitialize, message::kZemiUnInitialize, "X", "C"})
         EXPECT_TRUE(subscribersOf(QString::fromLatin1(name)).isEmpty()) << name;
 
     ASSERT_TRUE(a.AttachDataManager(&a));
@@ -134,7 +136,7 @@ TEST_F(BusTest, DestroyingAClientRemovesAllItsSubscriptions)
     }
     EXPECT_EQ(uninitCount, 1);
     EXPECT_EQ(subscribersOf(QStringLiteral("X")), QStringList{"S"});
-    EXPECT_EQ(subscribersOf(QStringLiteral("ZEMI_Initialize")), QStringList{"S"});
+    EXPECT_EQ(subscribersOf(QString::fromLatin1(message::kZemiInitialize)), QStringList{"S"});
     // The window's own direct subscription is not in its map and stays until the window is
     // gone; the registry then skips it.
     EXPECT_TRUE(subscribersOf(QStringLiteral("only-theirs")).isEmpty());
@@ -145,7 +147,7 @@ TEST_F(BusTest, ClientThatNeverJoinedSendsNothingWhenDestroyed)
     QStringList journal;
     RecordingClient watcher(QStringLiteral("W"), &journal);
     ASSERT_TRUE(watcher.AttachDataManager(&watcher));
-    dm->Subscribe(QStringLiteral("ZEMI_UnInitialize"), &watcher, 0);
+    dm->Subscribe(QString::fromLatin1(message::kZemiUnInitialize), &watcher, 0);
     {
         RecordingClient never(QStringLiteral("N"));
     }

@@ -1,6 +1,7 @@
 #include "datamanager/tests/BusClients.h"
 
 #include "datamanager/router/ZEMIBaseHelperManager.h"
+#include "common/messages/ZemiMessages.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ TEST_F(BusTest, HelperJoinsTheBusOnceAndLeavesItWhenDeleted)
     helper->Delete();
     EXPECT_TRUE(ZEMISendMessage("HELPER_Ping", nullptr));
     EXPECT_EQ(handled, 1);
-    EXPECT_TRUE(subscribersOf(QStringLiteral("ZEMI_Initialize")).isEmpty());
+    EXPECT_TRUE(subscribersOf(QString::fromLatin1(message::kZemiInitialize)).isEmpty());
     // A deleted helper is never called again through the registry.
     EXPECT_EQ(dm->GetHelperManager(0), nullptr);
     dm->SetHelperComObject(nullptr);

@@ -9,6 +9,7 @@
 #include "datamanager/open/ZEMIOpenHlpManager.h"
 
 #include "common/ui/ZEMIWaitDialog.h"
+#include "common/messages/ZemiMessages.h"
 #include "testing/Workers.h"
 
 #include <QtCore/QThread>
@@ -118,7 +119,7 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(MainWindow)
-    ZEMI_ON_MESSAGE("ZEMI_GetMainDialog", 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
 ZEMI_END_SUBMAP()
 
 } // namespace

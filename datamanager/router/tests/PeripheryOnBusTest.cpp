@@ -5,6 +5,7 @@
 #include "common/ui/GuiItems.h"
 #include "common/ui/KGraphCtrl.h"
 #include "common/ui/ZmOleDragDrop.h"
+#include "common/messages/ZemiMessages.h"
 
 #include "platform/Library.h"
 
@@ -371,7 +372,7 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(StandInMainWindow)
-    ZEMI_ON_MESSAGE("ZEMI_GetMainDialog", 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
 ZEMI_END_SUBMAP()
 
 TEST_F(BusTest, DragStartsWhenTheHeldMouseMovesOrStaysDown)
@@ -432,10 +433,10 @@ TEST_F(BusTest, GraphItemSubscribesItsControlToTheBus)
     IBaseGuiItem* graph = ZEMISpawnGuiItem(&parent, nullptr, ZmGuiGraph);
     ASSERT_NE(graph->GetWnd(), nullptr);
     graph->GetWnd()->setObjectName(QStringLiteral("graph"));
-    EXPECT_TRUE(subscribersOf(QStringLiteral("ZEMI_Initialize")).contains(QStringLiteral("graph")));
+    EXPECT_TRUE(subscribersOf(QString::fromLatin1(message::kZemiInitialize)).contains(QStringLiteral("graph")));
     graph->Destroy();
     SetKGraphLibraryPath(QString());
-    EXPECT_FALSE(subscribersOf(QStringLiteral("ZEMI_Initialize")).contains(QStringLiteral("graph")));
+    EXPECT_FALSE(subscribersOf(QString::fromLatin1(message::kZemiInitialize)).contains(QStringLiteral("graph")));
 }
 
 } // namespace

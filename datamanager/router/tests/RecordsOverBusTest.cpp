@@ -1,6 +1,7 @@
 #include "datamanager/tests/BusClients.h"
 
 #include "common/messages/MeasurementRecords.h"
+#include "common/messages/ZemiMessages.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(CurveReceiver)
-    ZEMI_ON_MESSAGE("ZEMI_FullCurveData", 0, OnFullCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiFullCurveData, 0, OnFullCurveData)
 ZEMI_END_SUBMAP()
 
 } // namespace
@@ -48,8 +49,8 @@ TEST_F(BusTest, HandedOverCurveIsTakenOnce)
     record.handOver = true;
     record.points = {{1000.0f, {1, 2, 3, 4, 5, 6}}, {2000.0f, {6, 5, 4, 3, 2, 1}}};
 
-    ASSERT_TRUE(ZEMISendMessage("ZEMI_FullCurveData", &record));
-    ASSERT_TRUE(ZEMISendMessage("ZEMI_FullCurveData", &record));
+    ASSERT_TRUE(ZEMISendMessage(message::kZemiFullCurveData, &record));
+    ASSERT_TRUE(ZEMISendMessage(message::kZemiFullCurveData, &record));
 
     EXPECT_TRUE(record.consumed);
     EXPECT_TRUE(record.points.empty());

@@ -1,5 +1,8 @@
 #include "datamanager/tests/BusClients.h"
 
+#include "common/messages/DataMessages.h"
+#include "common/messages/ZemiMessages.h"
+
 TEST_F(BusTest, DeliversPriorityOneFirstThenSubscriptionOrder)
 {
     QStringList journal;
@@ -35,7 +38,7 @@ TEST_F(BusTest, RegistryNamesAreExact)
 
     ZEMISendMessage("data_openfile", nullptr);
     EXPECT_TRUE(journal.isEmpty());
-    ZEMISendMessage("DATA_OpenFile", nullptr);
+    ZEMISendMessage(message::kDataOpenFile, nullptr);
     EXPECT_EQ(journal, QStringList{"A:OpenFile"});
 }
 
@@ -47,7 +50,7 @@ TEST_F(BusTest, FirstSubscriptionDeliversInitializeWithTheManager)
     EXPECT_EQ(a.GetDataManager(), static_cast<IZEMIComDataManager*>(dm));
     EXPECT_EQ(a.GetClientWindow(), &a);
     EXPECT_EQ(a.initClientCalls, 1);
-    EXPECT_EQ(subscribersOf(QStringLiteral("ZEMI_Initialize")), QStringList{"A"});
+    EXPECT_EQ(subscribersOf(QString::fromLatin1(message::kZemiInitialize)), QStringList{"A"});
     EXPECT_EQ(subscribersOf(QStringLiteral("T2")), QStringList{"A"});
 
     // A window subscribed by name alone is initialised before its subscription is recorded.
@@ -81,7 +84,7 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(InitProbe)
-    ZEMI_ON_MESSAGE("ZEMI_Initialize", 1, OnInit)
+    ZEMI_ON_MESSAGE(message::kZemiInitialize, 1, OnInit)
 ZEMI_END_SUBMAP()
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "datamanager/tests/BusClients.h"
 
+#include "common/messages/BusRecords.h"
+#include "common/messages/LegendRecords.h"
+#include "common/messages/ZemiMessages.h"
 #include "platform/Library.h"
 
 #include <QtCore/QLibrary>
@@ -45,13 +48,13 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(ShellClient)
-    ZEMI_ON_MESSAGE("ZEMI_GetMainDialog", 0, OnGetMainDialog)
-    ZEMI_ON_MESSAGE("ZEMI_GetSubDlgItem", 0, OnGetSubDlgItem)
-    ZEMI_ON_TEXTREPLY("ZEMI_AllocateFile", 1, OnAllocateFile)
-    ZEMI_ON_TEXTREPLY("ZEMI_AllocateSweep", 1, OnAllocateSweep)
-    ZEMI_ON_MESSAGE("ZEMI_RenameSweep", 0, OnRenameSweep)
-    ZEMI_ON_MESSAGE("ZEMI_EndCurveData", 0, OnEndCurveData)
-    ZEMI_ON_MESSAGE("ZEMI_OpeningFile", 0, OnOpeningFile)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kZemiGetSubDlgItem, 0, OnGetSubDlgItem)
+    ZEMI_ON_TEXTREPLY(message::kZemiAllocateFile, 1, OnAllocateFile)
+    ZEMI_ON_TEXTREPLY(message::kZemiAllocateSweep, 1, OnAllocateSweep)
+    ZEMI_ON_MESSAGE(message::kZemiRenameSweep, 0, OnRenameSweep)
+    ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 0, OnEndCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiOpeningFile, 0, OnOpeningFile)
 ZEMI_END_SUBMAP()
 
 } // namespace
@@ -123,7 +126,7 @@ TEST_F(BusTest, DeletedManagerLeavesNothingPublished)
     EXPECT_EQ(ZEMIGetDataManager(), static_cast<IZEMIComDataManager*>(dm));
     RecordingClient a(QStringLiteral("A"));
     ASSERT_TRUE(a.AttachDataManager(&a));
-    ASSERT_TRUE(ZEMISendSingleMessage(&a, "ZEMI_UnInitialize", nullptr));
+    ASSERT_TRUE(ZEMISendSingleMessage(&a, message::kZemiUnInitialize, nullptr));
     m_rig.tearDown();
     dm = nullptr;
     EXPECT_EQ(ZEMIGetDataManager(), nullptr);

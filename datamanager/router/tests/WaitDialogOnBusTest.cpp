@@ -2,6 +2,7 @@
 
 #include "common/bus/ZEMIThreadedFunc.h"
 #include "common/ui/ZEMIWaitDialog.h"
+#include "common/messages/ZemiMessages.h"
 #include "testing/QtWarningRecorder.h"
 #include "testing/WaitDialogRecorder.h"
 
@@ -24,7 +25,7 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(MainWindow)
-    ZEMI_ON_MESSAGE("ZEMI_GetMainDialog", 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
 ZEMI_END_SUBMAP()
 
 class WaitDialogOnBusTest : public BusTest

@@ -1,5 +1,7 @@
 #include "datamanager/tests/FileStoreFixture.h"
 
+#include "common/messages/DataMessages.h"
+
 class FileStoreBands : public FileStoreTest
 {
 protected:
@@ -13,7 +15,7 @@ protected:
         m_fileId = open(write(QStringLiteral("bands.zemi"), text));
         const QString transaction = beginOnFirstRecord(m_fileId);
         tagSWEEPIDENT_DATA find = sweepData(transaction, QStringLiteral("A"));
-        send("DATA_ZEMIFindSweep", &find);
+        send(message::kDataZemiFindSweep, &find);
         EXPECT_TRUE(find.found);
         return transaction;
     }
@@ -39,7 +41,7 @@ TEST_F(FileStoreBands, BandsWrittenInOrderAndReadBack)
     bands.inverted = true;
     bands.AddTail(tagSWEEPBAND_DATA{20, 2e6, 200, 0.1, 12, 0.01, 1, true});
     bands.AddTail(tagSWEEPBAND_DATA{1.5, 3, 10, 0, 0, 0, 0, false});
-    send("DATA_ZEMISetSweepBands", &bands);
+    send(message::kDataZemiSetSweepBands, &bands);
 
     const QByteArray text = savedText(m_fileId);
     EXPECT_TRUE(text.contains("            <BandSettings inverted=\"true\">\n"
@@ -58,7 +60,7 @@ TEST_F(FileStoreBands, BandsWrittenInOrderAndReadBack)
 
     CSweepBandList back;
     back.name = transaction;
-    send("DATA_ZEMIGetSweepBands", &back);
+    send(message::kDataZemiGetSweepBands, &back);
     EXPECT_TRUE(back.inverted);
     ASSERT_EQ(back.GetCount(), 2);
     const tagSWEEPBAND_DATA& first = *back.GetHead();
@@ -73,7 +75,7 @@ TEST_F(FileStoreBands, BandsWrittenInOrderAndReadBack)
     // An empty list keeps the flag on an empty "BandSettings".
     CSweepBandList none;
     none.name = transaction;
-    send("DATA_ZEMISetSweepBands", &none);
+    send(message::kDataZemiSetSweepBands, &none);
     EXPECT_TRUE(savedText(m_fileId).contains("<BandSettings inverted=\"false\"/>"));
 }
 
@@ -88,7 +90,7 @@ TEST_F(FileStoreBands, BandTextsReadLeniently)
     bands.name = transaction;
     bands.inverted = true;
     bands.AddTail(tagSWEEPBAND_DATA{});
-    send("DATA_ZEMIGetSweepBands", &bands);
+    send(message::kDataZemiGetSweepBands, &bands);
     EXPECT_FALSE(bands.inverted);
     ASSERT_EQ(bands.GetCount(), 4);
     auto band = std::next(bands.begin());
@@ -108,7 +110,7 @@ TEST_F(FileStoreBands, BandTextsReadLeniently)
     CSweepBandList untouched;
     untouched.name = bare;
     untouched.inverted = true;
-    send("DATA_ZEMIGetSweepBands", &untouched);
+    send(message::kDataZemiGetSweepBands, &untouched);
     EXPECT_TRUE(untouched.inverted);
     EXPECT_TRUE(untouched.IsEmpty());
 }
@@ -118,22 +120,22 @@ TEST_F(FileStoreBands, PropertiesWrittenAndRead)
     const QString transaction = openSweep("<Properties kind=\"old\"><Property name=\"z\">9</Property></Properties>");
 
     tagSWEEPPROPERTIES_DATA write = properties(transaction, {"a", "b", "a"}, {"1", "2", "3"});
-    send("DATA_ZEMISetSweepProperties", &write);
+    send(message::kDataZemiSetSweepProperties, &write);
     tagSWEEPPROPERTIES_DATA read = properties(transaction, {"stale"}, {"stale"});
-    send("DATA_ZEMIGetSweepProperties", &read);
+    send(message::kDataZemiGetSweepProperties, &read);
     EXPECT_EQ(read.names, (QStringList{"a", "b"}));
     EXPECT_EQ(read.values, (QStringList{"13", "2"}));
     EXPECT_TRUE(savedText(m_fileId).contains("<Properties>\n               <Property name=\"a\">13</Property>"));
 
     tagSWEEPPROPERTIES_DATA uneven = properties(transaction, {"x", "y", "z"}, {"1", "2"});
-    send("DATA_ZEMISetSweepProperties", &uneven);
-    send("DATA_ZEMIGetSweepProperties", &read);
+    send(message::kDataZemiSetSweepProperties, &uneven);
+    send(message::kDataZemiGetSweepProperties, &read);
     EXPECT_EQ(read.names, (QStringList{"x", "y"}));
 
     tagSWEEPPROPERTIES_DATA empty = properties(transaction);
-    send("DATA_ZEMISetSweepProperties", &empty);
+    send(message::kDataZemiSetSweepProperties, &empty);
     EXPECT_TRUE(savedText(m_fileId).contains("<Properties/>"));
-    send("DATA_ZEMIGetSweepProperties", &read);
+    send(message::kDataZemiGetSweepProperties, &read);
     EXPECT_TRUE(read.names.isEmpty());
     EXPECT_TRUE(read.values.isEmpty());
 
@@ -141,7 +143,7 @@ TEST_F(FileStoreBands, PropertiesWrittenAndRead)
     const QString other = openSweep("<Properties><Property>lost</Property><!-- c -->"
                                     "<Property name=\"kept\">v</Property></Properties>");
     tagSWEEPPROPERTIES_DATA some = properties(other);
-    send("DATA_ZEMIGetSweepProperties", &some);
+    send(message::kDataZemiGetSweepProperties, &some);
     EXPECT_EQ(some.names, QStringList{"kept"});
     EXPECT_EQ(some.values, QStringList{"v"});
 }

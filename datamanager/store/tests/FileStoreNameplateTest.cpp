@@ -1,5 +1,7 @@
 #include "datamanager/tests/FileStoreFixture.h"
 
+#include "common/messages/DataMessages.h"
+
 #include <QtCore/QDate>
 #include <QtCore/QRegularExpression>
 
@@ -39,7 +41,7 @@ TEST_F(FileStoreTest, NameplateRewrittenWithTheStampsFirst)
     nameplate.list.AddTail(textEntry(QStringLiteral("Rated Power (kVA)"), QStringLiteral("5")));
 
     testing::internal::CaptureStdout();
-    send("DATA_SetAllNameplateData", &nameplate);
+    send(message::kDataSetAllNameplateData, &nameplate);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
 
@@ -63,7 +65,7 @@ TEST_F(FileStoreTest, NameplateRewrittenWithTheStampsFirst)
     // Read back: the two stamps, then the list's entries in order.
     tagNAMEPLATELIST_DATA back;
     back.transaction = begin(fileId);
-    send("DATA_GetAllNameplateData", &back);
+    send(message::kDataGetAllNameplateData, &back);
     ASSERT_EQ(back.list.GetCount(), 4);
     auto entry = back.list.begin();
     EXPECT_EQ((*entry)->name, QStringLiteral("Date"));
@@ -88,7 +90,7 @@ TEST_F(FileStoreTest, NameplateRewrittenWithTheStampsFirst)
     tagNAMEPLATEITEM_DATA odd = textEntry(QStringLiteral("Other"), QStringLiteral("ignored"));
     odd.type = 7;
     other.list.AddTail(odd);
-    send("DATA_SetAllNameplateData", &other);
+    send(message::kDataSetAllNameplateData, &other);
     const QByteArray rewritten = savedText(fileId);
     EXPECT_TRUE(rewritten.contains("</Time>\n      <Other type=\"\"/>\n   </Nameplate>\n")) << rewritten.toStdString();
     EXPECT_FALSE(rewritten.contains("Company"));
@@ -105,7 +107,7 @@ TEST_F(FileStoreTest, NameplateReadAsTheFileHoldsIt)
     tagNAMEPLATELIST_DATA nameplate;
     nameplate.transaction = begin(fileId);
     nameplate.list.AddTail(textEntry(QStringLiteral("Held"), QStringLiteral("by the sender")));
-    send("DATA_GetAllNameplateData", &nameplate);
+    send(message::kDataGetAllNameplateData, &nameplate);
 
     ASSERT_EQ(nameplate.list.GetCount(), 5);
     const std::vector<tagNAMEPLATEITEM_DATA*> entries = [&] {
@@ -129,7 +131,7 @@ TEST_F(FileStoreTest, NameplateReadAsTheFileHoldsIt)
     tagNAMEPLATELIST_DATA none;
     none.transaction = begin(open(writeSample(QStringLiteral("plain.zemi"), sample)));
     none.list.AddTail(textEntry(QStringLiteral("Held"), QString()));
-    send("DATA_GetAllNameplateData", &none);
+    send(message::kDataGetAllNameplateData, &none);
     EXPECT_EQ(none.list.GetCount(), 1);
 }
 
@@ -138,7 +140,7 @@ TEST_F(FileStoreTest, DeclarationsWrittenUnderTheRootAndReadBack)
     const QString fileId = create(path(QStringLiteral("d.zemi")));
     tagDECLARELIST_DATA empty;
     empty.transaction = begin(fileId);
-    send("DATA_GetDeclareData", &empty);
+    send(message::kDataGetDeclareData, &empty);
     EXPECT_TRUE(empty.declarations.isEmpty());
 
     tagDECLARELIST_DATA declare;
@@ -150,14 +152,14 @@ TEST_F(FileStoreTest, DeclarationsWrittenUnderTheRootAndReadBack)
     phase.isDefault = true;
     phase.items.AddTail(QStringLiteral("A"));
     declare.declarations.append(phase);
-    send("DATA_SetDeclareData", &declare);
+    send(message::kDataSetDeclareData, &declare);
     EXPECT_TRUE(savedText(fileId).contains("<Zemicore>\n   <Declare>\n      <Properties>\n"
                                            "         <Property name=\"Phase\" type=\"list\" default=\"true\">\n"));
 
     tagDECLARELIST_DATA back;
     back.transaction = empty.transaction;
     back.declarations.append(tagDECLARATION_DATA());
-    send("DATA_GetDeclareData", &back);
+    send(message::kDataGetDeclareData, &back);
     ASSERT_EQ(back.declarations.size(), 2);
     EXPECT_EQ(back.declarations[1].name, QStringLiteral("Phase"));
     EXPECT_TRUE(back.declarations[1].isDefault);

@@ -1,5 +1,7 @@
 #include "datamanager/tests/FileStoreFixture.h"
 
+#include "common/messages/DataMessages.h"
+
 #include <QtCore/QRegularExpression>
 
 namespace {
@@ -20,10 +22,10 @@ TEST_F(FileStoreTest, RecordAddedToAFileWithoutRootCreatesTheTree)
     const QString fileId = create(path(QStringLiteral("r.zemi")));
     const QString transaction = begin(fileId);
     tagRECORD_DATA record = recordData(transaction);
-    send("DATA_ZEMIGetFirstRecord", &record);
+    send(message::kDataZemiGetFirstRecord, &record);
     EXPECT_FALSE(record.found);
 
-    send("DATA_ZEMIAddRecord", &record);
+    send(message::kDataZemiAddRecord, &record);
     EXPECT_TRUE(record.found);
     const QString text = QString::fromUtf8(savedText(fileId));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("<Zemicore>\n   <Zemi>\n      <TestRecord>\n"
@@ -38,12 +40,12 @@ TEST_F(FileStoreTest, RecordAddedToAFileWithoutRootCreatesTheTree)
     tagRECORD_DATA bare = recordData(transaction);
     bare.date = QStringLiteral("-");
     bare.time = QStringLiteral("-");
-    send("DATA_ZEMIAddRecord", &bare);
+    send(message::kDataZemiAddRecord, &bare);
     tagRECORD_DATA walk = recordData(transaction);
-    send("DATA_ZEMIGetFirstRecord", &walk);
+    send(message::kDataZemiGetFirstRecord, &walk);
     walk.date = QStringLiteral("kept");
     walk.time = QStringLiteral("kept");
-    send("DATA_ZEMIGetNextRecord", &walk);
+    send(message::kDataZemiGetNextRecord, &walk);
     EXPECT_TRUE(walk.found);
     EXPECT_EQ(walk.date, QStringLiteral("kept"));
     EXPECT_EQ(walk.time, QStringLiteral("kept"));
@@ -59,22 +61,22 @@ TEST_F(FileStoreTest, WalkingRecordsEndsWithoutACursor)
     const QString transaction = begin(fileId);
 
     tagRECORD_DATA walk = recordData(transaction);
-    send("DATA_ZEMIGetFirstRecord", &walk);
+    send(message::kDataZemiGetFirstRecord, &walk);
     EXPECT_EQ(walk.date, QStringLiteral("2021-03-05"));
     EXPECT_EQ(walk.time, QStringLiteral("10:00:00"));
-    send("DATA_ZEMIGetNextRecord", &walk);
+    send(message::kDataZemiGetNextRecord, &walk);
     EXPECT_EQ(walk.date, QStringLiteral("2022-02-02"));
     tagSWEEPIDENT_DATA sweep = sweepData(transaction, QStringLiteral("A"));
-    send("DATA_ZEMIFindSweep", &sweep);
+    send(message::kDataZemiFindSweep, &sweep);
     EXPECT_TRUE(sweep.found);
-    send("DATA_ZEMIGetNextRecord", &walk);
+    send(message::kDataZemiGetNextRecord, &walk);
     EXPECT_FALSE(walk.found);
 
     // No record in focus: sweeps are not found and custom data lands under the root.
-    send("DATA_ZEMIFindSweep", &sweep);
+    send(message::kDataZemiFindSweep, &sweep);
     EXPECT_FALSE(sweep.found);
     tagCUSTOM_DATA custom = customData(transaction, QStringLiteral("Mark"), QStringLiteral("root"));
-    send("DATA_ZEMISetCustomData", &custom);
+    send(message::kDataZemiSetCustomData, &custom);
     EXPECT_TRUE(custom.done);
     EXPECT_TRUE(savedText(fileId).contains("   <Mark>root</Mark>\n</Zemicore>\n"));
 }
@@ -89,7 +91,7 @@ TEST_F(FileStoreTest, CustomDataBelongsToTheNodeInFocus)
     // The mark of a recording under the root, read with its attribute.
     const QString transaction = begin(fileId);
     tagCUSTOM_DATA mark = customData(transaction, QStringLiteral("TempDataFile"));
-    send("DATA_ZEMIGetCustomData", &mark);
+    send(message::kDataZemiGetCustomData, &mark);
     EXPECT_TRUE(mark.done);
     EXPECT_EQ(mark.value, QStringLiteral("/tmp/rec.tmp"));
     EXPECT_EQ(mark.attributeName, QStringLiteral("sweep"));
@@ -97,20 +99,20 @@ TEST_F(FileStoreTest, CustomDataBelongsToTheNodeInFocus)
 
     // Under the record, then under the sweep: two entries replaced leave one, the last child.
     tagRECORD_DATA record = recordData(transaction);
-    send("DATA_ZEMIGetFirstRecord", &record);
+    send(message::kDataZemiGetFirstRecord, &record);
     tagCUSTOM_DATA onRecord = customData(transaction, QStringLiteral("Note"), QStringLiteral("record"));
-    send("DATA_ZEMISetCustomData", &onRecord);
+    send(message::kDataZemiSetCustomData, &onRecord);
     tagSWEEPIDENT_DATA sweep = sweepData(transaction, QStringLiteral("A"));
-    send("DATA_ZEMIFindSweep", &sweep);
+    send(message::kDataZemiFindSweep, &sweep);
     for (const char* value : {"1", "2"}) {
         tagCUSTOM_DATA entry = customData(transaction, QStringLiteral("Note"), QString::fromLatin1(value));
-        send("DATA_ZEMISetCustomData", &entry);
+        send(message::kDataZemiSetCustomData, &entry);
     }
     tagCUSTOM_DATA replaced = customData(transaction, QStringLiteral("Note"), QStringLiteral("3"));
     replaced.replace = true;
     replaced.attributeName = QStringLiteral("by");
     replaced.attributeValue = QStringLiteral("test");
-    send("DATA_ZEMISetCustomData", &replaced);
+    send(message::kDataZemiSetCustomData, &replaced);
     EXPECT_TRUE(replaced.done);
     const QByteArray text = savedText(fileId);
     EXPECT_TRUE(text.contains("            <Ident>A</Ident>\n            <Note by=\"test\">3</Note>\n         </Sweep>\n"
@@ -121,7 +123,7 @@ TEST_F(FileStoreTest, CustomDataBelongsToTheNodeInFocus)
     // An entry without attributes leaves the attribute fields as the sender set them.
     tagCUSTOM_DATA plain = customData(transaction, QStringLiteral("Name"));
     plain.attributeName = QStringLiteral("kept");
-    send("DATA_ZEMIGetCustomData", &plain);
+    send(message::kDataZemiGetCustomData, &plain);
     EXPECT_TRUE(plain.done);
     EXPECT_EQ(plain.value, QStringLiteral("S"));
     EXPECT_EQ(plain.attributeName, QStringLiteral("kept"));
@@ -129,11 +131,11 @@ TEST_F(FileStoreTest, CustomDataBelongsToTheNodeInFocus)
     // An empty value removes every entry and is done even when there was none.
     for (int run = 0; run < 2; ++run) {
         tagCUSTOM_DATA removal = customData(transaction, QStringLiteral("Note"));
-        send("DATA_ZEMISetCustomData", &removal);
+        send(message::kDataZemiSetCustomData, &removal);
         EXPECT_TRUE(removal.done);
     }
     tagCUSTOM_DATA gone = customData(transaction, QStringLiteral("Note"));
-    send("DATA_ZEMIGetCustomData", &gone);
+    send(message::kDataZemiGetCustomData, &gone);
     EXPECT_FALSE(gone.done);
 }
 
@@ -143,7 +145,7 @@ TEST_F(FileStoreTest, CustomDataKeyThatIsNoElementNameIsNotWritten)
     const QString fileId = open(source);
     tagCUSTOM_DATA custom = customData(begin(fileId), QStringLiteral("Rated Power"), QStringLiteral("5"));
     testing::internal::CaptureStdout();
-    send("DATA_ZEMISetCustomData", &custom);
+    send(message::kDataZemiSetCustomData, &custom);
     const std::string output = testing::internal::GetCapturedStdout();
     EXPECT_FALSE(custom.done);
     EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
@@ -159,20 +161,20 @@ TEST_F(FileStoreTest, RemovingACursorsElementLeavesOtherTransactionsSafe)
 
     const QString holder = beginOnFirstRecord(fileId);
     tagSWEEPIDENT_DATA held = sweepData(holder, QStringLiteral("A"));
-    send("DATA_ZEMIFindSweep", &held);
+    send(message::kDataZemiFindSweep, &held);
     ASSERT_TRUE(held.found);
 
     const QString remover = beginOnFirstRecord(fileId);
     tagCUSTOM_DATA removal = customData(remover, QStringLiteral("Sweep"));
-    send("DATA_ZEMISetCustomData", &removal);
+    send(message::kDataZemiSetCustomData, &removal);
     ASSERT_TRUE(removal.done);
 
     tagSWEEPINFO_DATA info;
     info.transaction = holder;
     info.name = QStringLiteral("as sent");
-    send("DATA_ZEMIGetSweepInfo", &info);
+    send(message::kDataZemiGetSweepInfo, &info);
     EXPECT_EQ(info.name, QStringLiteral("as sent"));
     tagRECORD_DATA record = recordData(holder);
-    send("DATA_ZEMIGetNextRecord", &record);
+    send(message::kDataZemiGetNextRecord, &record);
     EXPECT_FALSE(record.found);
 }

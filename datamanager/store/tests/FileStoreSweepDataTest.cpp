@@ -1,5 +1,7 @@
 #include "datamanager/tests/FileStoreFixture.h"
 
+#include "common/messages/DataMessages.h"
+
 #include <QtCore/QDate>
 
 #include <cmath>
@@ -15,7 +17,7 @@ protected:
         m_fileId = open(writeSample(QStringLiteral("sweep.zemi"), sample));
         const QString transaction = beginOnFirstRecord(m_fileId);
         tagSWEEPIDENT_DATA find = sweepData(transaction, QStringLiteral("A"));
-        send("DATA_ZEMIFindSweep", &find);
+        send(message::kDataZemiFindSweep, &find);
         EXPECT_TRUE(find.found);
         return transaction;
     }
@@ -36,7 +38,7 @@ protected:
         tagSWEEPINFO_DATA info;
         info.transaction = transaction;
         info.systemInfo = systemInfo;
-        send("DATA_ZEMIGetSweepInfo", &info);
+        send(message::kDataZemiGetSweepInfo, &info);
         return info;
     }
 
@@ -62,7 +64,7 @@ TEST_F(FileStoreSweepData, InformationWrittenAndReadBack)
     info.writeColor = true;
     info.width = 3;
     info.writeWidth = true;
-    send("DATA_ZEMISetSweepInfo", &info);
+    send(message::kDataZemiSetSweepInfo, &info);
     EXPECT_EQ(info.date, QStringLiteral("-"));
     EXPECT_EQ(info.time.size(), 8);
 
@@ -81,10 +83,10 @@ TEST_F(FileStoreSweepData, InformationWrittenAndReadBack)
     info.time = QStringLiteral("-");
     info.width = -1;
     info.writeColor = false;
-    send("DATA_ZEMISetSweepInfo", &info);
+    send(message::kDataZemiSetSweepInfo, &info);
     EXPECT_EQ(info.date, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_FALSE(sweepText().contains("<Width>"));
-    send("DATA_ZEMISetSweepInfo", &info);
+    send(message::kDataZemiSetSweepInfo, &info);
     EXPECT_TRUE(sweepText().contains("<Width>-1</Width>"));
     EXPECT_EQ(readInfo(transaction).width, -1);
 }
@@ -114,7 +116,7 @@ TEST_F(FileStoreSweepData, UnreadableColourAndWidthParts)
         m_fileId = open(write(QStringLiteral("c.zemi"), bytes));
         const QString transaction = beginOnFirstRecord(m_fileId);
         tagSWEEPIDENT_DATA find = sweepData(transaction, QStringLiteral("A"));
-        send("DATA_ZEMIFindSweep", &find);
+        send(message::kDataZemiFindSweep, &find);
         const tagSWEEPINFO_DATA info = readInfo(transaction);
         EXPECT_EQ(info.color, text.expectedColor);
         EXPECT_EQ(info.width, text.expectedWidth);
@@ -130,16 +132,16 @@ TEST_F(FileStoreSweepData, SystemInformationIsRewrittenWhole)
     info.systemInfo = true;
     info.serial = QStringLiteral("SN1");
     info.pcSoftware = QStringLiteral("2.7");
-    send("DATA_ZEMISetSweepInfo", &info);
+    send(message::kDataZemiSetSweepInfo, &info);
     info.pcSoftware.clear();
     info.serial = QStringLiteral("SN2");
-    send("DATA_ZEMISetSweepInfo", &info);
+    send(message::kDataZemiSetSweepInfo, &info);
     EXPECT_TRUE(sweepText().contains("<System>\n               <Serial>SN2</Serial>\n            </System>\n"));
 
     tagSWEEPINFO_DATA untouched;
     untouched.transaction = transaction;
     untouched.serial = QStringLiteral("as sent");
-    send("DATA_ZEMIGetSweepInfo", &untouched);
+    send(message::kDataZemiGetSweepInfo, &untouched);
     EXPECT_EQ(untouched.serial, QStringLiteral("as sent"));
     tagSWEEPINFO_DATA system = readInfo(transaction, true);
     EXPECT_EQ(system.serial, QStringLiteral("SN2"));
@@ -176,7 +178,7 @@ TEST_F(FileStoreSweepData, PointsReadFromDataText)
         list.name = transaction;
         // Read points go after those the list holds.
         list.AddTail(tagSWEEPDATA_DATA{{}, 1, {7}});
-        send("DATA_ZEMIGetSweepData", &list);
+        send(message::kDataZemiGetSweepData, &list);
         ASSERT_EQ(list.GetCount(), 1 + data.points);
         EXPECT_EQ(list.GetHead()->values[0], 7);
         EXPECT_EQ(list.damaged, data.damaged);
@@ -188,7 +190,7 @@ TEST_F(FileStoreSweepData, PointsReadFromDataText)
     const QString transaction = openSweep(sweepOf(" 1000,+2,0x10,0,0,0,0;"));
     CSweepDataList list;
     list.name = transaction;
-    send("DATA_ZEMIGetSweepData", &list);
+    send(message::kDataZemiGetSweepData, &list);
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetHead()->values[0], 2);
     EXPECT_EQ(list.GetHead()->values[1], 16);
@@ -202,21 +204,21 @@ TEST_F(FileStoreSweepData, PointsWrittenWithSixDigitsAndAppended)
     const QString transaction = openSweep(plain);
 
     tagSWEEPDATA_DATA point{transaction, 1234567.89, {0.000123456789, 1, 2, 3, 4, 5}};
-    send("DATA_ZEMIAddSweepData", &point);
+    send(message::kDataZemiAddSweepData, &point);
     EXPECT_TRUE(sweepText().contains("<Data>1.23457e+06,0.000123457,1,2,3,4,5;</Data>"));
     point.frequency = 10;
-    send("DATA_ZEMIAddSweepData", &point);
+    send(message::kDataZemiAddSweepData, &point);
     EXPECT_TRUE(sweepText().contains("<Data>1.23457e+06,0.000123457,1,2,3,4,5;10,0.000123457,1,2,3,4,5;</Data>"));
 
     CSweepDataList list;
     list.name = transaction;
-    send("DATA_ZEMIGetSweepData", &list);
+    send(message::kDataZemiGetSweepData, &list);
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetHead()->frequency, 1234570);
 
     // Replacing with an empty list leaves an empty "Data".
     CSweepDataList empty;
     empty.name = transaction;
-    send("DATA_ZEMISetSweepData", &empty);
+    send(message::kDataZemiSetSweepData, &empty);
     EXPECT_TRUE(sweepText().contains("<Data/>"));
 }

@@ -1,6 +1,7 @@
 #include "datamanager/tests/FileStoreFixture.h"
 
 #include "platform/xml/ZemiXml.h"
+#include "common/messages/DataMessages.h"
 
 #include <QtCore/QRegularExpression>
 
@@ -52,14 +53,14 @@ TEST_F(FileStoreSweeps, AddedSweepGetsAnIdAndTheDefaultProperties)
     const QString transaction = begin(fileId);
 
     tagSWEEPIDENT_DATA early = sweepData(transaction, QString(), QStringLiteral("early"));
-    send("DATA_ZEMIAddSweep", &early);
+    send(message::kDataZemiAddSweep, &early);
     EXPECT_FALSE(early.found);
     EXPECT_TRUE(early.ident.isEmpty());
 
     tagRECORD_DATA record = recordData(transaction);
-    send("DATA_ZEMIAddRecord", &record);
+    send(message::kDataZemiAddRecord, &record);
     tagSWEEPIDENT_DATA plain = sweepData(transaction, QString(), QStringLiteral("plain"));
-    send("DATA_ZEMIAddSweep", &plain);
+    send(message::kDataZemiAddSweep, &plain);
     EXPECT_TRUE(plain.found);
     EXPECT_EQ(plain.ident.size(), 36);
 
@@ -76,10 +77,10 @@ TEST_F(FileStoreSweeps, AddedSweepGetsAnIdAndTheDefaultProperties)
     note.name = QStringLiteral("Note");
     note.type = QStringLiteral("text");
     declarations.declarations = {phase, note};
-    send("DATA_SetDeclareData", &declarations);
+    send(message::kDataSetDeclareData, &declarations);
 
     tagSWEEPIDENT_DATA declared = sweepData(transaction, QStringLiteral("given"), QStringLiteral("declared"));
-    send("DATA_ZEMIAddSweep", &declared);
+    send(message::kDataZemiAddSweep, &declared);
     EXPECT_EQ(declared.ident, QStringLiteral("given"));
 
     const QByteArray text = savedText(fileId);
@@ -101,23 +102,23 @@ TEST_F(FileStoreSweeps, LookupsByIdentAndName)
     const QString transaction = beginOnFirstRecord(fileId);
 
     tagSWEEPIDENT_DATA upper = sweepData(transaction, QStringLiteral("BID"));
-    send("DATA_ZEMIFindSweep", &upper);
+    send(message::kDataZemiFindSweep, &upper);
     EXPECT_FALSE(upper.found);
     // The walk gave the first sweep an id on its way.
     EXPECT_EQ(order(fileId), (QStringList{QStringLiteral("X"), QString(), QStringLiteral("B")}));
 
-    for (const char* message : {"DATA_ZEMIFindSweep", "DATA_ZEMIFindSweepName"}) {
+    for (const char* message : {message::kDataZemiFindSweep, message::kDataZemiFindSweepName}) {
         tagSWEEPIDENT_DATA nameless = sweepData(transaction, QStringLiteral("Nameless"));
         send(message, &nameless);
         EXPECT_FALSE(nameless.found) << message;
     }
     tagSWEEPIDENT_DATA byName = sweepData(transaction, QString(), QStringLiteral("B"));
-    send("DATA_ZEMIFindSweepName", &byName);
+    send(message::kDataZemiFindSweepName, &byName);
     EXPECT_TRUE(byName.found);
     EXPECT_TRUE(byName.ident.isEmpty());
 
     tagSWEEPIDENT_DATA byIdent = sweepData(transaction, QStringLiteral("Bid"));
-    send("DATA_ZEMIFindSweep", &byIdent);
+    send(message::kDataZemiFindSweep, &byIdent);
     EXPECT_TRUE(byIdent.found);
 }
 
@@ -136,10 +137,10 @@ TEST_F(FileStoreSweeps, EnumerationVisitsEverySweepOnce)
 
     QStringList idents;
     tagSWEEPIDENT_DATA walk = sweepData(transaction);
-    send("DATA_ZEMIGetFirstSweep", &walk);
+    send(message::kDataZemiGetFirstSweep, &walk);
     while (walk.found) {
         idents.append(walk.ident);
-        send("DATA_ZEMIGetNextSweep", &walk);
+        send(message::kDataZemiGetNextSweep, &walk);
     }
     ASSERT_EQ(idents.size(), 3);
     EXPECT_EQ(idents.mid(0, 2), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
@@ -148,7 +149,7 @@ TEST_F(FileStoreSweeps, EnumerationVisitsEverySweepOnce)
     tagSWEEPINFO_DATA info;
     info.transaction = transaction;
     info.name = QStringLiteral("as sent");
-    send("DATA_ZEMIGetSweepInfo", &info);
+    send(message::kDataZemiGetSweepInfo, &info);
     EXPECT_EQ(info.name, QStringLiteral("as sent"));
 }
 
@@ -162,15 +163,15 @@ TEST_F(FileStoreSweeps, MovesPutSweepsInOrder)
         QStringList before;
         QStringList after;
     } cases[] = {
-        {"DATA_ZEMIMoveAfterSweep", "A", "C", {"A", "B", "C"}, {"A", "C", "B"}},
-        {"DATA_ZEMIMoveBeforeSweep", "C", "A", {"A", "B", "C"}, {"B", "A", "C"}},
-        {"DATA_ZEMIMoveHeadSweep", "", "C", {"A", "B", "C"}, {"C", "A", "B"}},
-        {"DATA_ZEMIMoveTailSweep", "", "A", {"A", "B", "C"}, {"B", "C", "A"}},
-        {"DATA_ZEMIMoveAfterSweep", "A", "missing", {"A", "B", "C"}, {"A", "B", "C"}},
-        {"DATA_ZEMIMoveBeforeSweep", "missing", "A", {"A", "B", "C"}, {"A", "B", "C"}},
+        {message::kDataZemiMoveAfterSweep, "A", "C", {"A", "B", "C"}, {"A", "C", "B"}},
+        {message::kDataZemiMoveBeforeSweep, "C", "A", {"A", "B", "C"}, {"B", "A", "C"}},
+        {message::kDataZemiMoveHeadSweep, "", "C", {"A", "B", "C"}, {"C", "A", "B"}},
+        {message::kDataZemiMoveTailSweep, "", "A", {"A", "B", "C"}, {"B", "C", "A"}},
+        {message::kDataZemiMoveAfterSweep, "A", "missing", {"A", "B", "C"}, {"A", "B", "C"}},
+        {message::kDataZemiMoveBeforeSweep, "missing", "A", {"A", "B", "C"}, {"A", "B", "C"}},
         // A sweep without "Ident" is passed over and stays without one.
-        {"DATA_ZEMIMoveHeadSweep", "", "B", {"X", "A", "B"}, {"B", "X*", "A"}},
-        {"DATA_ZEMIMoveAfterSweep", "B", "A", {"X", "A", "B"}, {"X*", "B", "A"}},
+        {message::kDataZemiMoveHeadSweep, "", "B", {"X", "A", "B"}, {"B", "X*", "A"}},
+        {message::kDataZemiMoveAfterSweep, "B", "A", {"X", "A", "B"}, {"X*", "B", "A"}},
     };
     for (const auto& move : cases) {
         SCOPED_TRACE(std::string(move.message) + " " + move.anchor + " " + move.sweep);
@@ -185,7 +186,7 @@ TEST_F(FileStoreSweeps, MovesPutSweepsInOrder)
     const QString fileId = openSweeps({QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("B")});
     const QString transaction = beginOnFirstRecord(fileId);
     tagSWEEPIDENT_DATA find = sweepData(transaction, QStringLiteral("B"));
-    send("DATA_ZEMIFindSweep", &find);
+    send(message::kDataZemiFindSweep, &find);
     EXPECT_EQ(order(fileId), (QStringList{QStringLiteral("X"), QStringLiteral("A"), QStringLiteral("B")}));
 }
 
@@ -194,9 +195,9 @@ TEST_F(FileStoreSweeps, RemoveTakesTheFoundSweepOnce)
     const QString fileId = openSweeps({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
     const QString transaction = beginOnFirstRecord(fileId);
     tagSWEEPIDENT_DATA find = sweepData(transaction, QStringLiteral("B"));
-    send("DATA_ZEMIFindSweep", &find);
+    send(message::kDataZemiFindSweep, &find);
     ASSERT_TRUE(find.found);
-    send("DATA_ZEMIRemoveSweep", &find);
-    send("DATA_ZEMIRemoveSweep", &find);
+    send(message::kDataZemiRemoveSweep, &find);
+    send(message::kDataZemiRemoveSweep, &find);
     EXPECT_EQ(order(fileId), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
 }

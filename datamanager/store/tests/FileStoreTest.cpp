@@ -1,5 +1,7 @@
 #include "datamanager/tests/FileStoreFixture.h"
 
+#include "common/messages/DataMessages.h"
+#include "common/messages/ZemiMessages.h"
 #include "common/text/MD5.h"
 
 #include <QtCore/QDir>
@@ -25,8 +27,8 @@ public:
 
     int ask(const platform::Prompt&) override
     {
-        ZEMISendMessage("ZEMI_Working", &working);
-        ZEMISendMessage("ZEMI_CloseApplication", &closing);
+        ZEMISendMessage(message::kZemiWorking, &working);
+        ZEMISendMessage(message::kZemiCloseApplication, &closing);
         return platform::prompt::AnswerNo;
     }
 };
@@ -59,11 +61,11 @@ TEST_F(FileStoreTest, NewFileWrittenInTheSavedFormAndReadBack)
 
     QString transaction = begin(fileId);
     tagRECORD_DATA record{transaction, QStringLiteral("-"), QStringLiteral("-")};
-    send("DATA_ZEMIAddRecord", &record);
+    send(message::kDataZemiAddRecord, &record);
     ASSERT_TRUE(record.found);
 
     tagSWEEPIDENT_DATA sweep = sweepData(transaction, QString(), QStringLiteral("S1"));
-    send("DATA_ZEMIAddSweep", &sweep);
+    send(message::kDataZemiAddSweep, &sweep);
     ASSERT_TRUE(sweep.found);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}$"))
                     .match(sweep.ident).hasMatch())
@@ -75,13 +77,13 @@ TEST_F(FileStoreTest, NewFileWrittenInTheSavedFormAndReadBack)
     info.writeColor = true;
     info.date = QStringLiteral("-");
     info.time = QStringLiteral("-");
-    send("DATA_ZEMISetSweepInfo", &info);
+    send(message::kDataZemiSetSweepInfo, &info);
 
     CSweepDataList points;
     points.name = transaction;
     points.AddTail(tagSWEEPDATA_DATA{{}, 1000, {1.5, 0.25, 0, -10, 20.5, 3}});
     points.AddTail(tagSWEEPDATA_DATA{{}, 2000000, {1, 1, 1, 0, 0, 0}});
-    send("DATA_ZEMISetSweepData", &points);
+    send(message::kDataZemiSetSweepData, &points);
     end(transaction);
     ASSERT_TRUE(commit(fileId));
 
@@ -104,19 +106,19 @@ TEST_F(FileStoreTest, NewFileWrittenInTheSavedFormAndReadBack)
     ASSERT_FALSE(reopened.isEmpty());
     transaction = beginOnFirstRecord(reopened);
     tagSWEEPIDENT_DATA first = sweepData(transaction);
-    send("DATA_ZEMIGetFirstSweep", &first);
+    send(message::kDataZemiGetFirstSweep, &first);
     ASSERT_TRUE(first.found);
     EXPECT_EQ(first.ident, sweep.ident);
     tagSWEEPINFO_DATA readInfo;
     readInfo.transaction = transaction;
     readInfo.width = 7;
-    send("DATA_ZEMIGetSweepInfo", &readInfo);
+    send(message::kDataZemiGetSweepInfo, &readInfo);
     EXPECT_EQ(readInfo.name, QStringLiteral("S1"));
     EXPECT_EQ(readInfo.color, 0x563412u);
     EXPECT_EQ(readInfo.width, -1);
     CSweepDataList readPoints;
     readPoints.name = transaction;
-    send("DATA_ZEMIGetSweepData", &readPoints);
+    send(message::kDataZemiGetSweepData, &readPoints);
     ASSERT_EQ(readPoints.GetCount(), 2);
     EXPECT_EQ(readPoints.GetTail()->frequency, 2e6);
     EXPECT_EQ(readPoints.GetHead()->values[3], -10);
@@ -144,11 +146,11 @@ TEST_F(FileStoreTest, HandMadeFileKeepsWhatNoHandlerReadsAndSavesStably)
 
     const QString transaction = beginOnFirstRecord(fileId);
     tagSWEEPIDENT_DATA sweep = sweepData(transaction, QStringLiteral("A"));
-    send("DATA_ZEMIFindSweep", &sweep);
+    send(message::kDataZemiFindSweep, &sweep);
     ASSERT_TRUE(sweep.found);
     tagSWEEPINFO_DATA info;
     info.transaction = transaction;
-    send("DATA_ZEMIGetSweepInfo", &info);
+    send(message::kDataZemiGetSweepInfo, &info);
     EXPECT_EQ(info.name, QStringLiteral("   "));
     end(transaction);
 
@@ -219,25 +221,25 @@ TEST_F(FileStoreTest, LargeFileReadWrittenBackAndCommittedKeepsItsBytes)
     const QString transaction = beginOnFirstRecord(fileId);
     tagSWEEPIDENT_DATA sweep = sweepData(transaction);
     int sweeps = 0;
-    for (send("DATA_ZEMIGetFirstSweep", &sweep); sweep.found; send("DATA_ZEMIGetNextSweep", &sweep)) {
+    for (send(message::kDataZemiGetFirstSweep, &sweep); sweep.found; send(message::kDataZemiGetNextSweep, &sweep)) {
         ++sweeps;
         tagSWEEPINFO_DATA info;
         info.transaction = transaction;
-        send("DATA_ZEMIGetSweepInfo", &info);
+        send(message::kDataZemiGetSweepInfo, &info);
         info.writeColor = true;
         info.writeWidth = true;
-        send("DATA_ZEMISetSweepInfo", &info);
+        send(message::kDataZemiSetSweepInfo, &info);
         CSweepBandList bands;
         bands.name = transaction;
-        send("DATA_ZEMIGetSweepBands", &bands);
+        send(message::kDataZemiGetSweepBands, &bands);
         ASSERT_EQ(bands.GetCount(), 2);
-        send("DATA_ZEMISetSweepBands", &bands);
+        send(message::kDataZemiSetSweepBands, &bands);
         CSweepDataList points;
         points.name = transaction;
-        send("DATA_ZEMIGetSweepData", &points);
+        send(message::kDataZemiGetSweepData, &points);
         ASSERT_EQ(points.GetCount(), 2000);
         ASSERT_FALSE(points.damaged);
-        send("DATA_ZEMISetSweepData", &points);
+        send(message::kDataZemiSetSweepData, &points);
     }
     end(transaction);
     EXPECT_EQ(sweeps, 20);
@@ -254,30 +256,30 @@ TEST_F(FileStoreTest, OpenRegistersUnderTheGivenOrANewId)
 
     tagFILE_DATA file;
     file.path = source;
-    send("DATA_OpenFile", &file);
+    send(message::kDataOpenFile, &file);
     EXPECT_TRUE(file.ok);
     EXPECT_EQ(file.fileId.size(), 36);
 
     EXPECT_EQ(open(source, QStringLiteral("mine")), QStringLiteral("mine"));
     tagFILE_DATA query;
     query.fileId = QStringLiteral("mine");
-    send("DATA_QueryFile", &query);
+    send(message::kDataQueryFile, &query);
     EXPECT_EQ(query.path, source);
 
     // A given path is the answer, whatever the id.
     query.path = QStringLiteral("given");
     query.fileId = QStringLiteral("unknown");
-    send("DATA_QueryFile", &query);
+    send(message::kDataQueryFile, &query);
     EXPECT_EQ(query.path, QStringLiteral("given"));
     query.path.clear();
-    send("DATA_QueryFile", &query);
+    send(message::kDataQueryFile, &query);
     EXPECT_TRUE(query.path.isEmpty());
 
     // Create on a path that does not exist: an empty document, nothing written.
     tagFILE_DATA created;
     created.path = path(QStringLiteral("none.zemi"));
     created.create = true;
-    send("DATA_OpenFile", &created);
+    send(message::kDataOpenFile, &created);
     EXPECT_TRUE(created.ok);
     EXPECT_FALSE(QFile::exists(created.path));
     ASSERT_TRUE(commit(created.fileId));
@@ -307,14 +309,14 @@ TEST_F(FileStoreTest, BadFilesAreNotRegistered)
         tagFILE_DATA file;
         file.path = write(QStringLiteral("bad.zemi"), bad.bytes);
         file.fileId = QStringLiteral("bad");
-        send("DATA_OpenFile", &file);
+        send(message::kDataOpenFile, &file);
         EXPECT_FALSE(file.ok);
         EXPECT_TRUE(begin(QStringLiteral("bad")).isEmpty());
     }
 
     tagFILE_DATA missing;
     missing.path = path(QStringLiteral("missing.zemi"));
-    send("DATA_OpenFile", &missing);
+    send(message::kDataOpenFile, &missing);
     EXPECT_FALSE(missing.ok);
     // The new id comes back even though the open failed.
     EXPECT_FALSE(missing.fileId.isEmpty());
@@ -347,7 +349,7 @@ TEST_F(FileStoreTest, EntitiesOfADoctypeAreNotExpanded)
     tagCUSTOM_DATA custom;
     custom.transaction = begin(fileId);
     custom.key = QStringLiteral("TempDataFile");
-    send("DATA_ZEMIGetCustomData", &custom);
+    send(message::kDataZemiGetCustomData, &custom);
     ASSERT_TRUE(custom.done);
     EXPECT_EQ(custom.value, QStringLiteral("&big;"));
 }
@@ -361,35 +363,35 @@ TEST_F(FileStoreTest, TransactionsShareTheDocumentButNotTheirCursors)
 
     tagTRANSACTION_DATA unknown;
     unknown.fileId = QStringLiteral("unknown");
-    send("DATA_BeginTransaction", &unknown);
+    send(message::kDataBeginTransaction, &unknown);
     EXPECT_TRUE(unknown.transaction.isEmpty());
 
     const QString first = beginOnFirstRecord(fileId);
     const QString second = beginOnFirstRecord(fileId);
     EXPECT_NE(first, second);
     tagRECORD_DATA next = recordData(first);
-    send("DATA_ZEMIGetNextRecord", &next);
+    send(message::kDataZemiGetNextRecord, &next);
     EXPECT_EQ(next.date, QStringLiteral("2022-01-01"));
 
     // The second transaction's cursor stayed on the first record, and sees the first's sweep.
     tagSWEEPIDENT_DATA added = sweepData(first, QStringLiteral("X"), QStringLiteral("new"));
-    send("DATA_ZEMIAddSweep", &added);
+    send(message::kDataZemiAddSweep, &added);
     tagSWEEPIDENT_DATA found = sweepData(second, QStringLiteral("X"));
-    send("DATA_ZEMIFindSweep", &found);
+    send(message::kDataZemiFindSweep, &found);
     EXPECT_FALSE(found.found);
     tagRECORD_DATA secondNext = recordData(second);
-    send("DATA_ZEMIGetNextRecord", &secondNext);
-    send("DATA_ZEMIFindSweep", &found);
+    send(message::kDataZemiGetNextRecord, &secondNext);
+    send(message::kDataZemiFindSweep, &found);
     EXPECT_TRUE(found.found);
 
     // The record itself, or the id text alone, ends a transaction; the second end finds nothing.
     tagTRANSACTION_DATA ending{first, fileId};
-    send("DATA_EndTransaction", &ending);
+    send(message::kDataEndTransaction, &ending);
     EXPECT_TRUE(ending.transaction.isEmpty());
-    send("DATA_EndTransaction", &ending);
+    send(message::kDataEndTransaction, &ending);
     EXPECT_TRUE(ending.transaction.isEmpty());
     tagRECORD_DATA gone = recordData(first);
-    send("DATA_ZEMIGetFirstRecord", &gone);
+    send(message::kDataZemiGetFirstRecord, &gone);
     EXPECT_FALSE(gone.found);
 }
 
@@ -405,13 +407,13 @@ TEST_F(FileStoreTest, ClosingAFileEndsItsTransactions)
 
     const auto expectStale = [&] {
         tagRECORD_DATA record = recordData(transaction);
-        send("DATA_ZEMIGetFirstRecord", &record);
+        send(message::kDataZemiGetFirstRecord, &record);
         EXPECT_FALSE(record.found);
         tagCUSTOM_DATA custom;
         custom.transaction = transaction;
         custom.key = QStringLiteral("Key");
         custom.value = QStringLiteral("value");
-        send("DATA_ZEMISetCustomData", &custom);
+        send(message::kDataZemiSetCustomData, &custom);
         EXPECT_FALSE(custom.done);
     };
     expectStale();
@@ -422,7 +424,7 @@ TEST_F(FileStoreTest, ClosingAFileEndsItsTransactions)
     const QString before = beginOnFirstRecord(fileId);
     ASSERT_EQ(open(source, fileId), fileId);
     tagRECORD_DATA record = recordData(before);
-    send("DATA_ZEMIGetFirstRecord", &record);
+    send(message::kDataZemiGetFirstRecord, &record);
     EXPECT_FALSE(record.found);
 }
 
@@ -435,7 +437,7 @@ TEST_F(FileStoreTest, CommitToAnotherPathKeepsTheStoredPath)
     custom.transaction = begin(fileId);
     custom.key = QStringLiteral("Mark");
     custom.value = QStringLiteral("1");
-    send("DATA_ZEMISetCustomData", &custom);
+    send(message::kDataZemiSetCustomData, &custom);
 
     const QString copy = path(QStringLiteral("copy.zemi"));
     ASSERT_TRUE(commit(fileId, copy));
@@ -455,7 +457,7 @@ TEST_F(FileStoreTest, CommitOfADocumentRegisteredUnderItsPathWritesNothing)
     custom.transaction = begin(source);
     custom.key = QStringLiteral("Mark");
     custom.value = QStringLiteral("1");
-    send("DATA_ZEMISetCustomData", &custom);
+    send(message::kDataZemiSetCustomData, &custom);
 
     EXPECT_FALSE(commit(source));
     EXPECT_EQ(read(source), original);
@@ -464,7 +466,7 @@ TEST_F(FileStoreTest, CommitOfADocumentRegisteredUnderItsPathWritesNothing)
 
 TEST_F(FileStoreTest, CommitWithoutPayloadOrFileIsReported)
 {
-    send("DATA_CommitFile", nullptr);
+    send(message::kDataCommitFile, nullptr);
     EXPECT_FALSE(commit(QStringLiteral("unknown")));
 
     const auto asked = prompts->asked();
@@ -499,7 +501,7 @@ TEST_F(FileStoreTest, CommitBeyondTheFileSizeLimitKeepsTheOldFile)
     custom.transaction = begin(fileId);
     custom.key = QStringLiteral("Grown");
     custom.value = QString(4096, u'x');
-    send("DATA_ZEMISetCustomData", &custom);
+    send(message::kDataZemiSetCustomData, &custom);
 
     rlimit previous{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
@@ -531,7 +533,7 @@ TEST_F(FileStoreTest, ReadOnlyFileIsOfferedWriteEnableAndRefusedWhenKept)
     file.path = source;
     file.askWriteEnable = true;
     prompts->answer(platform::prompt::AnswerNo);
-    send("DATA_OpenFile", &file);
+    send(message::kDataOpenFile, &file);
     ASSERT_TRUE(file.ok);
     EXPECT_EQ(modeOf(source), writable & ~S_IWUSR);
 
@@ -539,7 +541,7 @@ TEST_F(FileStoreTest, ReadOnlyFileIsOfferedWriteEnableAndRefusedWhenKept)
     custom.transaction = begin(file.fileId);
     custom.key = QStringLiteral("Mark");
     custom.value = QStringLiteral("1");
-    send("DATA_ZEMISetCustomData", &custom);
+    send(message::kDataZemiSetCustomData, &custom);
     EXPECT_FALSE(commit(file.fileId));
     EXPECT_EQ(read(source), original);
 
@@ -557,7 +559,7 @@ TEST_F(FileStoreTest, ReadOnlyFileIsOfferedWriteEnableAndRefusedWhenKept)
     EXPECT_FALSE(open(source).isEmpty());
     EXPECT_EQ(prompts->asked().size(), 2);
     prompts->answer(platform::prompt::AnswerYes);
-    send("DATA_OpenFile", &file);
+    send(message::kDataOpenFile, &file);
     EXPECT_EQ(modeOf(source), writable);
     EXPECT_TRUE(commit(file.fileId));
 }
@@ -572,7 +574,7 @@ TEST_F(FileStoreTest, StoreReportsBusyWhileOpening)
     tagFILE_DATA file;
     file.path = source;
     file.askWriteEnable = true;
-    send("DATA_OpenFile", &file);
+    send(message::kDataOpenFile, &file);
     platform::installPromptService(previous);
 
     EXPECT_TRUE(file.ok);
@@ -581,8 +583,8 @@ TEST_F(FileStoreTest, StoreReportsBusyWhileOpening)
     EXPECT_FALSE(probe->closing.cancel);
     bool working = false;
     tagCLOSEAPP_DATA closing;
-    send("ZEMI_Working", &working);
-    send("ZEMI_CloseApplication", &closing);
+    send(message::kZemiWorking, &working);
+    send(message::kZemiCloseApplication, &closing);
     EXPECT_FALSE(working);
     EXPECT_FALSE(closing.busy);
 }

@@ -5,6 +5,7 @@
 
 #include "common/bus/ZEMISend.h"
 #include "common/ui/ZEMIWaitDialog.h"
+#include "common/messages/ZemiMessages.h"
 #include "config/ZemiConfig.h"
 #include "platform/Prompt.h"
 #include "testing/BusRig.h"
@@ -79,13 +80,13 @@ private:
     void OnGetMainDialog(IZEMIDataItem* item) { *static_cast<QObject**>(item->GetData()) = this; }
     void OnDisconnect(IZEMIDataItem*)
     {
-        note(QStringLiteral("ZEMI_Disconnect"));
+        note(QString::fromLatin1(message::kZemiDisconnect));
         if (reconnectThrough != nullptr)
             reconnectThrough->CloseDataCommunication();
     }
     void OnConnect(IZEMIDataItem*)
     {
-        note(QStringLiteral("ZEMI_Connect"));
+        note(QString::fromLatin1(message::kZemiConnect));
         if (reconnectThrough != nullptr)
             reconnectThrough->CreateDataCommunication(1, nullptr);
     }
@@ -93,9 +94,9 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(MainWindowStandIn)
-    ZEMI_ON_MESSAGE("ZEMI_GetMainDialog", 0, OnGetMainDialog)
-    ZEMI_ON_MESSAGE("ZEMI_Disconnect", 0, OnDisconnect)
-    ZEMI_ON_MESSAGE("ZEMI_Connect", 0, OnConnect)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kZemiDisconnect, 0, OnDisconnect)
+    ZEMI_ON_MESSAGE(message::kZemiConnect, 0, OnConnect)
 ZEMI_END_SUBMAP()
 
 // What the loader must have received for the lines: the escape once, then each line twice (the
@@ -177,7 +178,7 @@ protected:
     static void requestUpload(const QString& path)
     {
         QString data = path;
-        ZEMISendMessage("ZEMI_UploadFW", &data);
+        ZEMISendMessage(message::kZemiUploadFW, &data);
     }
 
     QStringList promptTexts() const
@@ -263,7 +264,7 @@ TEST_F(FirmwareUploadTest, UploadsEachLineOnceAsARecordAndReconnects)
         EXPECT_EQ(m_sim.loaderInput(), expectedLoaderInput(test.lines));
         EXPECT_EQ(m_sim.records(), test.lines);
         // Both reached the main window on its own thread before the handler returned.
-        ASSERT_EQ(m_mainWindow->names(), (QStringList{"ZEMI_Disconnect", "ZEMI_Connect"}));
+        ASSERT_EQ(m_mainWindow->names(), (QStringList{message::kZemiDisconnect, message::kZemiConnect}));
         EXPECT_TRUE(m_mainWindow->heard[0].onMainThread);
         EXPECT_TRUE(m_mainWindow->heard[1].onMainThread);
         EXPECT_FALSE(dialogShown());
@@ -329,7 +330,7 @@ TEST_F(FirmwareUploadTest, InstrumentFailuresEndTheUploadAsTheyMust)
         EXPECT_EQ(m_waitTexts, test.waitTexts);
         EXPECT_EQ(m_sim.loaderInput(), test.loaderInput);
         EXPECT_EQ(m_sim.records(), test.records);
-        const QStringList reconnection = {"ZEMI_Disconnect", "ZEMI_Connect"};
+        const QStringList reconnection = {message::kZemiDisconnect, message::kZemiConnect};
         EXPECT_EQ(m_mainWindow->names(), test.reconnects ? reconnection : QStringList());
         EXPECT_FALSE(dialogShown());
     }
@@ -396,7 +397,7 @@ TEST_F(FirmwareUploadTest, RequestsThatStartNoUpload)
         QString path;
         switch (test.request) {
         case Request::NoPayload:
-            ZEMISendMessage("ZEMI_UploadFW", nullptr);
+            ZEMISendMessage(message::kZemiUploadFW, nullptr);
             break;
         case Request::Firmware:
             path = firmware;
@@ -443,7 +444,7 @@ TEST_F(FirmwareUploadTest, SecondRequestDuringAnUploadIsRefusedWithoutAQuestion)
     EXPECT_EQ(m_waitTexts.count(kRestart), 1);
     EXPECT_EQ(m_waitTexts.constLast(), kCompleted);
     EXPECT_EQ(m_sim.loaderInput(), expectedLoaderInput(lines));
-    EXPECT_EQ(m_mainWindow->names(), (QStringList{"ZEMI_Disconnect", "ZEMI_Connect"}));
+    EXPECT_EQ(m_mainWindow->names(), (QStringList{message::kZemiDisconnect, message::kZemiConnect}));
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QtCore/QString>
+
+class QWidget;
+
+// Payloads of the bus's own error reply and of the main window's questions.
+
+// Payload of an error reply (kind 2): the refused message and a code.
+struct tagERROR_DATA
+{
+    QString name;
+    int code = 0;
+};
+
+// "ZEMI_GetSubDlgItem": the main window fills in its child control with the id.
+struct tagSUBDLGITEM_DATA
+{
+    int controlId = 0;
+    QWidget* window = nullptr;
+};
