@@ -256,6 +256,7 @@ QString CZEMICommBase::Query(const QString& text, int milliseconds)
         sequence = ++m_exchange.lastSequence;
         m_exchange.pendingQuery = text;
         m_exchange.querySequence = sequence;
+        m_exchange.answerDue = false;
     }
     const bool acked = SendCommand(text, command::kQueryTimeout);
 
@@ -271,6 +272,7 @@ QString CZEMICommBase::Query(const QString& text, int milliseconds)
     if (m_exchange.querySequence == sequence) {
         m_exchange.querySequence = 0;
         m_exchange.pendingQuery.clear();
+        m_exchange.answerDue = false;
     }
     return answer;
 }
@@ -417,15 +419,18 @@ CZEMICommBase::LineKind CZEMICommBase::ClassifyLine(const QString& line)
         std::lock_guard lock(m_exchange.mutex);
         if (m_exchange.ackSequence != 0 && line.contains(QLatin1String(command::kAckMarker))
             && line.contains(m_exchange.pendingAck)) {
-            // Consumed at once: the next line already meets the cleared state.
+            // Consumed at once: the next line already meets the cleared state, and the answer
+            // of an acknowledged query is due with it.
             ackSequence = m_exchange.ackSequence;
+            m_exchange.answerDue = m_exchange.querySequence != 0 && m_exchange.pendingQuery == m_exchange.pendingAck;
             m_exchange.ackSequence = 0;
             m_exchange.pendingAck.clear();
-        } else if (m_exchange.querySequence != 0) {
+        } else if (m_exchange.answerDue) {
             m_exchange.answer = line;
             m_exchange.answerSequence = m_exchange.querySequence;
             m_exchange.querySequence = 0;
             m_exchange.pendingQuery.clear();
+            m_exchange.answerDue = false;
             m_exchange.answered.notify_all();
             return LineKind::Answer;
         } else {

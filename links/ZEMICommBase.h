@@ -119,7 +119,9 @@ private:
     // The hand-over between senders and the reading thread, and everything they share. A sender
     // arms its pending text with a new sequence number; the reading thread consumes the pending
     // text on the first matching line and records that sequence as answered, so a sender that
-    // gave up can never be satisfied by a line meant for it later, nor a later sender by it.
+    // gave up can never be satisfied by a line meant for it later, nor a later sender by it. A
+    // query's answer is the first line after the query's acknowledgement: a line that comes
+    // before it (a stray line, the late answer of a query that gave up) answers nothing.
     struct Exchange
     {
         std::mutex mutex;
@@ -132,6 +134,8 @@ private:
 
         QString pendingQuery;
         quint64 querySequence = 0;
+        // The pending query has been acknowledged; the next line is its answer.
+        bool answerDue = false;
         quint64 answerSequence = 0;
         QString answer;
 

@@ -253,6 +253,33 @@ TEST_F(LinkLines, AnAcknowledgementThatCameTooLateSatisfiesNoLaterCommand)
     EXPECT_GT(lateAcks, 0);
 }
 
+TEST_F(LinkLines, AQueryIsAnsweredOnlyByTheLineAfterItsAcknowledgement)
+{
+    LinkPtr link = connectLink();
+    // A line that comes in while the query goes out (a stray line, the late answer of a query
+    // that gave up) is handled whole before the instrument has the query.
+    const auto lineBefore = [&](const char* query, const QString& stray) {
+        link->beforeLineWritten = [&, query, stray](const QString& text) {
+            if (!text.startsWith(QLatin1String(query)))
+                return;
+            m_sim.send(stray.toLatin1() + '\n');
+            EXPECT_TRUE(link->waitHandled(stray, 10000));
+        };
+    };
+
+    lineBefore("VER:HW?", QStringLiteral("late"));
+    EXPECT_EQ(link->Query(QStringLiteral("VER:HW?"), 2000), "H1");
+
+    // While receiving, such a line is data, and the count still comes from its own line.
+    link->setReceiving(true);
+    lineBefore("DATA:COUNT?", QStringLiteral("1,2,3,4,5,6,7,"));
+    EXPECT_EQ(link->Query(QStringLiteral("DATA:COUNT?"), 2000), "0");
+    link->beforeLineWritten = nullptr;
+    flushLines(*link);
+    EXPECT_EQ(m_notify.dataLines(), QStringList{"1,2,3,4,5,6,7,"});
+    EXPECT_EQ(m_notify.ackLines(), QStringList{"#ACK#DATA:COUNT?"});
+}
+
 TEST_F(LinkLines, RawLinesAndBytesReachThePortAsTheyAre)
 {
     LinkPtr link = connectLink();

@@ -10,6 +10,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <chrono>
+
 namespace link_tests {
 
 // --- WaitTextRecorder ------------------------------------------------------------------------
@@ -89,6 +91,28 @@ int NotifyWindow::endsOfData() const
 {
     return static_cast<int>(std::count_if(notifications.begin(), notifications.end(),
                                           [](const Notification& n) { return n.message == WM_LASTDATALINE; }));
+}
+
+// --- TestLink --------------------------------------------------------------------------------
+
+void TestLink::HandleReceivedLine(int index)
+{
+    m_handling.reset();
+    CZEMICommRS232::HandleReceivedLine(index);
+    if (!m_handling)
+        return;
+    {
+        std::lock_guard lock(m_handledMutex);
+        m_handled.append(*m_handling);
+    }
+    m_lineHandled.notify_all();
+}
+
+bool TestLink::waitHandled(const QString& line, int milliseconds)
+{
+    std::unique_lock lock(m_handledMutex);
+    return m_lineHandled.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                                  [&] { return m_handled.removeOne(line); });
 }
 
 // --- helpers ---------------------------------------------------------------------------------
@@ -171,14 +195,12 @@ void LinkTest::expectReceived(const QString& line)
 
 void LinkTest::flushLines(TestLink& link)
 {
-    // The link classifies lines in order, so once the marker's waiter is set every earlier line
-    // has been posted; delivering the posted events then shows them all.
+    // The link handles lines in order, so once the marker is handled whole every earlier line
+    // has been posted, and the marker can meet no later command; delivering the posted events
+    // then shows them all.
     const QString marker = QStringLiteral("--marker--");
-    platform::Event* seen = link.CreateWaitEvent(marker);
-    ASSERT_NE(seen, nullptr);
     m_sim.send(marker.toLatin1() + '\n');
-    EXPECT_TRUE(seen->wait(10000));
-    link.DeleteWaitEvent(seen);
+    EXPECT_TRUE(link.waitHandled(marker, 10000));
     QCoreApplication::sendPostedEvents(&m_notify);
     m_notify.notifications.removeIf([&](const NotifyWindow::Notification& n) { return n.line == marker; });
 }

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include <ostream>
 
@@ -82,9 +84,33 @@ public:
             beforeAckPosted(line);
         return CZEMICommRS232::PostAckLine(line);
     }
+    // Runs on the command thread before it writes a line.
+    std::function<void(const QString&)> beforeLineWritten;
+    int WriteLine(const QString& text, int milliseconds) override
+    {
+        if (beforeLineWritten)
+            beforeLineWritten(text);
+        return CZEMICommRS232::WriteLine(text, milliseconds);
+    }
+    bool PreprocessLine(const QString& line) override
+    {
+        m_handling = line;
+        return CZEMICommRS232::PreprocessLine(line);
+    }
+    void HandleReceivedLine(int index) override;
+    // Waits until the reading thread has handled a line equal to `line` whole (classified it and
+    // posted what it posts), and forgets that line; true when it has.
+    bool waitHandled(const QString& line, int milliseconds);
     bool receiving() const { return m_receiving; }
     unsigned dataTimeout() const { return m_dataTimeout; }
     int expectedPoints() const { return m_expectedPoints; }
+
+private:
+    // Reading thread only.
+    std::optional<QString> m_handling;
+    std::mutex m_handledMutex;
+    std::condition_variable m_lineHandled;
+    QStringList m_handled;
 };
 
 struct DeleteLink

@@ -5,16 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
 namespace {
 
-void recordThread(void* thread, void* second, void*)
+void recordThread(void* thread, void*, void*)
 {
     *static_cast<QThread**>(thread) = QThread::currentThread();
-    if (second != nullptr)
-        std::this_thread::sleep_for(std::chrono::milliseconds(*static_cast<int*>(second)));
 }
 
 void throwing(void*, void*, void*)
@@ -36,16 +36,27 @@ TEST(ThreadedFunc, RunsOnAnotherThreadAndReturnsWhenDone)
 
 TEST(ThreadedFunc, CallerKeepsPumpingWhileTheWorkerRuns)
 {
-    bool posted = false;
+    std::atomic<bool> posted{false};
     QTimer::singleShot(0, [&] { posted = true; });
-    int ticks = 0;
+    std::atomic<int> ticks{0};
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(5);
 
-    QThread* ran = nullptr;
-    int pause = 60;
-    EXPECT_TRUE(ZEMICreateThreadedFunc(&recordThread, &ran, &pause, nullptr));
+    // The worker runs until the caller has delivered the posted call and a few timer ticks, which
+    // only a caller that pumps while it waits can do; it gives up after a long time.
+    struct Pumped
+    {
+        std::atomic<bool>& posted;
+        std::atomic<int>& ticks;
+    } pumped{posted, ticks};
+    const auto untilPumped = [](void* seen, void*, void*) {
+        const auto& pumped = *static_cast<Pumped*>(seen);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!(pumped.posted && pumped.ticks > 3) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    EXPECT_TRUE(ZEMICreateThreadedFunc(untilPumped, &pumped, nullptr, nullptr));
     EXPECT_TRUE(posted);
     EXPECT_GT(ticks, 3);
 }

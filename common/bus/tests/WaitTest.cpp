@@ -62,13 +62,18 @@ TEST(PumpingWait, TimesOutWithoutTheEvent)
 TEST(PumpingWait, WorksOnAThreadWithoutEventLoop)
 {
     Event event;
+    Event firstWaitOver(Event::Reset::Manual);
     bool early = true;
     bool signalled = false;
     std::thread waiter([&] {
         early = ZEMIWaitForSingleEvent(&event, 20);
+        firstWaitOver.set();
         signalled = ZEMIWaitForSingleEvent(&event, 5000);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Set only once the short wait is over, however late the waiter started, so that it can only
+    // have timed out; the long wait is then most likely under way.
+    EXPECT_TRUE(firstWaitOver.wait(10000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     event.set();
     waiter.join();
     EXPECT_FALSE(early);

@@ -133,7 +133,11 @@ std::vector<int> stepDelays(CZmPicture& picture, int steps)
 {
     auto* timer = picture.findChild<QTimer*>();
     std::vector<int> delays;
-    QObject::connect(timer, &QTimer::timeout, &picture, [&] { delays.push_back(timer->interval()); });
+    QObject::connect(timer, &QTimer::timeout, &picture, [&] {
+        // One pass of the events may bring more than one step.
+        if (int(delays.size()) < steps)
+            delays.push_back(timer->interval());
+    });
     picture.Draw();
     delays.push_back(timer->interval());
     const QDeadlineTimer deadline(30000);
@@ -160,7 +164,12 @@ std::vector<QImage> shownSteps(CZmPicture& picture, std::size_t steps)
     auto* timer = picture.findChild<QTimer*>();
     std::vector<QImage> shownImages;
     const QMetaObject::Connection connection =
-        QObject::connect(timer, &QTimer::timeout, &picture, [&] { shownImages.push_back(shown(picture)); });
+        QObject::connect(timer, &QTimer::timeout, &picture, [&] {
+            // The animation goes on until it is stopped, and one pass of the events may bring
+            // more than one step.
+            if (shownImages.size() < steps)
+                shownImages.push_back(shown(picture));
+        });
     picture.Draw();
     shownImages.push_back(shown(picture));
     const QDeadlineTimer deadline(30000);
@@ -299,7 +308,10 @@ TEST(Picture, DisposalAndTheWrapUseTheBackgroundColour)
     EXPECT_EQ(picture.GetBkColor(), QColor(Palette[Red]));
     auto* timer = picture.findChild<QTimer*>();
     std::vector<QImage> steps;
-    QObject::connect(timer, &QTimer::timeout, &picture, [&] { steps.push_back(shown(picture)); });
+    QObject::connect(timer, &QTimer::timeout, &picture, [&] {
+        if (steps.size() < 3)
+            steps.push_back(shown(picture));
+    });
     EXPECT_FALSE(picture.Draw());
     steps.push_back(shown(picture));
     const QDeadlineTimer deadline(30000);

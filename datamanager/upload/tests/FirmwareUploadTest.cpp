@@ -338,12 +338,18 @@ TEST_F(FirmwareUploadTest, InstrumentFailuresEndTheUploadAsTheyMust)
 
 TEST_F(FirmwareUploadTest, LostPortEndsTheUploadWithoutReconnection)
 {
-    const QStringList five = firmwareLines(5);
+    QStringList five = firmwareLines(5);
+    // The third record is longer than the line's buffers hold: it cannot be written before the
+    // instrument has read the first two, and the instrument hangs up once it has. So the port
+    // goes in the middle of the third record however fast either side runs.
+    five[2] = QStringLiteral("S1") + QString(256 * 1024, QLatin1Char('A'));
     m_loader.dropAfterRecords = 2;
     connect();
     m_prompt->answer(prompt::AnswerYes);
 
+    testing::internal::CaptureStdout();
     requestUpload(writeFirmware(five.join(QLatin1Char('\n')).toLatin1()));
+    testing::internal::GetCapturedStdout();
 
     const auto asked = m_prompt->asked();
     ASSERT_EQ(asked.size(), 2);
@@ -353,9 +359,8 @@ TEST_F(FirmwareUploadTest, LostPortEndsTheUploadWithoutReconnection)
     // The second copy of the second record may still have reached the port before it went.
     ASSERT_GE(m_waitTexts.size(), 4);
     EXPECT_EQ(m_waitTexts.mid(0, 4), (QStringList{kRestart, kRebootDetected, progress(20), progress(40)}));
-    // The port goes when the instrument has read its second record; a record or two more may
-    // still be written into the line's buffer before then, so only the end is certain.
     EXPECT_FALSE(m_waitTexts.contains(kCompleted));
+    EXPECT_FALSE(m_waitTexts.contains(progress(80)));
     EXPECT_TRUE(m_mainWindow->heard.isEmpty());
     EXPECT_FALSE(dialogShown());
 }
