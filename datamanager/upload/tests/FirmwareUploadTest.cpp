@@ -53,7 +53,8 @@ QString progress(int percent)
 }
 
 // The main window's part in an upload: it owns the wait dialog, and on "ZEMI_Disconnect" and
-// "ZEMI_Connect" it closes the link and connects anew when it is given the data manager.
+// "ZEMI_Connect" it closes the link and connects anew, at the link's real time-outs, when it is
+// given the data manager.
 class MainWindowStandIn : public DataClientWindow<QWidget>
 {
     ZEMI_DECLARE_SUBMAP(MainWindowStandIn)
@@ -87,8 +88,10 @@ private:
     void OnConnect(IZEMIDataItem*)
     {
         note(QString::fromLatin1(message::kZemiConnect));
-        if (reconnectThrough != nullptr)
+        if (reconnectThrough != nullptr) {
+            testing_kit::ScopedTimeScale realTimeouts(1.0);
             reconnectThrough->CreateDataCommunication(1, nullptr);
+        }
     }
     void note(const QString& name) { heard.append({name, QThread::currentThread() == qApp->thread()}); }
 };
@@ -157,9 +160,13 @@ protected:
         SetSession(QString());
     }
 
+    // Connects at the link's real time-outs: scaled, the reset's 200 ms and the handshake's 100 ms
+    // run out on a loaded machine, and after a failed connect the data manager asks for the port
+    // in its dialog, which no one answers here.
     void connect()
     {
         SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), m_sim.portPath());
+        testing_kit::ScopedTimeScale realTimeouts(1.0);
         ASSERT_TRUE(dm->CreateDataCommunication(1, nullptr));
         // The link shows its own texts while it connects.
         m_waitTexts.clear();
