@@ -7,6 +7,20 @@
 
 namespace platform {
 
+namespace {
+
+// Tells the processor that this is a busy loop: the other hardware thread of the core runs on.
+void relaxProcessor()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
+} // namespace
+
 Event::Event(Reset mode, bool initiallySet)
     : m_mode(mode)
     , m_signalled(initiallySet)
@@ -45,6 +59,19 @@ bool Event::wait(int milliseconds)
     if (m_mode == Reset::Auto)
         m_signalled = false;
     return true;
+}
+
+bool Event::waitSpinning(std::chrono::nanoseconds span)
+{
+    const auto deadline = std::chrono::steady_clock::now() + span;
+    do {
+        for (int i = 0; i < 64; ++i) {
+            if (tryWait())
+                return true;
+            relaxProcessor();
+        }
+    } while (std::chrono::steady_clock::now() < deadline);
+    return tryWait();
 }
 
 bool Event::isSet() const

@@ -2,6 +2,7 @@
 
 #include <QtCore/QtGlobal>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -31,6 +32,10 @@ public:
     // is consumed by a successful wait.
     bool wait(int milliseconds = -1);
     bool tryWait() { return wait(0); }
+    // Looks at the event over and over, without a system call, for up to `span`; true when
+    // signalled (consumed as by wait). For a hand-over whose answer usually comes within
+    // microseconds: a blocking wait costs two thread switches more than that.
+    bool waitSpinning(std::chrono::nanoseconds span);
     // True when signalled; never consumes.
     bool isSet() const;
 

@@ -22,6 +22,9 @@ const QString kInitialize = QString::fromLatin1(message::kZemiInitialize);
 // A cross-thread sender waits this long for the receiver to take the item, then this long more.
 constexpr int kFirstReceiveWaitMs = 1000;
 constexpr int kSecondReceiveWaitMs = 60000;
+// Most handlers answer within this; looking without blocking for that long saves the sender's
+// two thread switches, which cost more than the dispatch itself.
+constexpr std::chrono::microseconds kAnswerSpin{50};
 
 long deliveredKind(int kind)
 {
@@ -142,7 +145,8 @@ long CZEMIComDataManager::SendAcrossThreads(CZEMIDataItem* item, QObject* window
     platform::postWindowMessage(window, WM_DATAITEM, reinterpret_cast<quintptr>(static_cast<IZEMIDataItem*>(item)),
                                 kind);
 
-    const bool finished = ZEMIWaitForSingleEvent(done.get(), platform::scaledMilliseconds(kFirstReceiveWaitMs))
+    const bool finished = done->waitSpinning(kAnswerSpin)
+                       || ZEMIWaitForSingleEvent(done.get(), platform::scaledMilliseconds(kFirstReceiveWaitMs))
                        || ZEMIWaitForSingleEvent(done.get(), platform::scaledMilliseconds(kSecondReceiveWaitMs));
     if (!finished && item->Cancel()) {
         // Given up: the sender's record is about to go, so the receiver will run no handler and

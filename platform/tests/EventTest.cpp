@@ -42,6 +42,18 @@ TEST(Event, WaitEndsWhenAnotherThreadSignals)
     signaller.join();
 }
 
+TEST(Event, SpinningWaitTakesASignalFromAnotherThreadOrGivesUp)
+{
+    Event event;
+    EXPECT_FALSE(event.waitSpinning(std::chrono::microseconds(200)));
+
+    std::thread signaller([&] { event.set(); });
+    // Long enough that only a missed signal could end it by the time limit.
+    EXPECT_TRUE(event.waitSpinning(std::chrono::seconds(30)));
+    signaller.join();
+    EXPECT_FALSE(event.isSet()) << "an auto-reset event is consumed by the wait that took it";
+}
+
 TEST(Event, SetWakesARegisteredBlockingPump)
 {
     Event event;
