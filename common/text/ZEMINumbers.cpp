@@ -1,24 +1,18 @@
 #include "common/text/ZEMINumbers.h"
 
+#include "platform/NumberText.h"
+
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <mutex>
 #include <optional>
 #include <string>
 
 namespace {
-
-// strtod under the "C" numeric conventions, whatever locale the process runs in.
-double parseLeadingNumber(const char* text)
-{
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
-    return strtod_l(text, nullptr, cLocale);
-}
 
 // The exact text of the C conversions %.Nf, %.Ne and %.Ng.
 std::string printC(double value, std::chars_format format, int precision)
@@ -68,12 +62,7 @@ QString withSeparator(const std::string& text, QChar separator)
 
 double strToFloat(const QString& text)
 {
-    qsizetype start = 0;
-    while (start < text.size() && text[start].isSpace())
-        ++start;
-    QByteArray bytes = text.mid(start).toUtf8();
-    bytes.replace(',', '.');
-    return parseLeadingNumber(bytes.constData());
+    return platform::readLeadingNumber(text);
 }
 
 double ZEMIParseFloatValue(const QString& text)
@@ -96,8 +85,10 @@ bool ZEMIIsNumber(const QString& text)
 QString ZEMIFormatValue2(double value, int exponentDigits, int decimals, bool exponentForm, bool stripZeros,
                          bool showPlusSign, QChar separator)
 {
-    if (decimals >= 0)
-        value = parseLeadingNumber(printC(value, std::chars_format::fixed, decimals).c_str());
+    if (decimals >= 0) {
+        const std::string rounded = printC(value, std::chars_format::fixed, decimals);
+        std::from_chars(rounded.data(), rounded.data() + rounded.size(), value);
+    }
 
     const bool scientific = exponentForm && !isWhole(value);
     const std::string printed =
