@@ -46,10 +46,16 @@ QSize CCustomButton::minimumSizeHint() const
 
 void CCustomButton::DrawItem(QPainter& painter, const QRect& rect, ButtonState state)
 {
+    DrawPlainButton(painter, rect, state, text());
+}
+
+void CCustomButton::DrawPlainButton(QPainter& painter, const QRect& rect, ButtonState state,
+                                    const QString& caption) const
+{
     QStyleOptionButton option;
     option.initFrom(this);
     option.rect = rect;
-    option.text = text();
+    option.text = caption;
     option.icon = icon();
     option.iconSize = iconSize();
     option.state &= ~(QStyle::State_Sunken | QStyle::State_On | QStyle::State_MouseOver);

@@ -37,6 +37,10 @@ public:
 protected:
     // Paints the whole button into rect (the client rectangle) for the given state.
     virtual void DrawItem(QPainter& painter, const QRect& rect, ButtonState state);
+    // The platform's push button with the given caption: the base drawing, for derived buttons
+    // that paint over it.
+    void DrawPlainButton(QPainter& painter, const QRect& rect, ButtonState state,
+                         const QString& caption) const;
 
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
