@@ -12,7 +12,7 @@
 
 namespace {
 
-std::optional<COLORREF> chooseWithDialog(COLORREF current, QWidget* parent)
+std::optional<COLORREF> chooseColourWithDialog(COLORREF current, QWidget* parent)
 {
     const QColor chosen = QColorDialog::getColor(controls::toQColor(current), parent);
     if (!chosen.isValid())
@@ -20,9 +20,9 @@ std::optional<COLORREF> chooseWithDialog(COLORREF current, QWidget* parent)
     return controls::fromQColor(chosen);
 }
 
-CColorButton::ColorChooser& currentChooser()
+CColorButton::ColorChooser& currentColourChooser()
 {
-    static CColorButton::ColorChooser chooser = chooseWithDialog;
+    static CColorButton::ColorChooser chooser = chooseColourWithDialog;
     return chooser;
 }
 
@@ -84,8 +84,8 @@ private:
 
 CColorButton::ColorChooser CColorButton::SetColorChooser(ColorChooser chooser)
 {
-    ColorChooser previous = std::move(currentChooser());
-    currentChooser() = chooser ? std::move(chooser) : ColorChooser(chooseWithDialog);
+    ColorChooser previous = std::move(currentColourChooser());
+    currentColourChooser() = chooser ? std::move(chooser) : ColorChooser(chooseColourWithDialog);
     return previous;
 }
 
@@ -220,7 +220,7 @@ QWidget* CColorButton::buildPalette(QMenu& menu)
 
 bool CColorButton::ChooseCustomColor()
 {
-    const ColorChooser chooser = currentChooser();
+    const ColorChooser chooser = currentColourChooser();
     const std::optional<COLORREF> chosen = chooser(m_colour, this);
     if (!chosen)
         return false;

@@ -7,7 +7,7 @@
 
 namespace {
 
-std::optional<QString> chooseWithDialog(QWidget* parent, const QString& title, const QString& start,
+std::optional<QString> chooseFileWithDialog(QWidget* parent, const QString& title, const QString& start,
                                         const QString& filter)
 {
     const QString path = QFileDialog::getOpenFileName(parent, title, start, filter);
@@ -16,9 +16,9 @@ std::optional<QString> chooseWithDialog(QWidget* parent, const QString& title, c
     return path;
 }
 
-CFileEditCtrl::FileChooser& currentChooser()
+CFileEditCtrl::FileChooser& currentFileChooser()
 {
-    static CFileEditCtrl::FileChooser chooser = chooseWithDialog;
+    static CFileEditCtrl::FileChooser chooser = chooseFileWithDialog;
     return chooser;
 }
 
@@ -44,8 +44,8 @@ QString dialogFilterOf(const QString& filter)
 
 CFileEditCtrl::FileChooser CFileEditCtrl::SetFileChooser(FileChooser chooser)
 {
-    FileChooser previous = std::move(currentChooser());
-    currentChooser() = chooser ? std::move(chooser) : FileChooser(chooseWithDialog);
+    FileChooser previous = std::move(currentFileChooser());
+    currentFileChooser() = chooser ? std::move(chooser) : FileChooser(chooseFileWithDialog);
     return previous;
 }
 
@@ -105,7 +105,7 @@ void CFileEditCtrl::SetButtonWidth(int width)
 
 bool CFileEditCtrl::FireButtonClick()
 {
-    const FileChooser chooser = currentChooser();
+    const FileChooser chooser = currentFileChooser();
     const std::optional<QString> chosen = chooser(this, m_title, m_edit->text(), m_filter);
     if (!chosen || chosen->isEmpty())
         return false;

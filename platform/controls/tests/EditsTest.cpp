@@ -173,7 +173,7 @@ TEST(NumericEdit, MaskSetsDigitsAndDecimals)
     ASSERT_TRUE(numeric.SetMask(QStringLiteral("##.#")));
     EXPECT_EQ(numeric.GetMaxWholeDigits(), 2);
     EXPECT_EQ(numeric.GetMaxDecimalPlaces(), 1);
-    for (const QString bad : {QStringLiteral(""), QStringLiteral("##a"), QStringLiteral("#.#.#")})
+    for (const QString& bad : QStringList{QStringLiteral(""), QStringLiteral("##a"), QStringLiteral("#.#.#")})
         EXPECT_FALSE(numeric.SetMask(bad)) << bad.toStdString();
     EXPECT_EQ(numeric.GetMaxWholeDigits(), 2);
 }
