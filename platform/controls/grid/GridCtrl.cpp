@@ -3,6 +3,7 @@
 #include "platform/WindowMessage.h"
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QCoreApplication>
 #include <QtCore/QItemSelectionModel>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QKeyEvent>
@@ -422,8 +423,12 @@ using grid_detail::GridView;
 
 const GridNotification* GridNotification::match(QEvent* event)
 {
+    // Only a record that a grid put there counts: another control's message of the same number
+    // carries something else.
     const platform::WindowMessage* message = platform::WindowMessage::match(event, GRID_NOTIFY);
-    return message != nullptr ? reinterpret_cast<const GridNotification*>(message->lParam()) : nullptr;
+    if (message == nullptr || message->payload().metaType() != QMetaType::fromType<GridNotification>())
+        return nullptr;
+    return static_cast<const GridNotification*>(message->payload().constData());
 }
 
 // --- The grid ------------------------------------------------------------------------------------
@@ -809,9 +814,10 @@ qintptr CGridCtrl::SendMessageToParent(int row, int column, int code)
     QWidget* parent = GetParentWnd();
     if (parent == nullptr)
         return 0;
-    GridNotification record{m_view.data(), m_id, code, row, column};
-    return platform::sendWindowMessage(parent, GRID_NOTIFY, static_cast<quintptr>(m_id),
-                                       reinterpret_cast<qintptr>(&record));
+    const GridNotification record{m_view.data(), m_id, code, row, column};
+    platform::WindowMessage message(GRID_NOTIFY, static_cast<quintptr>(m_id), 0, QVariant::fromValue(record));
+    QCoreApplication::sendEvent(parent, &message);
+    return message.result();
 }
 
 void CGridCtrl::PostMessageToParent(unsigned message, int row, int column)

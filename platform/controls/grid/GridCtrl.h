@@ -3,6 +3,7 @@
 #include "platform/controls/ControlColours.h"
 #include "platform/controls/grid/GridCells.h"
 
+#include <QtCore/QMetaType>
 #include <QtCore/QPointer>
 #include <QtCore/QRect>
 #include <QtCore/QString>
@@ -25,8 +26,8 @@ constexpr unsigned GRID_STYLE_VISIBLE = 0x10000000u;
 constexpr unsigned GRID_STYLE_BORDER = 0x00800000u;
 constexpr unsigned GRID_STYLE_TABSTOP = 0x00010000u;
 
-// The grid's report to its parent window: the message GRID_NOTIFY with wParam the grid's id and
-// lParam the address of a GridNotification, valid while the message is delivered.
+// The grid's report to its parent window: the message GRID_NOTIFY, sent (delivered at once), with
+// wParam the grid's id and a GridNotification as its payload.
 constexpr unsigned GRID_NOTIFY = 0x4E;
 constexpr int GRID_SELCHANGING = -100;
 constexpr int GRID_SELCHANGED = -101;
@@ -48,6 +49,7 @@ struct GridNotification
     // The record when the event is a grid's notification, else null.
     static const GridNotification* match(QEvent* event);
 };
+Q_DECLARE_METATYPE(GridNotification)
 
 // Row and column of a cell; -1, -1 for none.
 struct GridCellID

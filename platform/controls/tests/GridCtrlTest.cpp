@@ -57,6 +57,14 @@ protected:
     }
 };
 
+TEST(GridNotification, OnlyAGridsRecordMatches)
+{
+    platform::WindowMessage foreign(GRID_NOTIFY, 1, 0x1234);
+    EXPECT_EQ(GridNotification::match(&foreign), nullptr);
+    platform::WindowMessage other(0x4F, 1, 0, QVariant::fromValue(GridNotification{}));
+    EXPECT_EQ(GridNotification::match(&other), nullptr);
+}
+
 Received notified(int code, int row, int column)
 {
     return {GRID_NOTIFY, code, row, column};
