@@ -383,6 +383,20 @@ TEST_F(GridCtrlTest, CellsOutliveTheWindow)
     EXPECT_EQ(view()->columnWidth(1), 70);
 }
 
+TEST_F(GridCtrlTest, WindowGoesWithAnEditorOpen)
+{
+    createShown();
+    grid.SetItemText(1, 1, QStringLiteral("before"));
+    ASSERT_TRUE(grid.EditCell(1, 1));
+    openEditor()->setText(QStringLiteral("typed"));
+    // The dialog closes under the open editor: the cell keeps its stored text.
+    grid.DestroyWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.GetWnd(), nullptr);
+    EXPECT_EQ(grid.GetItemText(1, 1), QStringLiteral("before"));
+    EXPECT_FALSE(grid.EditCell(1, 1));
+}
+
 TEST_F(GridCtrlTest, RowSelectionByCall)
 {
     createShown();
