@@ -3,6 +3,7 @@
 #include "common/ui/KGraphCtrl.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "common/bus/ZEMISend.h"
+#include "platform/controls/grid/GridCtrl.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QFile>
@@ -14,7 +15,6 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
 
 namespace {
 
@@ -63,17 +63,23 @@ public:
     }
 };
 
-// A grid that reports the end of a cell edit by the user.
-class ItemTableWidget : public QTableWidget
+// A grid that also hands its selection changes and the ends of cell edits to the item's owner,
+// as reports of its window.
+class ItemGridCtrl : public CGridCtrl
 {
 public:
-    using QTableWidget::QTableWidget;
-
-protected:
-    void commitData(QWidget* editor) override
+    ItemGridCtrl()
+        : CGridCtrl(0, 0, 0, 0)
     {
-        QTableWidget::commitData(editor);
-        report(this, ZmGuiItemMessage{ZMGUI_NOTIFY, ZMGUI_GRID_ENDEDIT, currentRow(), currentColumn()});
+    }
+
+    qintptr SendMessageToParent(int row, int column, int code) override
+    {
+        const qintptr result = CGridCtrl::SendMessageToParent(row, column, code);
+        QWidget* window = GetWnd();
+        if (window != nullptr && (code == GRID_SELCHANGED || code == GRID_ENDEDIT))
+            report(window, ZmGuiItemMessage{ZMGUI_NOTIFY, code, row, column});
+        return result;
     }
 };
 
@@ -239,12 +245,15 @@ public:
     bool Create(QWidget* parent) override
     {
         m_hParentWnd = parent;
-        auto* grid = new ItemTableWidget(0, 0);
-        QObject::connect(grid, &QTableWidget::currentCellChanged, grid, [grid](int row, int column) {
-            report(grid, ZmGuiItemMessage{ZMGUI_NOTIFY, ZMGUI_GRID_SELCHANGED, row, column});
-        });
-        return AdoptControl(parent, grid, QSize(40, 40));
+        constexpr unsigned style = GRID_STYLE_CHILD | GRID_STYLE_VISIBLE | GRID_STYLE_BORDER | GRID_STYLE_TABSTOP;
+        if (!m_grid.Create(QRect(0, 0, 0, 0), parent, ZEMI_GUIITEM_CONTROL_ID, style))
+            return false;
+        return AdoptControl(parent, m_grid.GetWnd(), QSize(40, 40));
     }
+
+private:
+    // Outlives its window: the owner may still read the cells after the window is gone.
+    ItemGridCtrl m_grid;
 };
 
 class CComboGuiItem : public CBaseGuiItem

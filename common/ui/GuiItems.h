@@ -122,6 +122,7 @@ public:
     // The string of the resource bundle's ":/string/<id>" (UTF-8), empty when there is none.
     virtual void SetText(unsigned resourceId) = 0;
     virtual QString GetText() = 0;
+    // The control's window; a grid item's gives its grid through CGridCtrl::FromWnd.
     virtual QWidget* GetWnd() = 0;
     virtual QWidget* GetParentWnd() = 0;
     // Destroys the control and deletes the item; a group's children must be destroyed first.

@@ -2,10 +2,12 @@
 #include "common/ui/KGraphCtrl.h"
 
 #include "platform/Library.h"
+#include "platform/controls/grid/GridCtrl.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -13,7 +15,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QTableWidget>
+#include <QtWidgets/QTableView>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,18 @@ std::ostream& operator<<(std::ostream& out, const Received& r)
 {
     return out << "{item " << r.item << ", 0x" << std::hex << r.message << std::dec << ", " << r.code << ", "
                << r.row << ", " << r.column << "}";
+}
+
+// A click of the user's on a cell of a grid's window.
+void clickCell(QWidget* gridWindow, int row, int column)
+{
+    auto* view = qobject_cast<QTableView*>(gridWindow);
+    const QPoint centre = view->visualRect(view->model()->index(row, column)).center();
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, centre, view->viewport()->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &click);
+    }
 }
 
 // Records what reaches an owner; the hooks let a test build and drive items.
@@ -157,7 +171,7 @@ TEST_F(GuiItemsTest, EveryCodeMakesItsControlAsAChildOfTheParent)
         {ZmGuiEdit, "QLineEdit", {40, 40}, false},
         {ZmGuiButton, "QPushButton", {40, 40}, false},
         {ZmGuiStatic, "QLabel", {40, 40}, false},
-        {ZmGuiGrid, "QTableWidget", {40, 40}, false},
+        {ZmGuiGrid, "QTableView", {40, 40}, false},
         {ZmGuiCombo, "QComboBox", {40, 40}, false},
         {ZmGuiCheckBox, "QCheckBox", {100, 100}, false},
     };
@@ -179,8 +193,11 @@ TEST_F(GuiItemsTest, EveryCodeMakesItsControlAsAChildOfTheParent)
     }
 
     ItemPtr grid = spawn(ZmGuiGrid);
-    EXPECT_EQ(qobject_cast<QTableWidget*>(grid->GetWnd())->rowCount(), 0);
-    EXPECT_EQ(qobject_cast<QTableWidget*>(grid->GetWnd())->columnCount(), 0);
+    ASSERT_NE(CGridCtrl::FromWnd(grid->GetWnd()), nullptr);
+    EXPECT_EQ(CGridCtrl::FromWnd(grid->GetWnd())->GetRowCount(), 0);
+    EXPECT_EQ(CGridCtrl::FromWnd(grid->GetWnd())->GetColumnCount(), 0);
+    EXPECT_EQ(CGridCtrl::FromWnd(grid->GetWnd())->GetFixedRowCount(), 0);
+    EXPECT_EQ(CGridCtrl::FromWnd(grid->GetWnd())->GetDlgCtrlID(), 2000);
     ItemPtr combo = spawn(ZmGuiCombo);
     EXPECT_EQ(qobject_cast<QComboBox*>(combo->GetWnd())->maxVisibleItems(), 6);
 
@@ -283,9 +300,10 @@ TEST_F(GuiItemsTest, ControlsReportToTheOwnerOfTheirItemThroughTheHost)
     IBaseGuiItem* grid = add(ZmGuiGrid);
     auto* comboBox = qobject_cast<QComboBox*>(combo->GetWnd());
     comboBox->addItems({QStringLiteral("a"), QStringLiteral("b")});
-    auto* table = qobject_cast<QTableWidget*>(grid->GetWnd());
-    table->setRowCount(3);
-    table->setColumnCount(2);
+    CGridCtrl* table = CGridCtrl::FromWnd(grid->GetWnd());
+    table->SetRowCount(3);
+    table->SetColumnCount(2);
+    grid->MoveTo(QRect(0, 0, 200, 100));
     owner.received.clear();
 
     const struct
@@ -323,7 +341,7 @@ TEST_F(GuiItemsTest, ControlsReportToTheOwnerOfTheirItemThroughTheHost)
              comboBox->hidePopup();
          },
          {combo, 0x111, 7, -1, -1}},
-        {"grid cell", [&] { table->setCurrentCell(2, 1); }, {grid, 0x4E, -101, 2, 1}},
+        {"grid cell", [&] { clickCell(grid->GetWnd(), 2, 1); }, {grid, 0x4E, -101, 2, 1}},
     };
     for (const auto& c : cases) {
         owner.received.clear();
@@ -344,14 +362,13 @@ TEST_F(GuiItemsTest, GridReportsTheEndOfACellEdit)
     host.root = root.get();
     IBaseGuiItem* grid = ZEMISpawnGuiItem(&host, &owner, ZmGuiGrid);
     root->AddItem(grid);
-    auto* table = qobject_cast<QTableWidget*>(grid->GetWnd());
-    table->setRowCount(2);
-    table->setColumnCount(2);
-    table->setItem(1, 0, new QTableWidgetItem(QStringLiteral("old")));
+    CGridCtrl* table = CGridCtrl::FromWnd(grid->GetWnd());
+    table->SetRowCount(2);
+    table->SetColumnCount(2);
+    table->SetItemText(1, 0, QStringLiteral("old"));
     host.show();
-    table->setCurrentCell(1, 0);
-    table->editItem(table->item(1, 0));
-    QWidget* editor = table->findChild<QLineEdit*>();
+    ASSERT_TRUE(table->EditCell(1, 0));
+    QWidget* editor = grid->GetWnd()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     owner.received.clear();
 
@@ -362,7 +379,7 @@ TEST_F(GuiItemsTest, GridReportsTheEndOfACellEdit)
 
     ASSERT_EQ(owner.received.size(), 1u);
     EXPECT_EQ(owner.received.front(), (Received{grid, 0x4E, -176, 1, 0}));
-    EXPECT_EQ(table->item(1, 0)->text(), QStringLiteral("new"));
+    EXPECT_EQ(table->GetItemText(1, 0), QStringLiteral("new"));
 }
 
 TEST_F(GuiItemsTest, DialogItemRunsItsOwnersItemsModally)
