@@ -107,6 +107,8 @@ void LYTLayoutDialog::Destroy()
 
 bool LYTLayoutDialog::OnInitDialog()
 {
+    // Also when a caller runs the initialisation itself: the first show then does not repeat it.
+    m_initialised = true;
     RestorePlacement();
     return true;
 }
