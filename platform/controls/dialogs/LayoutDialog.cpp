@@ -163,12 +163,22 @@ void LYTLayoutDialog::done(int result)
 
 void LYTLayoutDialog::setVisible(bool visible)
 {
-    if (visible && !isVisible()) {
+    // A child of a hidden parent is only marked to be shown; it initialises when it really shows.
+    const bool showsNow = isWindow() || (parentWidget() != nullptr && parentWidget()->isVisible());
+    if (visible && !isVisible() && showsNow) {
         if (!Initialise())
             return;
         m_destroyed = false;
     }
     QDialog::setVisible(visible);
+}
+
+void LYTLayoutDialog::showEvent(QShowEvent* event)
+{
+    if (!m_initialised)
+        Initialise();
+    m_destroyed = false;
+    QDialog::showEvent(event);
 }
 
 void LYTLayoutDialog::resizeEvent(QResizeEvent* event)

@@ -77,6 +77,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Runs OnInitDialog once; false when the dialog ended itself meanwhile.
