@@ -140,6 +140,14 @@ TEST(TabCtrlSSL, AClickOnATabSignalsOnceAndTellsTheOutputWindow)
     f.tabs->ActivateSSLPage(2);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(recorder.messages.size(), 1u);
+
+    // The strip's keys are the user's too.
+    QTest::keyClick(f.tabs->tabBar(), Qt::Key_Left);
+    ASSERT_EQ(changed.count(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toInt(), 1);
+    ASSERT_EQ(recorder.messages.size(), 2u);
+    EXPECT_EQ(recorder.messages[1].wParam, 1u);
+    EXPECT_EQ(recorder.messages[1].lParam, 2);
 }
 
 TEST(TabCtrlSSL, RemovingAPageKeepsTheFrontPageWhereItCan)
