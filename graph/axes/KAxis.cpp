@@ -1,6 +1,7 @@
 #include "graph/axes/KAxis.h"
 
 #include "common/text/ZEMINumbers.h"
+#include "graph/axes/RectEdges.h"
 
 #include <QtWidgets/QCheckBox>
 
@@ -24,16 +25,6 @@ constexpr double kPixelLimit = 1000000.0;
 int heldPixel(double pixel)
 {
     return static_cast<int>(std::clamp(pixel, -kPixelLimit, kPixelLimit));
-}
-
-int rightEdge(const QRect& rect)
-{
-    return rect.x() + rect.width();
-}
-
-int bottomEdge(const QRect& rect)
-{
-    return rect.y() + rect.height();
 }
 
 // The rounding factor 10^n of the linear auto scale for bounds strictly between -1 and 1. A
@@ -182,18 +173,23 @@ void CKAxis::SetFont(const QString& face, int height)
 {
     m_fontFace = face;
     m_fontHeight = height;
+    m_axisFont = MakeFont(face, height);
+}
+
+QFont CKAxis::MakeFont(const QString& face, int height)
+{
     QFont font(face);
     // A height of 0 asks for the default size; a negative one names the character height, which
     // a pixel size stands for as well.
     font.setPixelSize(height == 0 ? 13 : std::abs(height));
     font.setWeight(QFont::Normal);
     font.setStyleStrategy(QFont::PreferAntialias);
-    m_axisFont = font;
+    return font;
 }
 
 int CKAxis::StartPixel() const
 {
-    return IsVertical() ? bottomEdge(m_axisRect) : m_axisRect.x();
+    return IsVertical() ? gdi::bottomEdge(m_axisRect) : m_axisRect.x();
 }
 
 int CKAxis::ValueToPixel(double value) const
@@ -244,7 +240,7 @@ double CKAxis::PixelToValue(int pixel) const
             return m_minimum;
         const double logMin = std::log10(m_minimum);
         const double decades = std::log10(m_maximum) - logMin;
-        const double share = vertical ? (bottomEdge(m_axisRect) - pixel) / length : (pixel - m_axisRect.x()) / length;
+        const double share = vertical ? (gdi::bottomEdge(m_axisRect) - pixel) / length : (pixel - m_axisRect.x()) / length;
         return std::pow(10.0, decades * share + logMin);
     }
     return 0.0;

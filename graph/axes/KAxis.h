@@ -157,6 +157,8 @@ public:
     static QString FormatLabel(double value);
 
 private:
+    // The axis fonts: the face at the pixel height, normal weight.
+    static QFont MakeFont(const QString& face, int height);
     // The start pixel: the bottom of a vertical axis, the left of a horizontal one.
     int StartPixel() const;
     std::vector<double> LinearTickValues(bool includeMinimum) const;

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -197,6 +198,138 @@ TEST(AxisCore, SpanFractionFollowsTheScale)
     EXPECT_DOUBLE_EQ(log.GetSpanFraction(100, 1000), 0.2);
     CKAxis brokenLog = makeAxis(AXIS_POS_BOTTOM, AXIS_TYPE_LOG, 0, 1e6);
     EXPECT_EQ(brokenLog.GetSpanFraction(100, 1000), 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// An axis whose data extent is known, with auto scale applied.
+std::unique_ptr<CKAxis> autoScaled(int position, int type, double defaultMinimum, double defaultMaximum,
+                                   double extentMinimum, double extentMaximum)
+{
+    auto axis = std::make_unique<CKAxis>(position, type, defaultMinimum, defaultMaximum, true, QString(), nullptr);
+    axis->SetExtentMinimum(extentMinimum);
+    axis->SetExtentMaximum(extentMaximum);
+    axis->ApplyAutoScale();
+    return axis;
+}
+
+TEST(AxisAutoScale, RangesFollowTheDataExtent)
+{
+    struct Case
+    {
+        const char* name;
+        int position;
+        int type;
+        double defaultMinimum, defaultMaximum;
+        double extentMinimum, extentMaximum;
+        double minimum, maximum;
+    };
+    const double unsetMin = CKAxis::kExtentUnsetMinimum;
+    const double unsetMax = CKAxis::kExtentUnsetMaximum;
+    const Case cases[] = {
+        {"negative levels", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, -80, -2, -84, -1},
+        {"small levels are rounded", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, 0.1, 0.5, 0.07, 0.6},
+        {"collapsed at 0", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, 0, 0, 0, 1},
+        {"collapsed below 1", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, 0.5, 0.5, 0.5, 1.5},
+        {"collapsed negative below 1", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, -0.25, -0.25, -0.3, -0.2},
+        {"positive levels", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, 3, 40, 1, 42},
+        {"horizontal linear starts at 0", AXIS_POS_BOTTOM, AXIS_TYPE_LIN, 10, 2e6, 5, 40, 0, 42},
+        {"data on the defaults keep them", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, -100, 1, -100, 1},
+        {"no data gives the defaults", AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, unsetMin, unsetMax, -100, 1},
+        {"log frequencies", AXIS_POS_BOTTOM, AXIS_TYPE_LOG, 1, 100, 20, 2e6, 10, 2e6 * 2.0999999046325684},
+        {"log data on the default maximum", AXIS_POS_BOTTOM, AXIS_TYPE_LOG, 10, 2e6, 20, 2e6, 10, 2e6},
+        {"log no data on zero defaults", AXIS_POS_BOTTOM, AXIS_TYPE_LOG, 0, 0, unsetMin, unsetMax, 0.001, 1.0},
+        {"log no data", AXIS_POS_BOTTOM, AXIS_TYPE_LOG, 10, 2e6, unsetMin, unsetMax, 10, 2e6},
+    };
+    for (const Case& c : cases) {
+        const auto owned =
+            autoScaled(c.position, c.type, c.defaultMinimum, c.defaultMaximum, c.extentMinimum, c.extentMaximum);
+        const CKAxis& axis = *owned;
+        EXPECT_DOUBLE_EQ(axis.GetMinimum(), c.minimum) << c.name;
+        EXPECT_DOUBLE_EQ(axis.GetMaximum(), c.maximum) << c.name;
+        EXPECT_GT(axis.GetMaximum(), axis.GetMinimum()) << c.name;
+    }
+}
+
+TEST(AxisAutoScale, ManualAxesKeepTheirRangeUntilAutoScaleIsSwitchedOn)
+{
+    CKAxis axis = makeAxis(AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 1, false);
+    axis.SetExtentMinimum(-80);
+    axis.SetExtentMaximum(-2);
+    axis.ApplyAutoScale();
+    EXPECT_EQ(axis.GetMinimum(), -100);
+    EXPECT_EQ(axis.GetMaximum(), 1);
+
+    axis.SetAutoScale(true);
+    EXPECT_EQ(axis.GetMinimum(), -84);
+    EXPECT_EQ(axis.GetMaximum(), -1);
+}
+
+TEST(AxisAutoScale, ReadOutGivesBothScalesWhateverTheCurrentOne)
+{
+    CKAxis axis = makeAxis(AXIS_POS_LEFT, AXIS_TYPE_LIN, 1, 100, true);
+    axis.SetExtentMinimum(20);
+    axis.SetExtentMaximum(20);
+    EXPECT_EQ(axis.GetLinAutoMinimum(), 20);
+    EXPECT_EQ(axis.GetLinAutoMaximum(), 21);
+    EXPECT_EQ(axis.GetLogAutoMinimum(), 10);
+    EXPECT_DOUBLE_EQ(axis.GetLogAutoMaximum(), 20 * 2.0999999046325684);
+
+    // Collapsing auto values give a maximum one above the minimum.
+    axis.SetExtentMinimum(0);
+    axis.SetExtentMaximum(0);
+    EXPECT_EQ(axis.GetLinAutoMinimum(), 0);
+    EXPECT_EQ(axis.GetLinAutoMaximum(), 1);
+
+    EXPECT_EQ(axis.CalcAutoValue(5, AXIS_AUTO_UPPER), 1.0) << "an unknown scale";
+}
+
+TEST(AxisFormat, LabelTexts)
+{
+    const std::pair<double, const char*> cases[] = {
+        {1500, "1.5 k"},   {-2e6, "-2 M"},      {3, "3"},        {0.001, "0.001"},    {0.0002, "2e-4"},
+        {-0.0002, "-2e-4"}, {0, "0"},           {2500, "2.5 k"}, {0.25, "0.25"},      {1234567, "1.23457 M"},
+        {5e12, "5 T"},     {999.9999, "1000"},  {2e6, "2 M"},    {0.0005, "5e-4"},    {7.5e9, "7.5 G"},
+        {-40, "-40"},      {4.5, "4.5"},        {-1e-5, "-1e-5"},
+    };
+    for (const auto& [value, text] : cases)
+        EXPECT_EQ(CKAxis::FormatLabel(value), QString::fromLatin1(text)) << value;
+}
+
+TEST(AxisFormat, NumberTexts)
+{
+    struct Case
+    {
+        double value;
+        int exponentDigits;
+        int decimals;
+        bool exponentForm;
+        bool trim;
+        const char* text;
+    };
+    const Case cases[] = {
+        {1234.5678, -1, 2, false, true, "1234.57"},
+        {1.5e-4, -1, -1, true, true, "1.5e-4"},
+        {123456789, -1, -1, true, true, "1.23457e8"},
+        {1e-7, -1, -1, true, false, "1.000000e-7"},
+        {5e9, -1, -1, true, true, "5e9"},
+        // Whole numbers beyond 32 bits still take the exponent form.
+        {1234567890123.0, -1, -1, true, true, "1.234568e12"},
+        {42, -1, -1, true, true, "42"},
+        // Rounding through text first: 0.000149 rounded to 3 places is 0.
+        {0.000149, -1, 3, true, true, "0"},
+        {2.5e-5, -1, -1, false, true, "2.5e-5"},
+        // Exponent digits keep leading zeros up to that many digits and never cut digits off.
+        {1.5e-4, 2, -1, true, true, "1.5e-04"},
+        {1.5e-300, 2, -1, true, true, "1.5e-300"},
+        {1.5e-4, 1, -1, true, false, "1.500000e-4"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FormatNumber(c.value, c.exponentDigits, c.decimals, c.exponentForm, c.trim), QString::fromLatin1(c.text))
+            << c.value << " digits " << c.exponentDigits << " decimals " << c.decimals;
+    }
 }
 
 } // namespace
