@@ -130,13 +130,14 @@ std::vector<double> CKAxis::LinearTickValues(bool includeMinimum) const
     if (stepsAbove > kStepsWorthWalking)
         value -= stepsAbove * step;
 
-    const bool snap = IsVertical();
+    // Every value is snapped as soon as it is computed, so that a residue just below a minimum of
+    // 0 still counts as 0. Both orientations snap: a horizontal linear axis starts at 0 whenever
+    // it auto-scales, and without the snap its origin would read "1.38778e-16" or lose its label.
+    value = snappedToZero(value, step);
     while (includeMinimum ? value >= m_minimum : value > m_minimum) {
-        if (snap)
-            value = snappedToZero(value, step);
         if (IsInRange(value))
             values.push_back(value);
-        const double next = value - step;
+        const double next = snappedToZero(value - step, step);
         // A step below the resolution of the values makes no progress.
         if (!(next < value))
             break;
