@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kLeftPosition = AXIS_POS_LEFT;
 constexpr int kBottomPosition = AXIS_POS_BOTTOM;
-constexpr double kFarthest = 3.0;
 
 // The values of the other axis a curve's points must lie within: its range, in either order,
 // or everything while it follows the data.
@@ -69,7 +68,7 @@ void UpdateAxisExtent(CKAxis& axis, int index, std::span<CKAxis* const> axes, st
 CDoublePoint FindNearestCurvePoint(const QPoint& pixel, std::span<CKAxis* const> axes,
                                    std::span<CKCurve* const> curves, double& distance, const CKCurve* onlyCurve)
 {
-    distance = kFarthest;
+    distance = kNearestPointFarthest;
     CDoublePoint nearest;
     for (const CKCurve* curve : curves) {
         if (!curve || !curve->IsShown() || (onlyCurve && curve != onlyCurve))
@@ -78,7 +77,7 @@ CDoublePoint FindNearestCurvePoint(const QPoint& pixel, std::span<CKAxis* const>
         const CKAxis* vertical = AxisAt(axes, curve->GetVerticalAxis());
         if (!horizontal || !vertical)
             continue;
-        double curveDistance = kFarthest;
+        double curveDistance = kNearestPointFarthest;
         const CDoublePoint point = curve->FindNearestPoint(pixel, *horizontal, *vertical, curveDistance);
         if (curveDistance < distance) {
             distance = curveDistance;

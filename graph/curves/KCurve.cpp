@@ -12,10 +12,6 @@
 
 namespace {
 
-// Starting value of the nearest-point search: every point inside both ranges is nearer, each
-// span fraction being at most 1 there.
-constexpr double kFarthest = 3.0;
-
 bool isFinitePoint(const CDoublePoint& point)
 {
     return std::isfinite(point.x) && std::isfinite(point.y);
@@ -192,7 +188,7 @@ CDoublePoint CKCurve::FindNearestPoint(const QPoint& pixel, const CKAxis& horizo
         return nearest;
     const double pixelX = horizontal.PixelToValue(pixel.x());
     const double pixelY = vertical.PixelToValue(pixel.y());
-    double best = kFarthest;
+    double best = kNearestPointFarthest;
     for (const CDoublePoint& point : m_points) {
         if (!horizontal.IsInRange(point.x) || !vertical.IsInRange(point.y))
             continue;

@@ -9,6 +9,10 @@
 
 #include <vector>
 
+// Starting distance of a nearest-point search: every point inside both ranges is nearer, each
+// span fraction being at most 1 there.
+inline constexpr double kNearestPointFarthest = 3.0;
+
 class CKAxis;
 class CKCurve;
 class QPainter;

@@ -1,4 +1,5 @@
 #include "graph/axes/KAxis.h"
+#include "graph/tests/AxisTestRect.h"
 #include "graph/paint/GdiPaint.h"
 
 #include <QtWidgets/QCheckBox>
@@ -10,9 +11,6 @@
 #include <memory>
 
 namespace {
-
-// The axis rectangle the mapping cases use: 800 pixels wide, 400 high.
-const QRect kAxisRect = gdi::rect(50, 20, 850, 420);
 
 CKAxis makeAxis(int position, int type, double minimum, double maximum, bool autoScale = false)
 {

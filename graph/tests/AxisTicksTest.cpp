@@ -1,5 +1,6 @@
 #include "graph/axes/AxisLayout.h"
 #include "graph/axes/KAxis.h"
+#include "graph/tests/AxisTestRect.h"
 #include "graph/paint/GdiPaint.h"
 
 #include <QtGui/QFontMetrics>
@@ -13,8 +14,6 @@
 #include <set>
 
 namespace {
-
-const QRect kAxisRect = gdi::rect(50, 20, 850, 420);
 
 // An axis on the standard rectangle, with a picture to measure its texts in.
 struct AxisFixture

@@ -17,11 +17,9 @@ QFont arial13()
     return font;
 }
 
-QImage whitePicture()
+QImage cursorPicture()
 {
-    QImage picture(300, 200, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    return picture;
+    return whitePicture(300, 200);
 }
 
 TEST(KCursor, StartsWithThePlaceholderText)
@@ -32,7 +30,7 @@ TEST(KCursor, StartsWithThePlaceholderText)
 
 TEST(KCursor, MeasuresTheLabelInThePaintersFontWithEmptyLinesAsBlanks)
 {
-    QImage picture = whitePicture();
+    QImage picture = cursorPicture();
     QPainter painter(&picture);
     const QFont font = arial13();
     painter.setFont(font);
@@ -52,7 +50,7 @@ TEST(KCursor, MeasuresTheLabelInThePaintersFontWithEmptyLinesAsBlanks)
 TEST(KCursor, DrawsTheLabelInsideTheBoundsAndMovesTheAnchor)
 {
     const QString text = QStringLiteral("X: [1.5 k]\nY: [-20]");
-    QImage measuring = whitePicture();
+    QImage measuring = cursorPicture();
     QPainter measurer(&measuring);
     measurer.setFont(arial13());
     const QSize size = CKCursor::MeasureLabel(measurer, text).size();
@@ -76,7 +74,7 @@ TEST(KCursor, DrawsTheLabelInsideTheBoundsAndMovesTheAnchor)
         CKCursor cursor;
         cursor.SetText(text);
         cursor.SetAnchor(c.anchor);
-        QImage picture = whitePicture();
+        QImage picture = cursorPicture();
         {
             QPainter painter(&picture);
             cursor.DrawLabel(painter, QRect(0, 0, 300, 200));
@@ -91,7 +89,7 @@ TEST(KCursor, DrawsABlackFramedBoxWithTheLinesInside)
     CKCursor cursor;
     cursor.SetText(QStringLiteral("X: [1.5 k]\n\nY: [-20]"));
     cursor.SetAnchor(QPoint(280, 10));
-    QImage picture = whitePicture();
+    QImage picture = cursorPicture();
     {
         QPainter painter(&picture);
         cursor.DrawLabel(painter, QRect(0, 0, 300, 200));
@@ -123,7 +121,7 @@ TEST(KCursor, AnEmptyTextDrawsTheBoxOfABlank)
     CKCursor cursor;
     cursor.SetText(QString());
     cursor.SetAnchor(QPoint(100, 100));
-    QImage picture = whitePicture();
+    QImage picture = cursorPicture();
     {
         QPainter painter(&picture);
         cursor.DrawLabel(painter, QRect(0, 0, 300, 200));
@@ -138,7 +136,7 @@ TEST(KCursor, DrawingLeavesThePaintersFontAsItWas)
 {
     CKCursor cursor;
     cursor.SetFont(QStringLiteral("Arial"), 20);
-    QImage picture = whitePicture();
+    QImage picture = cursorPicture();
     QPainter painter(&picture);
     const QFont before = arial13();
     painter.setFont(before);
