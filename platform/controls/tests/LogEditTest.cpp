@@ -1,44 +1,25 @@
 #include "platform/controls/edits/LogEdit.h"
+#include "platform/controls/tests/LogPieceRecorder.h"
 
 #include <QtCore/QCoreApplication>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <thread>
 #include <vector>
 
-namespace {
-
-// Every piece the control put into its view, in order.
-struct PieceLog
-{
-    explicit PieceLog(CLogEdit& edit)
-    {
-        QObject::connect(&edit, &CLogEdit::TextAppended, &edit,
-                         [this](const QByteArray& piece) { pieces.push_back(piece); });
-    }
-    std::vector<QByteArray> pieces;
-};
-
-// Runs the main thread's event loop until the log shows `count` pieces; each turn shows at least
-// one queued piece, so the bound only stops a test whose pieces never come.
-void showPieces(const PieceLog& log, size_t count)
-{
-    for (size_t turn = 0; turn <= count && log.pieces.size() < count; ++turn)
-        QCoreApplication::processEvents();
-}
-
-} // namespace
+using testing_kit::LogPieceRecorder;
 
 TEST(LogEdit, IsReadOnlyAndShowsNothingUntilTheMainThreadRuns)
 {
     CLogEdit edit(500);
-    PieceLog log(edit);
+    LogPieceRecorder log(edit);
     EXPECT_TRUE(edit.isReadOnly());
 
     edit.AppendText("first line\n");
     EXPECT_TRUE(edit.toPlainText().isEmpty());
-    showPieces(log, 1);
+    log.waitFor(1);
     EXPECT_EQ(edit.toPlainText(), "first line\n");
     ASSERT_EQ(log.pieces.size(), 1u);
     EXPECT_EQ(log.pieces[0], "first line\n");
@@ -48,12 +29,12 @@ TEST(LogEdit, IsReadOnlyAndShowsNothingUntilTheMainThreadRuns)
 TEST(LogEdit, DecodesACharacterSplitAcrossPiecesOnce)
 {
     CLogEdit edit(500);
-    PieceLog log(edit);
+    LogPieceRecorder log(edit);
     const QByteArray euro = QString(QChar(0x20AC)).toUtf8(); // three bytes
     edit.AppendText(QByteArray("price ") + euro.left(1));
     edit.AppendText(euro.mid(1, 1));
     edit.AppendText(euro.mid(2) + " 5\n");
-    showPieces(log, 3);
+    log.waitFor(3);
 
     EXPECT_EQ(edit.toPlainText(), QString("price ") + QChar(0x20AC) + " 5\n");
 }
@@ -63,7 +44,7 @@ TEST(LogEdit, DecodesACharacterSplitAcrossPiecesOnce)
 TEST(LogEdit, ShowsAtMostItsNumberOfPiecesPerTurn)
 {
     CLogEdit edit(2);
-    PieceLog log(edit);
+    LogPieceRecorder log(edit);
     for (const char* piece : {"1\n", "2\n", "3\n", "4\n", "5\n"})
         edit.AppendText(piece);
 
@@ -78,7 +59,7 @@ TEST(LogEdit, ShowsAtMostItsNumberOfPiecesPerTurn)
 TEST(LogEdit, PiecesOfManyThreadsArriveWholeAndInEachThreadsOrder)
 {
     CLogEdit edit(500);
-    PieceLog log(edit);
+    LogPieceRecorder log(edit);
     constexpr int kThreads = 4;
     constexpr int kLines = 2000;
     std::vector<std::thread> writers;
@@ -90,7 +71,7 @@ TEST(LogEdit, PiecesOfManyThreadsArriveWholeAndInEachThreadsOrder)
     }
     for (std::thread& writer : writers)
         writer.join();
-    showPieces(log, kThreads * kLines);
+    log.waitFor(kThreads * kLines);
 
     ASSERT_EQ(log.pieces.size(), static_cast<size_t>(kThreads * kLines));
     std::vector<int> next(kThreads, 0);
@@ -107,9 +88,9 @@ TEST(LogEdit, PiecesOfManyThreadsArriveWholeAndInEachThreadsOrder)
 TEST(LogEdit, ClearLogDropsPiecesNotYetShown)
 {
     CLogEdit edit(500);
-    PieceLog log(edit);
+    LogPieceRecorder log(edit);
     edit.AppendText("shown\n");
-    showPieces(log, 1);
+    log.waitFor(1);
     edit.AppendText("queued\n");
 
     edit.ClearLog();
