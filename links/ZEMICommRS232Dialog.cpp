@@ -13,12 +13,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 #include <QtGui/QFont>
-#include <QtGui/QIcon>
 #include <QtWidgets/QDialogButtonBox>
-#include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
-#include <QtWidgets/QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -27,12 +24,8 @@ namespace {
 
 const QString kCommunication = QStringLiteral("Communication");
 const QString kPortEntry = QStringLiteral("RS232Port");
+constexpr int kTemplate = 174;
 constexpr int kBannerIcon = 297;
-
-QIcon resourceIcon(int id)
-{
-    return QIcon(QStringLiteral(":/icon/%1").arg(id));
-}
 
 QString savedPort()
 {
@@ -80,7 +73,7 @@ CRS232ComboBox::CRS232ComboBox(QWidget* parent)
 void CRS232ComboBox::SetItemIcon(int index, int iconId)
 {
     const int bold = itemData(index, BoldRole).toInt();
-    setItemData(index, resourceIcon(iconId), Qt::DecorationRole);
+    setItemData(index, CZmDialog::ResourceIcon(iconId), Qt::DecorationRole);
     setItemData(index, iconId, IconIdRole);
     setItemData(index, bold, BoldRole);
     QFont font = this->font();
@@ -92,65 +85,52 @@ void CRS232ComboBox::SetItemIcon(int index, int iconId)
 // --- CZEMICommRS232Dialog --------------------------------------------------------------------
 
 CZEMICommRS232Dialog::CZEMICommRS232Dialog(int flag, QWidget* parent)
-    : QDialog(parent)
+    : CZmDialog(kTemplate, parent, QStringLiteral("RS323Dlg"))
     , m_portList(new CRS232ComboBox(this))
     , m_message(new QLabel(this))
     , m_note(new QLabel(this))
+    , m_refresh(new QPushButton(QStringLiteral("Refresh"), this))
+    , m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
     , m_flag(static_cast<quint8>(flag))
 {
     setObjectName(QStringLiteral("RS323Dlg"));
     m_portList->setObjectName(QStringLiteral("ctl1004"));
     m_message->setObjectName(QStringLiteral("ctl1254"));
     m_note->setObjectName(QStringLiteral("ctl1255"));
-    m_message->setWordWrap(true);
-    m_note->setWordWrap(true);
-
-    auto* bannerIcon = new QLabel(this);
-    bannerIcon->setPixmap(resourceIcon(kBannerIcon).pixmap(32, 32));
-    auto* bannerTitle = new QLabel(QStringLiteral("Connection settings"), this);
-    QFont titleFont = bannerTitle->font();
-    titleFont.setBold(true);
-    bannerTitle->setFont(titleFont);
-    auto* bannerCaption = new QLabel(QStringLiteral("Change the connection port"), this);
-    auto* bannerTexts = new QVBoxLayout;
-    bannerTexts->addWidget(bannerTitle);
-    bannerTexts->addWidget(bannerCaption);
-    auto* banner = new QHBoxLayout;
-    banner->addWidget(bannerIcon);
-    banner->addLayout(bannerTexts, 1);
-
-    auto* refresh = new QPushButton(QStringLiteral("Refresh"), this);
-    refresh->setObjectName(QStringLiteral("ctl1241"));
-    connect(refresh, &QPushButton::clicked, this, [this] { OnRefresh(); });
-    auto* portRow = new QHBoxLayout;
-    portRow->addWidget(m_portList, 1);
-    portRow->addWidget(refresh);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(banner);
-    layout->addLayout(portRow);
-    layout->addWidget(m_message);
-    layout->addWidget(m_note);
-    layout->addWidget(buttons);
+    m_refresh->setObjectName(QStringLiteral("ctl1241"));
+    for (QLabel* text : {m_message, m_note}) {
+        text->setWordWrap(true);
+        text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    }
+    connect(m_refresh, &QPushButton::clicked, this, [this] { OnRefresh(); });
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    resize(440, 250);
 }
 
-void CZEMICommRS232Dialog::OnInitDialog()
+bool CZEMICommRS232Dialog::OnInitDialog()
 {
+    CZmDialog::OnInitDialog();
     CGettext* translator = CGettext::Get();
     translator->SetLocale(GetConfigString(QStringLiteral("Settings"), QStringLiteral("Language"), QStringLiteral("en")));
     setWindowTitle(QStringLiteral("Connection settings"));
+    SetBannerIcon(kBannerIcon);
+    SetBannerTitle(ZmTranslate("Connection settings"));
+    SetBannerCaption(ZmTranslate("Change the connection port"));
+
+    // The message takes what the dialog gains; the note keeps room for two lines.
+    const int line = m_note->fontMetrics().lineSpacing();
+    CreateRoot(lyt::VERTICAL, 7, 4)
+        << itemFixed(lyt::VERTICAL, kBannerHeight)
+        << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 4) << item(m_portList, lyt::FIXED_HEIGHT)
+                                                          << item(m_refresh, lyt::NORESIZE))
+        << item(m_message, lyt::GREEDY, 0, 0, -1, 3 * line) << item(m_note, lyt::FIXED_HEIGHT, 0, 2 * line)
+        << item(m_buttons, lyt::FIXED_HEIGHT);
+    UpdateLayout();
+
     OnRefresh();
     translator->TranslateWnd(this, true);
-}
-
-int CZEMICommRS232Dialog::DoModal()
-{
-    OnInitDialog();
-    return exec();
+    return true;
 }
 
 void CZEMICommRS232Dialog::OnRefresh()
@@ -160,11 +140,11 @@ void CZEMICommRS232Dialog::OnRefresh()
     Preselect();
 }
 
-void CZEMICommRS232Dialog::accept()
+void CZEMICommRS232Dialog::OnOK()
 {
     m_selectedIndex = m_portList->currentIndex();
     m_selectedPortText = m_portList->currentText();
-    QDialog::accept();
+    CZmDialog::OnOK();
 }
 
 void CZEMICommRS232Dialog::SearchConnections()
@@ -263,7 +243,7 @@ tagCOMPORT_DATA* CZEMICommRS232::GetOpenParams(int flag)
     return RunOnMainThread<tagCOMPORT_DATA*>([flag]() -> tagCOMPORT_DATA* {
         CZEMICommRS232Dialog dialog(flag);
         const int result = dialog.DoModal();
-        if (result != QDialog::Accepted)
+        if (result != LYTLayoutDialog::IDOK)
             return nullptr;
         SetConfigString(kCommunication, kPortEntry, dialog.SelectedPortText());
         tagCOMPORT_DATA* params = NewOpenParams(dialog.SelectedPortText());

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/controls/dialogs/ZmDialog.h"
+
 #include <QtCore/QStringList>
 #include <QtWidgets/QComboBox>
-#include <QtWidgets/QDialog>
 
+class QDialogButtonBox;
 class QLabel;
+class QPushButton;
 
 // The port list of the connection dialog. Each item keeps its icon id and its bold flag in item
 // data roles.
@@ -21,22 +24,23 @@ public:
 };
 
 // The connection dialog: searches the ports for instruments, lists them and preselects one.
-class CZEMICommRS232Dialog : public QDialog
+class CZEMICommRS232Dialog : public CZmDialog
 {
 public:
     // The flag is kept and read by nothing.
     explicit CZEMICommRS232Dialog(int flag, QWidget* parent = nullptr);
 
-    // The dialog's start: texts, the connection search, the list and the preselection.
-    void OnInitDialog();
-    // OnInitDialog, then the modal loop; the dialog's result.
-    int DoModal();
+    // The dialog's start: banner, texts, layout, the connection search, the list and the
+    // preselection. Runs once, before the dialog is first shown.
+    bool OnInitDialog() override;
     void OnRefresh();
 
     QString SelectedPortText() const { return m_selectedPortText; }
     int SelectedIndex() const { return m_selectedIndex; }
 
-    void accept() override;
+protected:
+    // Takes the chosen port before the dialog ends.
+    void OnOK() override;
 
 private:
     void SearchConnections();
@@ -54,5 +58,7 @@ private:
     QStringList m_listedPorts;
     QStringList m_otherPorts;
     QStringList m_instrumentPorts;
-    quint8 m_flag;
+    QPushButton* m_refresh;
+    QDialogButtonBox* m_buttons;
+    [[maybe_unused]] quint8 m_flag;
 };
