@@ -5,6 +5,7 @@
 #include "platform/controls/edits/LogEdit.h"
 #include "platform/controls/tests/LogPieceRecorder.h"
 #include "testing/ResourceBundle.h"
+#include "testing/Screenshots.h"
 #include "testing/TempAppData.h"
 
 #include <QtCore/QCoreApplication>
@@ -93,6 +94,26 @@ TEST_F(LogDlgTest, StartsHiddenWithItsControlsAndIcon)
     EXPECT_TRUE(shown.LogControl()->isReadOnly());
     EXPECT_FALSE(shown.windowIcon().isNull());
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// The log takes all spare room; the scroll button sits under it on the left, OK on the right.
+TEST_F(LogDlgTest, LogFillsTheWindowAboveTheButtonRow)
+{
+    std::cout << "SENDING:   | *RST\nRECEIVING: | OK\n";
+    recorder->waitFor(1);
+    dialog->resize(500, 300);
+    testing_kit::saveScreenshot(*dialog, "log_window");
+
+    const QRect log = dialog->LogControl()->geometry();
+    const QRect scroll = dialog->findChild<QPushButton*>("ctl1273")->geometry();
+    const QRect ok = dialog->findChild<QPushButton*>("ctl1")->geometry();
+    EXPECT_EQ(log.topLeft(), QPoint(7, 7));
+    EXPECT_EQ(log.right(), 500 - 8);
+    EXPECT_GT(log.height(), 300 - 2 * 7 - 4 - scroll.height() - 2);
+    EXPECT_GT(scroll.top(), log.bottom());
+    EXPECT_EQ(scroll.left(), 7);
+    EXPECT_EQ(ok.right(), 500 - 8);
+    EXPECT_EQ(ok.bottom(), 300 - 8);
 }
 
 TEST_F(LogDlgTest, WordShowsAtTheFlushLineAtOnce)

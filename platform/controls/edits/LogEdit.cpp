@@ -1,6 +1,7 @@
 #include "platform/controls/edits/LogEdit.h"
 
 #include <QtCore/QMetaObject>
+#include <QtGui/QFontDatabase>
 #include <QtGui/QTextCursor>
 #include <QtGui/QTextDocument>
 #include <QtWidgets/QScrollBar>
@@ -16,6 +17,8 @@ CLogEdit::CLogEdit(int piecesPerTurn, QWidget* parent)
     // A log is never edited, so an undo history would only hold a second copy of it.
     setUndoRedoEnabled(false);
     setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Log lines line up in columns ("SENDING:   | ", "RECEIVING: | "), which only a fixed pitch keeps.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
 // Pieces still queued go with the control; a turn already posted is dropped by Qt together with
