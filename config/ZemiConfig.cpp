@@ -4,11 +4,11 @@
 
 #include "platform/Library.h"
 #include "platform/xml/ZemiXml.h"
+#include "platform/LogLine.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QStandardPaths>
 
-#include <cstdio>
 #include <mutex>
 
 using namespace ZemiXML;
@@ -104,8 +104,7 @@ void saveAtBracketEnd(const ConfigState& config, const XmlDocument& document, Do
     const QString path = documentPath(config, which);
     if (SaveDocument(document, path))
         return;
-    std::printf("ZemiConfig - EndConfigWrite: cannot save %s\n", path.toUtf8().constData());
-    std::fflush(stdout);
+    platform::writeLogLine("ZemiConfig - EndConfigWrite: cannot save " + path.toUtf8());
 }
 
 QString userDecimalSeparator()

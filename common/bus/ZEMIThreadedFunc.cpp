@@ -3,9 +3,9 @@
 #include "common/crash/CrashReport.h"
 #include "common/bus/ZEMIWait.h"
 #include "platform/Event.h"
+#include "platform/LogLine.h"
 
 #include <atomic>
-#include <cstdio>
 #include <exception>
 #include <memory>
 #include <system_error>
@@ -27,8 +27,7 @@ struct WorkerContext
 
 void ReportWorkerFailure(WorkerContext& context, const char* what)
 {
-    std::printf("ZemiCommon - ThreadedFuncProc: worker ended by an exception: %s\n", what);
-    std::fflush(stdout);
+    platform::writeLogLine(QByteArray("ZemiCommon - ThreadedFuncProc: worker ended by an exception: ") + what);
     ReportCrashException(WorkerPlace);
     context.failed = true;
 }

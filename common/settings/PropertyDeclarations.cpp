@@ -1,8 +1,7 @@
 #include "common/settings/PropertyDeclarations.h"
 
 #include "common/settings/ZEMIAppValues.h"
-
-#include <cstdio>
+#include "platform/LogLine.h"
 
 using namespace ZemiXML;
 
@@ -82,7 +81,6 @@ void ZEMIInsertPropertiesDeclarationsMS(const QList<tagDECLARATION_DATA>& declar
     if (node)
         return;
     if (!SaveDocument(document, propertiesFile())) {
-        std::printf("ZEMIInsertPropertiesDeclarationsMS: cannot save %s\n", propertiesFile().toUtf8().constData());
-        std::fflush(stdout);
+        platform::writeLogLine("ZEMIInsertPropertiesDeclarationsMS: cannot save " + propertiesFile().toUtf8());
     }
 }

@@ -2,8 +2,7 @@
 
 #include "common/settings/ZEMIAppValues.h"
 #include "config/ConfigDocument.h"
-
-#include <cstdio>
+#include "platform/LogLine.h"
 
 using namespace ZemiXML;
 
@@ -80,8 +79,7 @@ int CZmConfig::Release()
     if (--m_nRef > 0)
         return m_nRef;
     if (!m_AppData && m_SessionDoc && !SaveDocument(m_SessionDoc, m_sFileName)) {
-        std::printf("CZmConfig: cannot save %s\n", m_sFileName.toUtf8().constData());
-        std::fflush(stdout);
+        platform::writeLogLine("CZmConfig: cannot save " + m_sFileName.toUtf8());
     }
     m_SessionDoc = {};
     m_AppDataDoc = {};

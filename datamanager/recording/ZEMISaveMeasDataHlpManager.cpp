@@ -9,8 +9,7 @@
 #include "common/messages/GraphMessages.h"
 #include "common/messages/HelperRecords.h"
 #include "common/messages/ZemiMessages.h"
-
-#include <cstdio>
+#include "platform/LogLine.h"
 
 namespace {
 
@@ -86,10 +85,11 @@ bool CZEMISaveMeasDataHlpManager::ValidateValue(const QString& text)
     if (ReadValueField(text))
         return true;
     const QString converted = FormatDataValue(ReadFrequencyField(text).value_or(0.0), 2);
-    std::printf("##############################\n## Value Validation Failed! ##\n##############################\n"
-                "Value:        %s\nConverted to: %s\n##############################\n",
-                qPrintable(text), qPrintable(converted));
-    std::fflush(stdout);
+    // One write for the whole block, so another thread's line never lands inside it.
+    platform::writeLogLine("##############################\n## Value Validation Failed! ##\n"
+                           "##############################\nValue:        "
+                           + text.toUtf8() + "\nConverted to: " + converted.toUtf8()
+                           + "\n##############################");
     return false;
 }
 

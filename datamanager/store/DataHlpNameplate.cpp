@@ -5,10 +5,9 @@
 
 #include "common/settings/PropertyDeclarations.h"
 #include "common/text/ZEMIDateTime.h"
+#include "platform/LogLine.h"
 
 #include <QtCore/QDateTime>
-
-#include <cstdio>
 
 using namespace ZemiXML;
 using datahlp::payload;
@@ -52,7 +51,8 @@ void writeEntry(const XmlNode& nameplate, const tagNAMEPLATEITEM_DATA& entry)
     const XmlNode element = AppendChild(nameplate, entry.name);
     if (!element) {
         // Written as it stands it would leave a file that no longer parses.
-        std::printf("Nameplate entry \"%s\" not written: the name is not an XML name\n", qUtf8Printable(entry.name));
+        platform::writeLogLine("Nameplate entry \"" + entry.name.toUtf8()
+                               + "\" not written: the name is not an XML name");
         return;
     }
     const XmlNode type = AppendAttribute(element, QStringLiteral("type"));

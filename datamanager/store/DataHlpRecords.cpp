@@ -2,8 +2,7 @@
 #include "datamanager/store/ZEMIDataHlpManager.h"
 
 #include "datamanager/store/DataHlpNodes.h"
-
-#include <cstdio>
+#include "platform/LogLine.h"
 
 using namespace ZemiXML;
 using datahlp::resetPayload;
@@ -116,7 +115,8 @@ void CZEMIDataHlpManager::OnSetCustomData(IZEMIDataItem* item)
         const XmlNode entry = AppendChild(focus, data->key);
         if (!entry) {
             // The key would become an element name the file could not be read back with.
-            std::printf("Custom data \"%s\" not written: the key is not an XML name\n", qUtf8Printable(data->key));
+            platform::writeLogLine("Custom data \"" + data->key.toUtf8()
+                                   + "\" not written: the key is not an XML name");
             return;
         }
         SetChildText(entry, data->value);

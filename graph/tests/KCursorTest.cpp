@@ -1,4 +1,5 @@
 #include "graph/curves/KCursor.h"
+#include "graph/tests/CurveTestAxes.h"
 #include "testing/Screenshots.h"
 
 #include <QtGui/QFontMetrics>
@@ -19,7 +20,7 @@ QFont arial13()
 
 QImage cursorPicture()
 {
-    return whitePicture(300, 200);
+    return curve_test::whitePicture(300, 200);
 }
 
 TEST(KCursor, StartsWithThePlaceholderText)

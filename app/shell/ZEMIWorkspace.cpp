@@ -1,0 +1,10 @@
+#include "app/shell/ZEMIWorkspace.h"
+
+CZEMIWorkspace::CZEMIWorkspace(QWidget* parent)
+    : QWidget(parent)
+{
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+}
+
+CZEMIWorkspace::~CZEMIWorkspace() = default;
