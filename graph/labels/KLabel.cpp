@@ -1,6 +1,7 @@
 #include "graph/labels/KLabel.h"
 
 #include "common/settings/Gettext.h"
+#include "graph/axes/RectEdges.h"
 #include "graph/paint/GdiPaint.h"
 
 #include <QtGui/QFontMetrics>
@@ -17,34 +18,24 @@ constexpr int DEFAULT_FONT_SIZE = 15;
 // The angle between the arrow's line and each side of its head, in radians.
 constexpr double ARROW_HEAD_ANGLE = 0.9;
 
-int boxRight(const QRect& box)
-{
-    return box.left() + box.width();
-}
-
-int boxBottom(const QRect& box)
-{
-    return box.top() + box.height();
-}
-
 QPoint topMiddle(const QRect& box)
 {
-    return {(box.left() + boxRight(box)) / 2, box.top()};
+    return {(box.left() + gdi::rightEdge(box)) / 2, box.top()};
 }
 
 QPoint bottomMiddle(const QRect& box)
 {
-    return {(box.left() + boxRight(box)) / 2, boxBottom(box)};
+    return {(box.left() + gdi::rightEdge(box)) / 2, gdi::bottomEdge(box)};
 }
 
 QPoint leftMiddle(const QRect& box)
 {
-    return {box.left(), (box.top() + boxBottom(box)) / 2};
+    return {box.left(), (box.top() + gdi::bottomEdge(box)) / 2};
 }
 
 QPoint rightMiddle(const QRect& box)
 {
-    return {boxRight(box), (box.top() + boxBottom(box)) / 2};
+    return {gdi::rightEdge(box), (box.top() + gdi::bottomEdge(box)) / 2};
 }
 
 double squaredDistance(const QPoint& a, const QPoint& b)
@@ -57,8 +48,8 @@ double squaredDistance(const QPoint& a, const QPoint& b)
 // A rectangle covers columns left … right − 1 and rows top … bottom − 1.
 bool containsPoint(const QRect& box, const QPoint& point)
 {
-    return point.x() >= box.left() && point.x() < boxRight(box) && point.y() >= box.top()
-           && point.y() < boxBottom(box);
+    return point.x() >= box.left() && point.x() < gdi::rightEdge(box) && point.y() >= box.top()
+           && point.y() < gdi::bottomEdge(box);
 }
 
 } // namespace
@@ -70,15 +61,15 @@ double labelArrowLength()
 
 QPoint labelArrowAnchor(const QRect& box, const QPoint& tip)
 {
-    const bool withinColumns = tip.x() >= box.left() && tip.x() <= boxRight(box);
-    const bool withinRows = tip.y() >= box.top() && tip.y() <= boxBottom(box);
+    const bool withinColumns = tip.x() >= box.left() && tip.x() <= gdi::rightEdge(box);
+    const bool withinRows = tip.y() >= box.top() && tip.y() <= gdi::bottomEdge(box);
     if (withinColumns && tip.y() <= box.top())
         return topMiddle(box);
-    if (withinColumns && tip.y() >= boxBottom(box))
+    if (withinColumns && tip.y() >= gdi::bottomEdge(box))
         return bottomMiddle(box);
     if (withinRows && tip.x() <= box.left())
         return leftMiddle(box);
-    if (withinRows && tip.x() >= boxRight(box))
+    if (withinRows && tip.x() >= gdi::rightEdge(box))
         return rightMiddle(box);
 
     const std::array<QPoint, 4> midpoints{topMiddle(box), bottomMiddle(box), leftMiddle(box),

@@ -1,3 +1,5 @@
+#include "graph/axes/KAxis.h"
+#include "graph/labels/AnnotationLayout.h"
 #include "graph/labels/KLabel.h"
 #include "graph/labels/KLabelTracker.h"
 #include "graph/paint/GdiPaint.h"
@@ -319,6 +321,41 @@ TEST(LabelList, ALongListIsFreedWithoutDeepRecursion)
     for (int i = 0; i < 100000; ++i)
         list->Add(std::make_unique<CKLabel>());
     list.reset();
+}
+
+TEST(LabelLayout, ArrowPointFollowsTheAxesAndLabelsOutOfRangeHide)
+{
+    CKAxis values(AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 0, false, QString(), nullptr);
+    CKAxis frequencies(AXIS_POS_BOTTOM, AXIS_TYPE_LOG, 10, 1e6, false, QString(), nullptr);
+    values.SetAxisRect(gdi::rect(30, 20, 50, 420));
+    frequencies.SetAxisRect(gdi::rect(50, 420, 850, 450));
+    CKAxis* axes[] = {&values, &frequencies};
+
+    struct Case
+    {
+        double x;
+        double y;
+        bool visible;
+    };
+    const Case cases[] = {
+        {1000, -50, true},
+        {1e7, -50, false}, // beyond the frequency range
+        {1000, 5, false},  // above the value range
+        {10, -100, true},  // the ranges' ends count as within
+    };
+    CKLabelList labels;
+    for (const Case& c : cases)
+        labels.Add(std::make_unique<CKLabel>())->SetXY(c.x, c.y);
+    placeLabels(labels, axes);
+
+    const CKLabel* label = labels.GetHead();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(label->IsVisible(), c.visible);
+        EXPECT_EQ(label->GetArrowPoint(), QPoint(frequencies.ValueToPixel(c.x), values.ValueToPixel(c.y)));
+        label = label->GetNext();
+    }
+    EXPECT_EQ(labels.GetHead()->GetArrowPoint(), QPoint(370, 220));
 }
 
 // A window standing in for the graph window: it draws the labels through the tracker and hands

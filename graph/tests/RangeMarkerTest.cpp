@@ -1,4 +1,6 @@
 #include "common/messages/GraphRecords.h"
+#include "graph/axes/KAxis.h"
+#include "graph/labels/AnnotationLayout.h"
 #include "graph/labels/KRangeMarker.h"
 #include "graph/paint/GdiPaint.h"
 
@@ -231,4 +233,76 @@ TEST(RangeRecords, EditTakesEverythingButTheName)
     tagRANGEMARKER_DATA unknown = bandRecord(QStringLiteral("other"), 1, 2);
     EXPECT_FALSE(EditRangeMarker(markers, unknown));
     EXPECT_EQ(marker->GetStart(), 300);
+}
+
+namespace {
+
+// A frequency axis 10 … 1e6 (logarithmic) over columns 50 … 849 and a value axis −100 … 0 over
+// rows 20 … 419.
+struct MarkerAxes
+{
+    MarkerAxes()
+    {
+        values.SetAxisRect(gdi::rect(30, 20, 50, 420));
+        frequencies.SetAxisRect(gdi::rect(50, 420, 850, 450));
+    }
+
+    CKAxis values{AXIS_POS_LEFT, AXIS_TYPE_LIN, -100, 0, false, QString(), nullptr};
+    CKAxis frequencies{AXIS_POS_BOTTOM, AXIS_TYPE_LOG, 10, 1e6, false, QString(), nullptr};
+    CKAxis* list[2] = {&values, &frequencies};
+};
+
+} // namespace
+
+TEST(RangeMarkerLayout, BandSpansThePlotHeightAndIsHeldWithinTheFrequencyAxis)
+{
+    struct Case
+    {
+        double start;
+        double end;
+        std::optional<QRect> band;
+    };
+    const MarkerAxes axes;
+    const Case cases[] = {
+        {1000, 10000, gdi::rect(370, 20, 530, 420)},
+        {10000, 1000, gdi::rect(370, 20, 530, 420)}, // given upside down
+        {1, 1000, gdi::rect(51, 20, 370, 420)},      // from below the range: just inside the left
+        {1000, 1e9, gdi::rect(370, 20, 850, 420)},   // beyond the range: up to the right edge
+        {1e7, 1e8, std::nullopt},                    // wholly above the range
+        {1, 5, std::nullopt},                        // wholly below it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " … " << c.end);
+        CKRangeMarker marker;
+        marker.SetStart(c.start);
+        marker.SetEnd(c.end);
+        EXPECT_EQ(rangeMarkerBand(marker, axes.frequencies, axes.values), c.band);
+    }
+}
+
+TEST(RangeMarkerLayout, OnlyBandsAlongKnownAxesAreDrawn)
+{
+    MarkerAxes axes;
+    CKRangeList markers;
+    tagRANGEMARKER_DATA shown = bandRecord(QStringLiteral("shown"), 1000, 10000);
+    tagRANGEMARKER_DATA missingAxis = bandRecord(QStringLiteral("missing"), 100, 500);
+    missingAxis.xAxisIndex = 5;
+    tagRANGEMARKER_DATA across = bandRecord(QStringLiteral("across"), 20, 50);
+    across.alongX = false;
+    AddRangeMarker(markers, shown);
+    AddRangeMarker(markers, missingAxis);
+    AddRangeMarker(markers, across);
+
+    QImage image = whiteImage(900, 460);
+    {
+        QPainter painter(&image);
+        drawRangeMarkers(painter, markers, axes.list);
+    }
+    EXPECT_EQ(markers.Find(QStringLiteral("shown"))->GetRect(), gdi::rect(370, 20, 530, 420));
+    // Everything blue is the shown band: neither of the others left a mark.
+    const QRgb blue = qRgb(0, 0, 200);
+    EXPECT_EQ(image.pixel(371, 30), blue);
+    EXPECT_EQ(inkBounds(image, blue), gdi::rect(370, 20, 530, 420));
+    EXPECT_TRUE(markers.Find(QStringLiteral("missing"))->GetRect().isEmpty());
+    EXPECT_TRUE(markers.Find(QStringLiteral("across"))->GetRect().isEmpty());
 }
