@@ -2,6 +2,7 @@
 
 #include "graph/axes/KAxis.h"
 #include "graph/axes/RectEdges.h"
+#include "graph/curves/CurveAxes.h"
 #include "graph/labels/KLabel.h"
 #include "graph/labels/KRangeMarker.h"
 #include "graph/paint/GdiPaint.h"
@@ -9,17 +10,6 @@
 #include <QtGui/QPainter>
 
 #include <algorithm>
-
-namespace {
-
-const CKAxis* axisAt(std::span<CKAxis* const> axes, int index)
-{
-    if (index < 0 || index >= static_cast<int>(axes.size()))
-        return nullptr;
-    return axes[static_cast<std::size_t>(index)];
-}
-
-} // namespace
 
 std::optional<QRect> rangeMarkerBand(const CKRangeMarker& marker, const CKAxis& horizontal,
                                      const CKAxis& vertical)
@@ -43,8 +33,8 @@ std::optional<QRect> rangeMarkerBand(const CKRangeMarker& marker, const CKAxis& 
 void drawRangeMarkers(QPainter& painter, CKRangeList& markers, std::span<CKAxis* const> axes)
 {
     for (CKRangeMarker* marker = markers.GetHead(); marker; marker = marker->GetNext()) {
-        const CKAxis* horizontal = axisAt(axes, marker->GetXAxisIndex());
-        const CKAxis* vertical = axisAt(axes, marker->GetYAxisIndex());
+        const CKAxis* horizontal = AxisAt(axes, marker->GetXAxisIndex());
+        const CKAxis* vertical = AxisAt(axes, marker->GetYAxisIndex());
         // Only bands along the frequency axis are drawn; a marker naming a missing axis is left
         // out.
         if (!marker->IsAlongX() || !horizontal || !vertical)
