@@ -69,9 +69,13 @@ void DrawCurveMarkers(QPainter& painter, int style, int size, COLORREF colour, c
         case 3:
             painter.drawRect(outlineOf(markerBox(pixel, size)));
             break;
-        case 4:
-            painter.drawPolygon(triangleAround(pixel, size));
+        case 4: {
+            // A thin outline leaves out some corners; a closed outline passes through all three.
+            const QPolygon triangle = triangleAround(pixel, size);
+            painter.drawPolygon(triangle);
+            painter.drawPoints(triangle);
             break;
+        }
         default:
             break;
         }

@@ -82,7 +82,7 @@ void CKCursor::DrawLabel(QPainter& painter, const QRect& bounds)
     const QRect box = keptInside(MeasureLabel(painter, m_text).translated(m_anchor), bounds);
     m_anchor = box.topLeft();
 
-    gdi::setPixelExact(painter);
+    // The text keeps the painter's text rendering: the label font asks for smoothed glyphs.
     gdi::fillRect(painter, box, RGB(0, 0, 0));
     gdi::fillRect(painter, box.adjusted(1, 1, -1, -1), kLabelInterior);
     const QFontMetrics metrics(m_font);

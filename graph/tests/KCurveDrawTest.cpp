@@ -169,6 +169,7 @@ TEST_F(CurveAxisOrientation, DrawsNothingAndHandsTheWarningBackToShowOnce)
     CKCurveAxisWarnings warnings;
 
     for (int paint = 0; paint < 2; ++paint) {
+        const auto askedBefore = prompt->asked().size();
         QImage picture = whitePicture();
         {
             QPainter painter(&picture);
@@ -178,7 +179,7 @@ TEST_F(CurveAxisOrientation, DrawsNothingAndHandsTheWarningBackToShowOnce)
             warnings.Note(curve, asX);
         }
         EXPECT_TRUE(changedArea(whitePicture(), picture).isEmpty());
-        EXPECT_TRUE(prompt->asked().isEmpty()) << "never inside the paint";
+        EXPECT_EQ(prompt->asked().size(), askedBefore) << "never inside the paint";
         warnings.ShowPending();
     }
 
