@@ -221,6 +221,8 @@ void CKLabel::drawArrow(QPainter& painter) const
 
 void CKLabel::drawTextLines(QPainter& painter, const QStringList& lines) const
 {
+    // The label's font asks for smoothed text; only lines and fills stay pixel-exact.
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
     const QFontMetrics metrics = painter.fontMetrics();
     const int left = m_box.left() + 1 + m_margin;
     int top = m_box.top() + 1 + m_margin;

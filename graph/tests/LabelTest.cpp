@@ -48,6 +48,16 @@ std::unique_ptr<CKLabel> labelWithText(const QString& text)
     return label;
 }
 
+int countPixelsOf(const QImage& image, const QRect& area, QRgb colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x)
+            count += image.pixel(x, y) == colour ? 1 : 0;
+    }
+    return count;
+}
+
 bool anyPixelOf(const QImage& image, const QRect& area, QRgb colour)
 {
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -176,12 +186,12 @@ TEST(Label, BoxHoldsTheWidestLineAndEveryLineHeight)
     EXPECT_EQ(image.pixel(box.right() - 1, box.bottom() - 1), rgb(LABEL_FILL_COLOUR));
     EXPECT_EQ(image.pixel(box.right() + 1, box.bottom() + 1), WHITE);
     EXPECT_EQ(image.pixel(box.left() - 1, box.top()), WHITE);
-    // The text lies within the margin: its ink only inside the inner area.
+    // The text lies within the margin: nothing but the fill between the border and the text,
+    // and ink inside.
     const QRect inner = box.adjusted(11, 11, -11, -11);
-    EXPECT_TRUE(anyPixelOf(image, inner, qRgb(0, 0, 0)));
-    // Nothing but the fill between the border and the text.
-    const QRect marginStrip(box.left() + 1, box.top() + 1, box.width() - 2, 9);
-    EXPECT_FALSE(anyPixelOf(image, marginStrip, qRgb(0, 0, 0)));
+    EXPECT_LT(countPixelsOf(image, inner, rgb(LABEL_FILL_COLOUR)), inner.width() * inner.height());
+    const QRect marginStrip(box.left() + 1, box.top() + 1, box.width() - 2, 10);
+    EXPECT_EQ(countPixelsOf(image, marginStrip, rgb(LABEL_FILL_COLOUR)), marginStrip.width() * marginStrip.height());
     testing_kit::saveScreenshot(image, "label-two-lines");
 }
 
