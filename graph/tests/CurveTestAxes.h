@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/tests/GraphTestPictures.h"
 #include "graph/axes/KAxis.h"
 #include "graph/paint/GdiPaint.h"
 
@@ -31,9 +32,7 @@ inline std::unique_ptr<CKAxis> leftAxis(double minimum, double maximum, int top,
 // A white picture to draw on.
 inline QImage whitePicture(int width = 100, int height = 100)
 {
-    QImage picture(width, height, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    return picture;
+    return graph_test::whiteImage(width, height);
 }
 
 // The smallest rectangle holding every pixel that differs from the picture before; empty when

@@ -1,3 +1,4 @@
+#include "graph/tests/GraphTestPictures.h"
 #include "graph/axes/KAxis.h"
 #include "graph/labels/AnnotationLayout.h"
 #include "graph/labels/KLabel.h"
@@ -19,19 +20,12 @@
 
 namespace {
 
-constexpr QRgb WHITE = 0xFFFFFFFF;
+using graph_test::rgb;
+using graph_test::WHITE;
+using graph_test::whiteImage;
 
-QRgb rgb(COLORREF colour)
-{
-    return controls::toQColor(colour).rgb();
-}
 
-QImage whiteImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
+
 
 // Draws the label into the picture with the black pen that the tracker gives it.
 void drawLabel(QImage& image, CKLabel& label, bool outlineOnly)

@@ -1,3 +1,4 @@
+#include "graph/tests/GraphTestPictures.h"
 #include "common/messages/GraphRecords.h"
 #include "graph/axes/KAxis.h"
 #include "graph/axes/RectEdges.h"
@@ -15,13 +16,11 @@
 
 namespace {
 
-constexpr QRgb BLACK = 0xFF000000;
-constexpr QRgb WHITE = 0xFFFFFFFF;
+using graph_test::BLACK;
+using graph_test::rgb;
+using graph_test::WHITE;
 
-QRgb rgb(COLORREF colour)
-{
-    return controls::toQColor(colour).rgb();
-}
+
 
 int countInColumn(const QImage& image, int x, int top, int bottom, QRgb colour)
 {

@@ -1,3 +1,4 @@
+#include "graph/tests/GraphTestPictures.h"
 #include "common/messages/GraphRecords.h"
 #include "graph/axes/KAxis.h"
 #include "graph/labels/AnnotationLayout.h"
@@ -12,12 +13,8 @@
 
 namespace {
 
-QImage whiteImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    return image;
-}
+using graph_test::whiteImage;
+
 
 QFont captionFont()
 {
