@@ -18,7 +18,17 @@
 #include <utility>
 #include <vector>
 
+#include <poll.h>
+
 namespace {
+
+// True when the other end of the line has gone: the port's descriptor reports a hang-up or an
+// error without waiting.
+bool LineIsHungUp(const QSerialPort& port)
+{
+    pollfd descriptor{static_cast<int>(port.handle()), POLLIN, 0};
+    return ::poll(&descriptor, 1, 0) > 0 && (descriptor.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+}
 
 constexpr qint64 kReadBlock = 100;
 constexpr int kPumpPeriod = 100;
@@ -172,11 +182,14 @@ bool CZEMICommRS232::OpenPort(bool)
             QObject::connect(m_port, &QSerialPort::readyRead, m_port, [this] { ReadBytes(); });
             QSerialPort* port = m_port;
             QObject::connect(port, &QSerialPort::errorOccurred, port, [port](QSerialPort::SerialPortError error) {
-                if (error == QSerialPort::ReadError || error == QSerialPort::ResourceError)
-                    LinkTrace("ERROR: An internal error occurred.");
-                // A port that is gone (the adaptor pulled out) would report the error again at once
-                // for as long as it stays open.
-                if (error == QSerialPort::ResourceError)
+                if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError)
+                    return;
+                LinkTrace("ERROR: An internal error occurred.");
+                // A line that is gone (the adaptor or the cable pulled out) reports the error again
+                // at every turn of the pump for as long as the port stays open: it is closed once,
+                // and the connection test finds the instrument lost. A read that merely found
+                // nothing to read is an error of the moment; the line stays.
+                if (error == QSerialPort::ResourceError || LineIsHungUp(*port))
                     port->close();
             });
             m_portExists = true;

@@ -331,6 +331,27 @@ TEST_F(LinkHealth, ConnectionTestResendsOnceBeforeItGivesUp)
     }
 }
 
+TEST_F(LinkHealth, APulledCableIsReportedOnceAndThePortClosed)
+{
+    LinkPtr link = connectLink();
+    const std::string error = "ERROR: An internal error occurred.\n";
+    const auto errorsIn = [&error](const std::string& text) {
+        int count = 0;
+        for (auto at = text.find(error); at != std::string::npos; at = text.find(error, at + 1))
+            ++count;
+        return count;
+    };
+
+    testing::internal::CaptureStdout();
+    m_sim.pullCable();
+    // The port reads the error at once and would read it again at every turn of the pump for as
+    // long as it stayed open; a quarter of a second shows thousands of turns.
+    pumpFor(250);
+    const std::string trace = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(errorsIn(trace), 1) << trace.substr(0, 400);
+}
+
 TEST_F(LinkHealth, ConnectionTestWithoutPumpChangesNothing)
 {
     LinkPtr link = connectLink();

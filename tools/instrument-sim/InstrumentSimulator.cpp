@@ -192,6 +192,15 @@ void InstrumentSimulator::restart(const BootLoader& loader)
     wake();
 }
 
+void InstrumentSimulator::pullCable()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_cablePulled = true;
+    }
+    wake();
+}
+
 QByteArray InstrumentSimulator::loaderInput() const
 {
     std::lock_guard lock(m_mutex);
@@ -221,6 +230,8 @@ void InstrumentSimulator::serve()
         bool writable = false;
         {
             std::lock_guard lock(m_mutex);
+            if (std::exchange(m_cablePulled, false))
+                hangUp();
             runLoaderTimer();
             const qint64 current = now();
             qint64 wait = std::numeric_limits<qint64>::max();

@@ -99,6 +99,9 @@ public:
     // started" every 500 ms until a command comes, which it answers as usual. Its times pass
     // through the system's time scale.
     void restart(const BootLoader& loader = {});
+    // The cable is pulled: the instrument's end of the line goes away, and the program's end reads
+    // an error from then on.
+    void pullCable();
     // Every byte the boot loader received since the last restart.
     QByteArray loaderInput() const;
     // The records the boot loader kept, without their carriage return.
@@ -168,6 +171,8 @@ private:
     double m_gainx = 1.0;
 
     Mode m_mode = Mode::Instrument;
+    // The serving thread hangs up at its next turn; it alone touches the terminal.
+    bool m_cablePulled = false;
     BootLoader m_loader;
     QByteArray m_loaderInput;
     QByteArray m_record;
