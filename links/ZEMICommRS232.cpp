@@ -15,6 +15,7 @@
 #include <QtSerialPort/QSerialPort>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -400,9 +401,10 @@ bool CZEMICommRS232::Trig(CSweepBandList* bands)
         const QString line = QString::asprintf(command::kDefineBand, from, to, band->pointsPerDecade, band->minTime,
                                                band->minCycles, band->minSkipTime, band->minSkipCycles,
                                                band->bandMode ? 0 : 1, index);
-        const unsigned estimate = BandEstimate(*band);
-        if (estimate + 10000 > m_dataTimeout)
-            m_dataTimeout = estimate + 10000;
+        // Ten seconds more than the band's estimate, held at the longest time-out there is.
+        const unsigned timeout = ZEMISaturatedCast<unsigned>(static_cast<double>(BandEstimate(*band)) + 10000);
+        if (timeout > m_dataTimeout)
+            m_dataTimeout = timeout;
         if (!SendCommand(line, command::kBandTimeout)) {
             m_waitDialog.Close();
             EndReadOut();
@@ -433,7 +435,9 @@ bool CZEMICommRS232::DumpData()
         EndReadOut();
         return false;
     }
-    m_expectedPoints = QLocale::c().toInt(count.trimmed()) + 1;
+    // One more than the count the instrument gave, held at the largest count there is.
+    const int counted = QLocale::c().toInt(count.trimmed());
+    m_expectedPoints = counted < std::numeric_limits<int>::max() ? counted + 1 : counted;
     if (!SendCommand(QString::fromLatin1(command::kDataRead), command::kQueryTimeout)) {
         m_waitDialog.Close();
         EndReadOut();

@@ -107,6 +107,8 @@ TEST_F(LinkSweep, DataTimeoutGrowsWithTheSlowestBand)
         {20, 15000, "INFO: Data pump timeout: 15.000000s\n"},
         // 13 * 1000 / 0.1 = 130000 ms, plus 10 s.
         {0.1, 140000, "INFO: Data pump timeout: 140.000000s\n"},
+        // An estimate beyond the longest time-out there is holds it, the 10 s more too.
+        {1e-9, 4294967295u, "INFO: Data pump timeout: 4294967.295000s\n"},
     };
     LinkPtr link = connectLink();
     for (const Case& c : cases) {
@@ -250,6 +252,20 @@ TEST_F(LinkSweep, FailedReadOutEndsOnceWithoutReading)
         EXPECT_EQ(m_notify.endsOfData(), 1);
         EXPECT_TRUE(m_notify.dataLines().isEmpty());
     }
+}
+
+TEST_F(LinkSweep, TheLargestPointCountTheInstrumentCanAnswerIsExpectedWhole)
+{
+    LinkPtr link = connectLink();
+    testing_kit::ScopedTimeScale fast(0.1);
+    m_sim.setAnswer(QStringLiteral("DATA:COUNT?"), QByteArrayLiteral("2147483647"));
+    Reply silent;
+    silent.dataLines = 0;
+    m_sim.setReply(QStringLiteral("DATA:READ?"), silent);
+
+    EXPECT_FALSE(link->DumpData());
+    // One more than the count, as for every read-out, held at the largest count there is.
+    EXPECT_EQ(link->expectedPoints(), std::numeric_limits<int>::max());
 }
 
 TEST_F(LinkSweep, TenThousandLinesArriveOnceInOrder)

@@ -446,7 +446,8 @@ void InstrumentSimulator::handleLine(const QString& line)
     QByteArray bytes = "#ACK#" + line.toLatin1() + reply.ackPadding + "\r\n";
     if (reply.corrupt)
         bytes[1] = '\x07';
-    const bool counts = line == QLatin1String("DATA:COUNT?");
+    // The point count answers the last trigger's points unless a test set an answer of its own.
+    const bool counts = line == QLatin1String("DATA:COUNT?") && !m_answers.contains(line);
     if (counts || m_answers.contains(line)) {
         const QByteArray answer = counts ? QByteArray::number(qsizetype(m_points.size())) : m_answers.value(line);
         bytes += (reply.emptyAnswer ? QByteArray() : answer) + "\r\n";

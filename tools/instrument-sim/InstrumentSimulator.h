@@ -74,7 +74,8 @@ public:
     // nth of them since the rule was set. The first rule that applies wins.
     void setReply(const QString& commandPrefix, const Reply& reply, int occurrence = 0);
     void clearReplies();
-    // The answer to a query ("VER:HW?" answers "H1" until changed).
+    // The answer to a query ("VER:HW?" answers "H1" until changed; "DATA:COUNT?" answers the
+    // points of the last trigger until given an answer).
     void setAnswer(const QString& query, const QByteArray& answer);
     // Paces everything written to 3840 bytes/s, the speed of the line.
     void setPaced(bool paced);
