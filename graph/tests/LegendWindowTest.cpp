@@ -26,6 +26,14 @@ void sendMouse(QWidget& widget, QEvent::Type type, QPoint point, Qt::MouseButton
     QCoreApplication::sendEvent(&widget, &event);
 }
 
+QStringList names(std::initializer_list<const char*> messages)
+{
+    QStringList result;
+    for (const char* name : messages)
+        result.append(QString::fromLatin1(name));
+    return result;
+}
+
 QPoint middleOf(const QRect& rect)
 {
     return QPoint(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2);
@@ -236,11 +244,11 @@ TEST_F(LegendOnBusTest, DraggingASweepReordersTheLegendAndTheFile)
     EXPECT_EQ(marked.pixel(a->GetRect().left() + 30, a->GetRect().bottom()), qRgb(128, 0, 0));
     sendMouse(legend, QEvent::MouseButtonRelease, onRow(a));
     const QStringList written = sent().namesStartingWith(QStringLiteral("DATA_"));
-    EXPECT_EQ(written.join(QLatin1Char(' ')), QStringLiteral("DATA_BeginTransaction DATA_ZEMIGetFirstRecord "
-                                                              "DATA_ZEMIMoveAfterSweep DATA_EndTransaction DATA_CommitFile"));
+    EXPECT_EQ(written, names({message::kDataBeginTransaction, message::kDataZemiGetFirstRecord,
+                              message::kDataZemiMoveAfterSweep, message::kDataEndTransaction, message::kDataCommitFile}));
     EXPECT_EQ(idsOf(file), (QStringList{a->GetId(), c->GetId(), b->GetId()}));
     EXPECT_EQ(storedOrder(file), idsOf(file));
-    EXPECT_EQ(sent().of(QStringLiteral("DATA_ZEMIMoveAfterSweep")).first().text, a->GetId() + QLatin1Char('|') + c->GetId());
+    EXPECT_EQ(sent().of(QString::fromLatin1(message::kDataZemiMoveAfterSweep)).first().text, a->GetId() + QLatin1Char('|') + c->GetId());
 
     // On the file's header row: to the top.
     legend.LayoutEntries();
@@ -249,8 +257,8 @@ TEST_F(LegendOnBusTest, DraggingASweepReordersTheLegendAndTheFile)
     sendMouse(legend, QEvent::MouseMove, onRow(c) + QPoint(0, 10));
     sendMouse(legend, QEvent::MouseMove, middleOf(file->GetNameButton()->GetRect()));
     sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetNameButton()->GetRect()));
-    EXPECT_EQ(sent().of(QStringLiteral("DATA_ZEMIMoveHeadSweep")).size(), 1);
-    EXPECT_EQ(sent().of(QStringLiteral("DATA_CommitFile")).size(), 1);
+    EXPECT_EQ(sent().of(QString::fromLatin1(message::kDataZemiMoveHeadSweep)).size(), 1);
+    EXPECT_EQ(sent().of(QString::fromLatin1(message::kDataCommitFile)).size(), 1);
     EXPECT_EQ(idsOf(file), (QStringList{c->GetId(), a->GetId(), b->GetId()}));
     EXPECT_EQ(storedOrder(file), idsOf(file));
     EXPECT_FALSE(file->IsSelected()) << "a drop is no click";
@@ -294,11 +302,10 @@ TEST_F(LegendOnBusTest, PropertyEditIsAnnouncedAndWrittenIntoTheFile)
     EXPECT_EQ(answerer.asked, QStringList{sweep->GetId()});
     EXPECT_EQ(sweep->GetDisplayText(), QStringLiteral("T 2"));
 
-    QStringList expected{QStringLiteral("GRAPH_ChangeProperties"), QStringLiteral("GRAPH_SetSweepProperty"),
-                         QStringLiteral("GRAPH_SetSweepProperty"), QStringLiteral("DATA_BeginTransaction"),
-                         QStringLiteral("DATA_ZEMIGetFirstRecord"), QStringLiteral("DATA_ZEMIFindSweep"),
-                         QStringLiteral("DATA_ZEMISetSweepProperties"), QStringLiteral("DATA_EndTransaction"),
-                         QStringLiteral("DATA_CommitFile")};
+    const QStringList expected =
+        names({message::kGraphChangeProperties, message::kGraphSetSweepProperty, message::kGraphSetSweepProperty,
+               message::kDataBeginTransaction, message::kDataZemiGetFirstRecord, message::kDataZemiFindSweep,
+               message::kDataZemiSetSweepProperties, message::kDataEndTransaction, message::kDataCommitFile});
     QStringList heard = sent().names();
     heard.removeAll(QString::fromLatin1(message::kGraphRepaint));
     EXPECT_EQ(heard, expected);
@@ -348,15 +355,15 @@ TEST_F(LegendOnBusTest, ReadOnlySweepsAndFilesOutsideTheStoreChangeOnScreenOnly)
     sent().sent.clear();
     loose->GetSweep(0)->EditProperties();
     EXPECT_EQ(loose->GetSweep(0)->GetDisplayText(), QStringLiteral("U 7"));
-    EXPECT_EQ(sent().namesStartingWith(QStringLiteral("DATA_")), QStringList{QStringLiteral("DATA_BeginTransaction")});
+    EXPECT_EQ(sent().namesStartingWith(QStringLiteral("DATA_")), names({message::kDataBeginTransaction}));
 
     // A sweep the file does not hold: the transaction ends without a commit.
     CMeasLegendItem* stray = held->AddSweep(QStringLiteral("V"));
     sent().sent.clear();
     stray->EditProperties();
     EXPECT_EQ(sent().namesStartingWith(QStringLiteral("DATA_")),
-              (QStringList{QStringLiteral("DATA_BeginTransaction"), QStringLiteral("DATA_ZEMIGetFirstRecord"),
-                           QStringLiteral("DATA_ZEMIFindSweep"), QStringLiteral("DATA_EndTransaction")}));
+              names({message::kDataBeginTransaction, message::kDataZemiGetFirstRecord, message::kDataZemiFindSweep,
+                     message::kDataEndTransaction}));
 }
 
 TEST_F(LegendOnBusTest, ClosingRefusesTheMeasuringFileAndElseReleasesEverything)
@@ -401,9 +408,12 @@ TEST_F(LegendOnBusTest, ClosingRefusesTheMeasuringFileAndElseReleasesEverything)
         if (one.name == QLatin1String(message::kZemiCloseSweep) || one.name == QLatin1String(message::kZemiClosingFile)
             || one.name == QLatin1String(message::kGraphRepaint) || one.name == QLatin1String(message::kZemiCloseFile))
             order.append(one.name + QLatin1Char(' ') + one.text);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("ZEMI_CloseSweep ") + sweepIds[1],
-                                  QStringLiteral("ZEMI_CloseSweep ") + sweepIds[0], QStringLiteral("ZEMI_ClosingFile ") + path,
-                                  QStringLiteral("GRAPH_Repaint "), QStringLiteral("ZEMI_CloseFile ") + fileId}));
+    const QString space = QStringLiteral(" ");
+    EXPECT_EQ(order, (QStringList{QString::fromLatin1(message::kZemiCloseSweep) + space + sweepIds[1],
+                                  QString::fromLatin1(message::kZemiCloseSweep) + space + sweepIds[0],
+                                  QString::fromLatin1(message::kZemiClosingFile) + space + path,
+                                  QString::fromLatin1(message::kGraphRepaint) + space,
+                                  QString::fromLatin1(message::kZemiCloseFile) + space + fileId}));
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kZemiClosingFile)).first().param, -1);
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kZemiCloseFile)).first().param, -1);
     EXPECT_EQ(legend.FileCount(), 1);
