@@ -34,7 +34,7 @@ public:
     int rowClicks = 0;
 };
 
-QImage drawnOnWhite(CBaseLegendButton& button, QSize size = QSize(40, 40))
+QImage legendButtonOnWhite(CBaseLegendButton& button, QSize size = QSize(40, 40))
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -43,7 +43,7 @@ QImage drawnOnWhite(CBaseLegendButton& button, QSize size = QSize(40, 40))
     return image;
 }
 
-int pixelsNotWhite(const QImage& image)
+int legendPixelsNotWhite(const QImage& image)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
@@ -59,7 +59,7 @@ TEST(LegendCheckButton, OnlyItsBoxTakesClicksAndSetCheckReportsOnce)
     CountingLegendRow row;
     CCheckButton* check = row.add(std::make_unique<CCheckButton>(&row));
     check->SetRect(QRect(10, 10, 100, 20));
-    drawnOnWhite(*check, QSize(120, 40));
+    legendButtonOnWhite(*check, QSize(120, 40));
     const QRect box = check->GetCheckRect();
     EXPECT_EQ(box, QRect(14, 12, 16, 16));
 
@@ -88,18 +88,18 @@ TEST(LegendCheckButton, DrawsTheBoxInItsColourWithTheTickAndFrame)
     check.SetRect(QRect(0, 0, 100, 20));
     check.SetBoxColour(RGB(255, 0, 0));
     check.SetCheck(true, false);
-    const QImage flat = drawnOnWhite(check, QSize(100, 20));
+    const QImage flat = legendButtonOnWhite(check, QSize(100, 20));
     const QRect box = check.GetCheckRect();
     EXPECT_EQ(flat.pixel(box.left(), box.center().y()), qRgb(0, 0, 0)) << "the frame";
     EXPECT_EQ(flat.pixel(box.left() + 2, box.center().y()), qRgb(255, 0, 0)) << "the box colour";
     EXPECT_EQ(flat.pixel(box.left() + 4, box.top() + 4), qRgb(255, 255, 255)) << "the tick";
 
     check.SetLook(CCheckButton::ThreeD);
-    const QImage raised = drawnOnWhite(check, QSize(100, 20));
+    const QImage raised = legendButtonOnWhite(check, QSize(100, 20));
     EXPECT_EQ(raised.pixel(box.center().x(), box.bottom()), qRgb(0, 0, 0)) << "ticked: bottom edge black";
     EXPECT_EQ(raised.pixel(box.center().x(), box.top()), qRgb(192, 192, 192));
     check.SetCheck(false, false);
-    const QImage sunken = drawnOnWhite(check, QSize(100, 20));
+    const QImage sunken = legendButtonOnWhite(check, QSize(100, 20));
     EXPECT_EQ(sunken.pixel(box.center().x(), box.top()), qRgb(0, 0, 0)) << "not ticked: top edge black";
     EXPECT_EQ(sunken.pixel(box.left(), box.center().y()), qRgb(128, 128, 128));
 }
@@ -128,11 +128,11 @@ TEST(LegendIconButton, IndexMinusOneDrawsNothing)
     CFileLegendItem file(&legend, QStringLiteral("/d/T1.zemi"));
     CIconButton* close = file.GetCloseButton();
     close->MoveTo(5, 5);
-    const QImage cross = drawnOnWhite(*close);
-    EXPECT_GT(pixelsNotWhite(cross), 10);
+    const QImage cross = legendButtonOnWhite(*close);
+    EXPECT_GT(legendPixelsNotWhite(cross), 10);
     EXPECT_EQ(cross.pixel(1, 1), qRgb(255, 255, 255)) << "magenta is transparent";
     close->SetImageIndex(-1);
-    EXPECT_EQ(pixelsNotWhite(drawnOnWhite(*close)), 0);
+    EXPECT_EQ(legendPixelsNotWhite(legendButtonOnWhite(*close)), 0);
 }
 
 TEST(LegendFileEntry, DisplayNameIsTheFileNameWithoutFolderAndExtension)

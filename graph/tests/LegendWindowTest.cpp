@@ -18,7 +18,7 @@
 
 namespace {
 
-void sendMouse(QWidget& widget, QEvent::Type type, QPoint point, Qt::MouseButton button = Qt::LeftButton)
+void sendLegendMouse(QWidget& widget, QEvent::Type type, QPoint point, Qt::MouseButton button = Qt::LeftButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, QPointF(point), QPointF(widget.mapToGlobal(point)),
@@ -26,7 +26,7 @@ void sendMouse(QWidget& widget, QEvent::Type type, QPoint point, Qt::MouseButton
     QCoreApplication::sendEvent(&widget, &event);
 }
 
-QStringList names(std::initializer_list<const char*> messages)
+QStringList legendNames(std::initializer_list<const char*> messages)
 {
     QStringList result;
     for (const char* name : messages)
@@ -34,20 +34,20 @@ QStringList names(std::initializer_list<const char*> messages)
     return result;
 }
 
-QPoint middleOf(const QRect& rect)
+QPoint legendMiddleOf(const QRect& rect)
 {
     return QPoint(rect.left() + rect.width() / 2, rect.top() + rect.height() / 2);
 }
 
 // A point on a sweep's row that is no button: right of the caption, left of the icons.
-QPoint onRow(const CMeasLegendItem* sweep)
+QPoint legendRowPoint(const CMeasLegendItem* sweep)
 {
     const QRect row = sweep->GetRect();
     return QPoint(row.left() + row.width() - 40, row.top() + row.height() / 2);
 }
 
 // The model curves' owner as the graphs are: counts each curve handed back to it.
-class CountingCurveOwner : public IKCurveOwner
+class LegendCountingCurveOwner : public IKCurveOwner
 {
 public:
     void ReleaseCurve(CKCurve* curve) override
@@ -93,8 +93,8 @@ TEST_F(LegendOnBusTest, NavigationBarMarksTheHoveredPictureAndSendsItsMove)
     const QRect cell2 = bar.GetImageRect(1);
     EXPECT_EQ(cell2, QRect(51 + (51 - 50) / 2, 5, 50, 40));
 
-    QCursor::setPos(bar.mapToGlobal(middleOf(cell2)));
-    sendMouse(bar, QEvent::MouseMove, middleOf(cell2));
+    QCursor::setPos(bar.mapToGlobal(legendMiddleOf(cell2)));
+    sendLegendMouse(bar, QEvent::MouseMove, legendMiddleOf(cell2));
     QImage hovered = bar.grab().toImage();
     testing_kit::saveScreenshot(hovered, QStringLiteral("legend_buttons"));
     EXPECT_EQ(hovered.pixel(cell2.topLeft()), qRgb(180, 150, 255));
@@ -108,12 +108,12 @@ TEST_F(LegendOnBusTest, NavigationBarMarksTheHoveredPictureAndSendsItsMove)
                            message::kGraphMovePrevFile};
     for (int cell = 0; cell < 4; ++cell) {
         sent().sent.clear();
-        sendMouse(bar, QEvent::MouseButtonPress, middleOf(bar.GetImageRect(cell)));
-        sendMouse(bar, QEvent::MouseButtonRelease, middleOf(bar.GetImageRect(cell)));
+        sendLegendMouse(bar, QEvent::MouseButtonPress, legendMiddleOf(bar.GetImageRect(cell)));
+        sendLegendMouse(bar, QEvent::MouseButtonRelease, legendMiddleOf(bar.GetImageRect(cell)));
         EXPECT_EQ(sent().names(), QStringList{QString::fromLatin1(moves[cell])});
     }
     sent().sent.clear();
-    sendMouse(bar, QEvent::MouseButtonRelease, QPoint(1, 1));
+    sendLegendMouse(bar, QEvent::MouseButtonRelease, QPoint(1, 1));
     EXPECT_TRUE(sent().names().isEmpty()) << "outside the pictures";
 }
 
@@ -186,8 +186,8 @@ TEST_F(LegendOnBusTest, OneSweepIsSelectedAtATimeAndTheBusHearsOfIt)
     // A click on the row outside its buttons deselects it; its file row takes the selection.
     legend.LayoutEntries();
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonPress, onRow(c));
-    sendMouse(legend, QEvent::MouseButtonRelease, onRow(c));
+    sendLegendMouse(legend, QEvent::MouseButtonPress, legendRowPoint(c));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendRowPoint(c));
     EXPECT_FALSE(c->IsSelected());
     EXPECT_TRUE(f2->IsSelected());
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kGraphSweepSelected)).last().text, QStringLiteral("0"));
@@ -195,7 +195,7 @@ TEST_F(LegendOnBusTest, OneSweepIsSelectedAtATimeAndTheBusHearsOfIt)
     // The file row's name button.
     sent().sent.clear();
     const QRect header(f1->GetRect().topLeft(), QSize(f1->GetRect().width(), kLegendRowHeight));
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(header));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(header));
     EXPECT_TRUE(f1->IsSelected());
     EXPECT_FALSE(f2->IsSelected());
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kGraphFileSelected)).last().text,
@@ -215,19 +215,19 @@ TEST_F(LegendOnBusTest, DraggingASweepReordersTheLegendAndTheFile)
 
     // Five pixels are no drag yet; six are. A drop on the row it started from moves nothing.
     sent().sent.clear();
-    const QPoint start = onRow(c);
-    sendMouse(legend, QEvent::MouseButtonPress, start);
-    sendMouse(legend, QEvent::MouseMove, start + QPoint(5, 0));
+    const QPoint start = legendRowPoint(c);
+    sendLegendMouse(legend, QEvent::MouseButtonPress, start);
+    sendLegendMouse(legend, QEvent::MouseMove, start + QPoint(5, 0));
     EXPECT_FALSE(legend.IsDragging());
-    sendMouse(legend, QEvent::MouseMove, start + QPoint(0, -5));
+    sendLegendMouse(legend, QEvent::MouseMove, start + QPoint(0, -5));
     EXPECT_FALSE(legend.IsDragging());
-    sendMouse(legend, QEvent::MouseMove, start + QPoint(6, 0));
+    sendLegendMouse(legend, QEvent::MouseMove, start + QPoint(6, 0));
     EXPECT_TRUE(legend.IsDragging());
     ASSERT_NE(legend.GetDragWindow(), nullptr);
     EXPECT_EQ(legend.GetDragWindow()->GetSweep(), c);
     EXPECT_EQ(legend.cursor().shape(), Qt::CrossCursor);
     testing_kit::saveScreenshot(*legend.GetDragWindow(), QStringLiteral("legend_drag_window"));
-    sendMouse(legend, QEvent::MouseButtonRelease, start + QPoint(6, 0));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, start + QPoint(6, 0));
     EXPECT_FALSE(legend.IsDragging());
     EXPECT_EQ(legend.GetDragWindow(), nullptr);
     EXPECT_EQ(legend.cursor().shape(), Qt::ArrowCursor);
@@ -236,15 +236,15 @@ TEST_F(LegendOnBusTest, DraggingASweepReordersTheLegendAndTheFile)
 
     // c dropped on a lands right after it.
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonPress, start);
-    sendMouse(legend, QEvent::MouseMove, start + QPoint(0, -6));
-    sendMouse(legend, QEvent::MouseMove, onRow(a));
+    sendLegendMouse(legend, QEvent::MouseButtonPress, start);
+    sendLegendMouse(legend, QEvent::MouseMove, start + QPoint(0, -6));
+    sendLegendMouse(legend, QEvent::MouseMove, legendRowPoint(a));
     const QImage marked = legend.grab().toImage();
     testing_kit::saveScreenshot(marked, QStringLiteral("legend_drop_mark"));
     EXPECT_EQ(marked.pixel(a->GetRect().left() + 30, a->GetRect().bottom()), qRgb(128, 0, 0));
-    sendMouse(legend, QEvent::MouseButtonRelease, onRow(a));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendRowPoint(a));
     const QStringList written = sent().namesStartingWith(QStringLiteral("DATA_"));
-    EXPECT_EQ(written, names({message::kDataBeginTransaction, message::kDataZemiGetFirstRecord,
+    EXPECT_EQ(written, legendNames({message::kDataBeginTransaction, message::kDataZemiGetFirstRecord,
                               message::kDataZemiMoveAfterSweep, message::kDataEndTransaction, message::kDataCommitFile}));
     EXPECT_EQ(idsOf(file), (QStringList{a->GetId(), c->GetId(), b->GetId()}));
     EXPECT_EQ(storedOrder(file), idsOf(file));
@@ -253,10 +253,10 @@ TEST_F(LegendOnBusTest, DraggingASweepReordersTheLegendAndTheFile)
     // On the file's header row: to the top.
     legend.LayoutEntries();
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonPress, onRow(c));
-    sendMouse(legend, QEvent::MouseMove, onRow(c) + QPoint(0, 10));
-    sendMouse(legend, QEvent::MouseMove, middleOf(file->GetNameButton()->GetRect()));
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetNameButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonPress, legendRowPoint(c));
+    sendLegendMouse(legend, QEvent::MouseMove, legendRowPoint(c) + QPoint(0, 10));
+    sendLegendMouse(legend, QEvent::MouseMove, legendMiddleOf(file->GetNameButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(file->GetNameButton()->GetRect()));
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kDataZemiMoveHeadSweep)).size(), 1);
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kDataCommitFile)).size(), 1);
     EXPECT_EQ(idsOf(file), (QStringList{c->GetId(), a->GetId(), b->GetId()}));
@@ -266,10 +266,10 @@ TEST_F(LegendOnBusTest, DraggingASweepReordersTheLegendAndTheFile)
     // Released over another file: the drag ends there and nothing moves.
     legend.LayoutEntries();
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonPress, onRow(b));
-    sendMouse(legend, QEvent::MouseMove, onRow(b) + QPoint(0, 8));
-    sendMouse(legend, QEvent::MouseMove, onRow(other->GetSweep(0)));
-    sendMouse(legend, QEvent::MouseButtonRelease, onRow(other->GetSweep(0)));
+    sendLegendMouse(legend, QEvent::MouseButtonPress, legendRowPoint(b));
+    sendLegendMouse(legend, QEvent::MouseMove, legendRowPoint(b) + QPoint(0, 8));
+    sendLegendMouse(legend, QEvent::MouseMove, legendRowPoint(other->GetSweep(0)));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendRowPoint(other->GetSweep(0)));
     EXPECT_FALSE(legend.IsDragging());
     EXPECT_EQ(legend.GetDragWindow(), nullptr);
     EXPECT_EQ(idsOf(file), (QStringList{c->GetId(), a->GetId(), b->GetId()}));
@@ -279,11 +279,11 @@ TEST_F(LegendOnBusTest, DraggingASweepReordersTheLegendAndTheFile)
     // A drag that starts on the file's header row moves nothing.
     legend.LayoutEntries();
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonPress, middleOf(file->GetNameButton()->GetRect()));
-    sendMouse(legend, QEvent::MouseMove, onRow(b));
+    sendLegendMouse(legend, QEvent::MouseButtonPress, legendMiddleOf(file->GetNameButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseMove, legendRowPoint(b));
     EXPECT_TRUE(legend.IsDragging());
     EXPECT_EQ(legend.GetDragWindow(), nullptr);
-    sendMouse(legend, QEvent::MouseButtonRelease, onRow(b));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendRowPoint(b));
     EXPECT_EQ(idsOf(file), (QStringList{c->GetId(), a->GetId(), b->GetId()}));
     EXPECT_TRUE(sent().namesStartingWith(QStringLiteral("DATA_")).isEmpty());
 }
@@ -298,12 +298,12 @@ TEST_F(LegendOnBusTest, PropertyEditIsAnnouncedAndWrittenIntoTheFile)
     };
     sent().sent.clear();
     legend.LayoutEntries();
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(sweep->GetSettingsButton()->GetRect()), Qt::RightButton);
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(sweep->GetSettingsButton()->GetRect()), Qt::RightButton);
     EXPECT_EQ(answerer.asked, QStringList{sweep->GetId()});
     EXPECT_EQ(sweep->GetDisplayText(), QStringLiteral("T 2"));
 
     const QStringList expected =
-        names({message::kGraphChangeProperties, message::kGraphSetSweepProperty, message::kGraphSetSweepProperty,
+        legendNames({message::kGraphChangeProperties, message::kGraphSetSweepProperty, message::kGraphSetSweepProperty,
                message::kDataBeginTransaction, message::kDataZemiGetFirstRecord, message::kDataZemiFindSweep,
                message::kDataZemiSetSweepProperties, message::kDataEndTransaction, message::kDataCommitFile});
     QStringList heard = sent().names();
@@ -347,7 +347,7 @@ TEST_F(LegendOnBusTest, ReadOnlySweepsAndFilesOutsideTheStoreChangeOnScreenOnly)
     sent().sent.clear();
     legend.LayoutEntries();
     // The read-only button lies over the settings button and takes its right click.
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(readOnly->GetReadOnlyButton()->GetRect()), Qt::RightButton);
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(readOnly->GetReadOnlyButton()->GetRect()), Qt::RightButton);
     EXPECT_EQ(readOnly->GetDisplayText(), QStringLiteral("T 7"));
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kGraphSetSweepProperty)).size(), 1);
     EXPECT_TRUE(sent().namesStartingWith(QStringLiteral("DATA_")).isEmpty());
@@ -355,14 +355,14 @@ TEST_F(LegendOnBusTest, ReadOnlySweepsAndFilesOutsideTheStoreChangeOnScreenOnly)
     sent().sent.clear();
     loose->GetSweep(0)->EditProperties();
     EXPECT_EQ(loose->GetSweep(0)->GetDisplayText(), QStringLiteral("U 7"));
-    EXPECT_EQ(sent().namesStartingWith(QStringLiteral("DATA_")), names({message::kDataBeginTransaction}));
+    EXPECT_EQ(sent().namesStartingWith(QStringLiteral("DATA_")), legendNames({message::kDataBeginTransaction}));
 
     // A sweep the file does not hold: the transaction ends without a commit.
     CMeasLegendItem* stray = held->AddSweep(QStringLiteral("V"));
     sent().sent.clear();
     stray->EditProperties();
     EXPECT_EQ(sent().namesStartingWith(QStringLiteral("DATA_")),
-              names({message::kDataBeginTransaction, message::kDataZemiGetFirstRecord, message::kDataZemiFindSweep,
+              legendNames({message::kDataBeginTransaction, message::kDataZemiGetFirstRecord, message::kDataZemiFindSweep,
                      message::kDataEndTransaction}));
 }
 
@@ -383,7 +383,7 @@ TEST_F(LegendOnBusTest, ClosingRefusesTheMeasuringFileAndElseReleasesEverything)
     EXPECT_EQ(legend.FileCount(), 2);
     EXPECT_EQ(measuring->GetSweepCount(), 1);
 
-    CountingCurveOwner graphs;
+    LegendCountingCurveOwner graphs;
     std::vector<CKCurve*> curves;
     for (int i = 0; i < 3; ++i) {
         auto* curve = new CKCurve();
@@ -430,7 +430,7 @@ TEST_F(LegendOnBusTest, CloseButtonClosesItsOwnFile)
     const QString fileId = file->GetId();
     legend.LayoutEntries();
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetCloseButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(file->GetCloseButton()->GetRect()));
     EXPECT_EQ(legend.FileCount(), 0);
     EXPECT_EQ(sent().of(QString::fromLatin1(message::kZemiCloseFile)).first().text, fileId);
 }
@@ -444,23 +444,23 @@ TEST_F(LegendOnBusTest, HidingInactiveSweepsKeepsThemAndTheActiveSwitchTellsTheB
     const int fullHeight = file->GetRect().height();
     EXPECT_EQ(fullHeight, 4 * kLegendRowHeight);
 
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetInactiveButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(file->GetInactiveButton()->GetRect()));
     EXPECT_FALSE(file->IsShowingInactive());
     EXPECT_EQ(file->GetInactiveButton()->GetImageIndex(), CFileLegendItem::ImageInactivesHidden);
     EXPECT_EQ(file->GetSweepCount(), 3);
     EXPECT_FALSE(b->IsShownInList());
     legend.LayoutEntries();
     EXPECT_EQ(file->GetRect().height(), 3 * kLegendRowHeight);
-    EXPECT_EQ(file->SweepIndexAt(middleOf(file->GetSweep(2)->GetRect())), 2);
+    EXPECT_EQ(file->SweepIndexAt(legendMiddleOf(file->GetSweep(2)->GetRect())), 2);
 
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetInactiveButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(file->GetInactiveButton()->GetRect()));
     legend.LayoutEntries();
     EXPECT_TRUE(b->IsShownInList());
     EXPECT_EQ(file->GetRect().height(), fullHeight);
 
     // The active switch hides every sweep, then shows them again.
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetActiveButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(file->GetActiveButton()->GetRect()));
     EXPECT_FALSE(file->IsActive());
     EXPECT_EQ(file->GetActiveButton()->GetImageIndex(), CFileLegendItem::ImageInactive);
     for (int i = 0; i < 3; ++i)
@@ -476,7 +476,7 @@ TEST_F(LegendOnBusTest, HidingInactiveSweepsKeepsThemAndTheActiveSwitchTellsTheB
     b->AddModelCurve(1, curve);
     EXPECT_FALSE(curve->IsEnabled());
     legend.LayoutEntries();
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(b->GetCheckButton()->GetCheckRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(b->GetCheckButton()->GetCheckRect()));
     EXPECT_TRUE(b->IsVisible());
     EXPECT_TRUE(curve->IsEnabled());
     EXPECT_TRUE(curve->IsVisible()) << "the models window's flag is its own";
@@ -490,8 +490,8 @@ TEST_F(LegendOnBusTest, SettingsButtonAsksForTheSweepSettings)
     legend.SetMeasuringSweep(file->GetSweep(1));
     legend.LayoutEntries();
     sent().sent.clear();
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetSweep(0)->GetSettingsButton()->GetRect()));
-    sendMouse(legend, QEvent::MouseButtonRelease, middleOf(file->GetSweep(1)->GetSettingsButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(file->GetSweep(0)->GetSettingsButton()->GetRect()));
+    sendLegendMouse(legend, QEvent::MouseButtonRelease, legendMiddleOf(file->GetSweep(1)->GetSettingsButton()->GetRect()));
     const auto asked = sent().of(QString::fromLatin1(message::kZemiModSettings));
     ASSERT_EQ(asked.size(), 2);
     EXPECT_EQ(asked[0].text, file->GetSweep(0)->GetId());
