@@ -1,0 +1,21 @@
+#include "testing/PropertiesAnswerer.h"
+
+#include "common/messages/LegendListMessages.h"
+
+namespace testing_kit {
+
+ZEMI_BEGIN_SUBMAP(PropertiesAnswerer)
+    ZEMI_ON_MESSAGE(message::kGraphChangeProperties, 0, OnChangeProperties)
+ZEMI_END_SUBMAP()
+
+void PropertiesAnswerer::OnChangeProperties(IZEMIDataItem* item)
+{
+    auto* request = static_cast<tagCHANGEPROPERTIES_DATA*>(item->GetData());
+    if (request == nullptr)
+        return;
+    asked.append(request->sweepId);
+    if (edit)
+        edit(request->names, request->values);
+}
+
+} // namespace testing_kit
