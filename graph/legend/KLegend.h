@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/legend/DragMeasItemWnd.h"
 #include "graph/legend/LegendImageList.h"
 #include "platform/controls/panes/ScrollHelper.h"
 
@@ -13,7 +14,6 @@
 
 class CBaseLegendItem;
 class CFileLegendItem;
-class CKDragMeasItemWnd;
 class CMeasLegendItem;
 class IZEMIComDataManager;
 class ZEMIBusGuard;
