@@ -6,6 +6,7 @@
 #include "graph/curves/KCurve.h"
 #include "graph/labels/KLabel.h"
 #include "graph/labels/KRangeMarker.h"
+#include "graph/zoom/ZoomDlg.h"
 #include "platform/controls/ControlColours.h"
 
 #include <QtCore/QBasicTimer>
@@ -24,7 +25,6 @@
 #include <vector>
 
 class CKLabelTracker;
-class CZoomDlg;
 class QCheckBox;
 class QPainter;
 class QRubberBand;
