@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class CGraphSettDlg;
 class CKLabelTracker;
 class QCheckBox;
 class QPainter;
@@ -207,6 +208,17 @@ public:
     QRect GetZoomRect() const { return m_zoomRect; }
     const std::vector<tagDIALOG_ITEM>& GetDialogItems() const { return m_dialogItems; }
 
+    // --- Dialogs -----------------------------------------------------------------------------
+    // The ranges of the x axis (the first at the top or bottom) and the y axis (the first at the
+    // left or right) into the settings dialog; false when either axis is missing.
+    bool PrepareSettingsDialog(CGraphSettDlg& dialog) const;
+    // The dialog's ranges into the two axes; true only when both took theirs.
+    bool ApplySettingsDialog(const CGraphSettDlg& dialog);
+    // Shows the settings dialog and applies it after OK.
+    bool RunSettingsDialog();
+    // Shows the labels dialog over a copy of the labels; after OK the copy replaces them.
+    bool RunLabelsDialog();
+
     // --- Commands and lifecycle --------------------------------------------------------------
     void OnCommand(int id);
     // Takes every axis and "Log" box down, also in the zoom graphs, and the zoom windows.
@@ -226,6 +238,7 @@ protected:
 
 private:
     bool IsMainGraph() const;
+    CKAxis* FindSettingsAxis(bool horizontal) const;
     CKAxis* AxisAtIndex(int index) const;
     void PaintBacking();
     void FillMargins(QPainter& dc);
