@@ -2,6 +2,7 @@
 
 #include "graph/axes/KAxis.h"
 #include "graph/axes/RectEdges.h"
+#include "graph/paint/GdiPaint.h"
 #include "graph/window/KGraph.h"
 #include "testing/ScriptedPrompt.h"
 

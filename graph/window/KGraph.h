@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/messages/GraphRecords.h"
 #include "graph/axes/AxisLayout.h"
 #include "graph/curves/CurveAxes.h"
 #include "graph/curves/KCursor.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class CGraphSettDlg;
@@ -29,7 +31,6 @@ class CKLabelTracker;
 class QCheckBox;
 class QPainter;
 class QRubberBand;
-struct tagCURVE_DATA;
 class ZEMIBusGuard;
 
 // A zoom window the graph can hide and restore: whether the graph shows it now, whether it was
@@ -243,6 +244,7 @@ private:
     void PaintBacking();
     void FillMargins(QPainter& dc);
     void PaintAxes(QPainter& dc);
+    void ClearZoomWhenAutoScaleMoved();
     void PaintGrid(QPainter& dc);
     void PaintRangeMarkers(QPainter& dc);
     void PaintZoomFocus(QPainter& dc);
@@ -323,4 +325,6 @@ private:
     bool m_warningsQueued = false;
     bool m_painting = false;
     int m_fullPaintCount = 0;
+    // The axes' ranges as the last picture drew them.
+    std::vector<std::pair<double, double>> m_paintedRanges;
 };

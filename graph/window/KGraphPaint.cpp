@@ -139,6 +139,21 @@ void CKGraph::PaintAxes(QPainter& dc)
     DrawAxes(dc, m_axes, m_checkBoxes, hooks);
     dc.setPen(gdi::pen(RGB(0, 0, 0)));
     dc.setFont(m_graphFont);
+    ClearZoomWhenAutoScaleMoved();
+}
+
+void CKGraph::ClearZoomWhenAutoScaleMoved()
+{
+    // Auto scale sets a range without marking it changed; the zoom rectangle's pixels then
+    // stand for other values than the zoom windows show, so the zoom goes as for any change.
+    std::vector<std::pair<double, double>> ranges;
+    ranges.reserve(m_axes.size());
+    for (const CKAxis* axis : m_axes)
+        ranges.emplace_back(axis->GetMinimum(), axis->GetMaximum());
+    const bool moved = ranges.size() == m_paintedRanges.size() && ranges != m_paintedRanges;
+    m_paintedRanges = std::move(ranges);
+    if (moved && !m_zoomRect.isEmpty())
+        ClearZoomRect();
 }
 
 void CKGraph::PaintGrid(QPainter& dc)
