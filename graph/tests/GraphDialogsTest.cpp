@@ -44,7 +44,7 @@ void setRanges(CGraphSettDlg& dialog, double xMinimum, double xMaximum, double y
     fieldOf(dialog, 1003)->SetDouble(yMaximum);
 }
 
-void addLabel(CKLabelList& labels, double x, double y, int margin, const QString& text)
+void addDialogLabel(CKLabelList& labels, double x, double y, int margin, const QString& text)
 {
     auto label = std::make_unique<CKLabel>();
     label->SetXY(x, y);
@@ -133,9 +133,9 @@ protected:
 TEST_F(LabelsDialogTest, DeletingALabelSelectsAndShowsTheRowThatBecomesCurrent)
 {
     CKLabelList labels;
-    addLabel(labels, 1000, -10, 5, QStringLiteral("first"));
-    addLabel(labels, 2000, -20, 6, QStringLiteral("a\r\nb"));
-    addLabel(labels, 3000, -30, 7, QStringLiteral("third"));
+    addDialogLabel(labels, 1000, -10, 5, QStringLiteral("first"));
+    addDialogLabel(labels, 2000, -20, 6, QStringLiteral("a\r\nb"));
+    addDialogLabel(labels, 3000, -30, 7, QStringLiteral("third"));
     dialog.SetLabels(labels);
     ASSERT_TRUE(dialog.Create());
 
@@ -171,7 +171,7 @@ TEST_F(LabelsDialogTest, DeletingALabelSelectsAndShowsTheRowThatBecomesCurrent)
 TEST_F(LabelsDialogTest, DeletingTheOnlyLabelLeavesNothingToStore)
 {
     CKLabelList labels;
-    addLabel(labels, 1000, -10, 5, QStringLiteral("only"));
+    addDialogLabel(labels, 1000, -10, 5, QStringLiteral("only"));
     dialog.SetLabels(labels);
     ASSERT_TRUE(dialog.Create());
 

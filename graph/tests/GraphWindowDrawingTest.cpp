@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr COLORREF RED = RGB(255, 0, 0);
+constexpr COLORREF DRAWING_RED = RGB(255, 0, 0);
 
 void moveMouse(QWidget& window, const QPoint& point)
 {
@@ -36,7 +36,7 @@ bool waitFor(Condition condition)
     return condition();
 }
 
-QPoint pixelOf(const GraphWindowFixture& f, double x, double y)
+QPoint pixelOfPoint(const GraphWindowFixture& f, double x, double y)
 {
     return {f.frequencyAxis().ValueToPixel(x), f.valueAxis().ValueToPixel(y)};
 }
@@ -71,10 +71,10 @@ TEST(GraphWindowIncremental, NewPointsInsideTheRangesAreDrawnWithoutAFullPaint)
 
     const QImage after = f.picture();
     EXPECT_EQ(f.graph->GetFullPaintCount(), fullPaints);
-    const QPoint middle = pixelOf(f, 600 + 14 * 50, -49.9 + 0.028 * 50);
-    EXPECT_TRUE(hasColour(after, middle.x(), middle.y(), RED));
-    EXPECT_TRUE(hasColour(f.graph->GetBackingImage(), middle.x(), middle.y(), RED));
-    EXPECT_GT(countColour(after, after.rect(), RED), countColour(first, first.rect(), RED) + 100);
+    const QPoint middle = pixelOfPoint(f, 600 + 14 * 50, -49.9 + 0.028 * 50);
+    EXPECT_TRUE(hasColour(after, middle.x(), middle.y(), DRAWING_RED));
+    EXPECT_TRUE(hasColour(f.graph->GetBackingImage(), middle.x(), middle.y(), DRAWING_RED));
+    EXPECT_GT(countColour(after, after.rect(), DRAWING_RED), countColour(first, first.rect(), DRAWING_RED) + 100);
 
     curve.AddPoint(1e5, -48);
     EXPECT_TRUE(f.graph->NeedsFullRedraw(&curve));
@@ -136,7 +136,7 @@ TEST(GraphWindowCursor, ReadOutOfThePointUnderTheMouse)
     for (const auto& [x, y] : {std::pair{100.0, -20.0}, {1000.0, 0.5}, {10000.0, -40.0}})
         f.graph->AppendCurvePoint(identifier, x, y);
     f.picture();
-    const QPoint onPoint = pixelOf(f, 1000, 0.5);
+    const QPoint onPoint = pixelOfPoint(f, 1000, 0.5);
 
     f.graph->SetCursorLabelFormat(QStringLiteral("Ratio (%%): %s\nPhase %%s: %s"));
     moveMouse(*f.graph, onPoint);

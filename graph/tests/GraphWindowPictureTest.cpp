@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr COLORREF RED = RGB(255, 0, 0);
-constexpr COLORREF BLACK = RGB(0, 0, 0);
+constexpr COLORREF PICTURE_RED = RGB(255, 0, 0);
+constexpr COLORREF PICTURE_BLACK = RGB(0, 0, 0);
 constexpr COLORREF WHITE_COLOUR = RGB(255, 255, 255);
 constexpr COLORREF LEGEND_FILL = RGB(255, 255, 160);
-constexpr COLORREF BAND = RGB(0, 50, 0);
+constexpr COLORREF PICTURE_BAND = RGB(0, 50, 0);
 
-CKLabel& addLabel(CKGraph& graph, double x, double y, const QPoint& position, const QString& text)
+CKLabel& addPictureLabel(CKGraph& graph, double x, double y, const QPoint& position, const QString& text)
 {
     auto label = std::make_unique<CKLabel>();
     label->SetXY(x, y);
@@ -53,7 +53,7 @@ TEST(GraphWindowPicture, AxesCurveLegendBandAndLabelInTheirPlaces)
     GraphWindowFixture f(QSize(800, 450));
     f.addSweep(QStringLiteral("Sweep A"));
     f.graph->SetShowLegend(true);
-    CKLabel& label = addLabel(*f.graph, 100000, -50, QPoint(560, 60), QStringLiteral("Resonance"));
+    CKLabel& label = addPictureLabel(*f.graph, 100000, -50, QPoint(560, 60), QStringLiteral("Resonance"));
     addBand(*f.graph, 1000, 10000);
 
     const QImage image = f.picture();
@@ -65,33 +65,33 @@ TEST(GraphWindowPicture, AxesCurveLegendBandAndLabelInTheirPlaces)
     const QRect legend = f.graph->GetLegendArea();
     ASSERT_FALSE(legend.isEmpty());
     EXPECT_EQ(gdi::bottomEdge(legend), 450 - 10);
-    EXPECT_TRUE(hasColour(image, legend.left(), legend.top(), BLACK));
-    EXPECT_TRUE(hasColour(image, gdi::rightEdge(legend) - 1, gdi::bottomEdge(legend) - 1, BLACK));
+    EXPECT_TRUE(hasColour(image, legend.left(), legend.top(), PICTURE_BLACK));
+    EXPECT_TRUE(hasColour(image, gdi::rightEdge(legend) - 1, gdi::bottomEdge(legend) - 1, PICTURE_BLACK));
     EXPECT_TRUE(hasColour(image, legend.left() + 2, legend.top() + 2, LEGEND_FILL));
 
     // The value axis's line runs down its axis rectangle three pixels left of its right edge.
     const QRect valueAxis = f.valueAxis().GetAxisRect();
     const int axisColumn = gdi::rightEdge(valueAxis) - 3;
     for (int y = valueAxis.top(); y < gdi::bottomEdge(valueAxis); y += 25)
-        EXPECT_TRUE(hasColour(image, axisColumn, y, BLACK)) << y;
+        EXPECT_TRUE(hasColour(image, axisColumn, y, PICTURE_BLACK)) << y;
 
     // Red shows along the curve, and nowhere outside its clip but in the legend's sample.
     const QRect clip = curveClip(f, image.width());
-    EXPECT_GT(countColour(image, clip, RED), 300);
-    const int allRed = countColour(image, image.rect(), RED);
-    EXPECT_EQ(allRed, countColour(image, clip, RED) + countColour(image, legend, RED));
+    EXPECT_GT(countColour(image, clip, PICTURE_RED), 300);
+    const int allRed = countColour(image, image.rect(), PICTURE_RED);
+    EXPECT_EQ(allRed, countColour(image, clip, PICTURE_RED) + countColour(image, legend, PICTURE_RED));
 
     // The band between 1 kHz and 10 kHz, above the curve.
     const int bandLeft = f.frequencyAxis().ValueToPixel(1000);
     const int bandRight = f.frequencyAxis().ValueToPixel(10000);
     ASSERT_LT(bandLeft + 4, bandRight);
-    EXPECT_TRUE(hasColour(image, (bandLeft + bandRight) / 2, valueAxis.top() + 2, BAND));
-    EXPECT_TRUE(hasColour(image, bandLeft + 2, valueAxis.top() + 2, BAND));
+    EXPECT_TRUE(hasColour(image, (bandLeft + bandRight) / 2, valueAxis.top() + 2, PICTURE_BAND));
+    EXPECT_TRUE(hasColour(image, bandLeft + 2, valueAxis.top() + 2, PICTURE_BAND));
 
     ASSERT_TRUE(label.IsVisible());
     const QRect box = label.GetBox();
     EXPECT_TRUE(hasColour(image, box.left() + 1, box.top() + 1, LABEL_FILL_COLOUR));
-    EXPECT_TRUE(hasColour(image, box.left(), box.top(), BLACK));
+    EXPECT_TRUE(hasColour(image, box.left(), box.top(), PICTURE_BLACK));
 }
 
 TEST(GraphWindowPicture, WithoutTheLegendThePlotReachesTheBottomMargin)
@@ -134,7 +134,7 @@ TEST(GraphWindowPicture, LegendShowsAtMostFiveRowsAndNoUnnamedCurve)
     for (int row = 0; row < 5; ++row) {
         const QRect band = gdi::rect(legend.left() + 1, legend.top() + row * rowHeight + 1, gdi::rightEdge(legend) - 1,
                                      legend.top() + (row + 1) * rowHeight - 1);
-        EXPECT_GT(countColour(image, band, BLACK), 20) << row;
+        EXPECT_GT(countColour(image, band, PICTURE_BLACK), 20) << row;
     }
     const QRect below = gdi::rect(0, gdi::bottomEdge(legend), 800, 450);
     EXPECT_EQ(countColour(image, below, WHITE_COLOUR), below.width() * below.height());
@@ -154,7 +154,7 @@ TEST(GraphWindowReport, PictureAtItsOwnSizeAndTheWindowKeepsItsLayout)
 {
     GraphWindowFixture f(QSize(400, 300));
     f.addSweep(QStringLiteral("Sweep A"));
-    CKLabel& label = addLabel(*f.graph, 100000, -50, QPoint(250, 50), QStringLiteral("Peak"));
+    CKLabel& label = addPictureLabel(*f.graph, 100000, -50, QPoint(250, 50), QStringLiteral("Peak"));
 
     std::unique_ptr<QPicture> report = f.graph->CreateMetafile(800, 600);
     ASSERT_TRUE(report);
@@ -171,7 +171,7 @@ TEST(GraphWindowReport, PictureAtItsOwnSizeAndTheWindowKeepsItsLayout)
     ASSERT_FALSE(legend.isEmpty());
     EXPECT_EQ(gdi::rightEdge(legend), 800 - 10);
     EXPECT_TRUE(hasColour(image, legend.left() + 2, legend.top() + 2, LEGEND_FILL));
-    EXPECT_GT(countColour(image, curveClip(f, image.width()), RED), 300);
+    EXPECT_GT(countColour(image, curveClip(f, image.width()), PICTURE_RED), 300);
     const QRect box = label.GetBox();
     EXPECT_TRUE(hasColour(image, box.left() + 1, box.top() + 1, LABEL_FILL_COLOUR));
     EXPECT_GT(gdi::rightEdge(f.frequencyAxis().GetAxisRect()), 400);
@@ -182,7 +182,7 @@ TEST(GraphWindowReport, PictureAtItsOwnSizeAndTheWindowKeepsItsLayout)
     EXPECT_EQ(f.graph->GetDrawingRect(), QRect(0, 0, 400, 300));
     EXPECT_LE(gdi::rightEdge(f.frequencyAxis().GetAxisRect()), 400 - 10);
     EXPECT_TRUE(f.graph->GetLegendArea().isEmpty());
-    EXPECT_GT(countColour(window, curveClip(f, window.width()), RED), 100);
+    EXPECT_GT(countColour(window, curveClip(f, window.width()), PICTURE_RED), 100);
 }
 
 TEST(GraphWindowReport, NoPictureForASizeWithoutArea)

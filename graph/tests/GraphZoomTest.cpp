@@ -10,7 +10,7 @@
 
 namespace {
 
-const QString LOG_SCALE_MESSAGE = QStringLiteral("When using log-scale, values must be greater than 0.");
+const QString ZOOM_LOG_SCALE_MESSAGE = QStringLiteral("When using log-scale, values must be greater than 0.");
 
 // A graph window made as the graph control makes it, with its zoom windows when a main window
 // answers on the bus.
@@ -107,7 +107,7 @@ TEST(GraphZoom, ADraggedRectangleFeedsZoomWindowOne)
     EXPECT_EQ(f.graph->GetZoomRect(), zoomRect);
     EXPECT_NE(QWidget::mouseGrabber(), f.graph.get());
     ASSERT_EQ(f.prompt->asked().size(), 1);
-    EXPECT_EQ(f.prompt->asked()[0].text, LOG_SCALE_MESSAGE);
+    EXPECT_EQ(f.prompt->asked()[0].text, ZOOM_LOG_SCALE_MESSAGE);
     f.graph->OnLButtonUp(inside);
     EXPECT_TRUE(f.zoomShown());
 
@@ -287,6 +287,6 @@ TEST(GraphLifecycle, UntickingTheFrequencyBoxIsAnnouncedByMainGraphsOnly)
     valueBox->click();
     EXPECT_FALSE(valueBox->isChecked());
     ASSERT_EQ(f.prompt->asked().size(), 1);
-    EXPECT_EQ(f.prompt->asked()[0].text, LOG_SCALE_MESSAGE);
+    EXPECT_EQ(f.prompt->asked()[0].text, ZOOM_LOG_SCALE_MESSAGE);
     EXPECT_EQ(f.mainWindow->axisLogLin.size(), 1);
 }
