@@ -375,6 +375,8 @@ void MeasureControlRecorder::OnRescueTempFile(IZEMIDataItem* item)
 ZEMI_BEGIN_SUBMAP(MainWindowStandIn)
     ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
     ZEMI_ON_MESSAGE(message::kGraphAxisLogLin, 0, OnAxisLogLin)
+    ZEMI_ON_MESSAGE(message::kGraphModifyLabels, 0, OnModifyLabels)
+    ZEMI_ON_MESSAGE(message::kGraphRepaint, 0, OnGraphRepaint)
 ZEMI_END_SUBMAP()
 
 void MainWindowStandIn::OnGetMainDialog(IZEMIDataItem* item)
@@ -388,6 +390,16 @@ void MainWindowStandIn::OnAxisLogLin(IZEMIDataItem* item)
     if (record)
         axisLogLin.append({record->graphType, record->horizontal, record->vertical, record->horizontalLogarithmic,
                            record->verticalLogarithmic});
+}
+
+void MainWindowStandIn::OnModifyLabels(IZEMIDataItem*)
+{
+    heard.append(QString::fromLatin1(message::kGraphModifyLabels));
+}
+
+void MainWindowStandIn::OnGraphRepaint(IZEMIDataItem*)
+{
+    heard.append(QString::fromLatin1(message::kGraphRepaint));
 }
 
 } // namespace testing_kit

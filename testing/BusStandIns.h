@@ -143,10 +143,14 @@ public:
     // Each "GRAPH_AxisLogLin" record heard: graph type, horizontal, vertical and the two
     // logarithmic fields.
     QList<QList<int>> axisLogLin;
+    // Names of the graph window's other messages heard ("GRAPH_ModifyLabels", "GRAPH_Repaint").
+    QStringList heard;
 
 private:
     void OnGetMainDialog(IZEMIDataItem* item);
     void OnAxisLogLin(IZEMIDataItem* item);
+    void OnModifyLabels(IZEMIDataItem* item);
+    void OnGraphRepaint(IZEMIDataItem* item);
 };
 
 } // namespace testing_kit

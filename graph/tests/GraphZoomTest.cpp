@@ -290,3 +290,21 @@ TEST(GraphLifecycle, UntickingTheFrequencyBoxIsAnnouncedByMainGraphsOnly)
     EXPECT_EQ(f.prompt->asked()[0].text, ZOOM_LOG_SCALE_MESSAGE);
     EXPECT_EQ(f.mainWindow->axisLogLin.size(), 1);
 }
+
+TEST(GraphCommands, LabelsGoToTheParentOnlyAndBothCommandsRepaintEveryone)
+{
+    ZoomFixture f(true);
+    testing_kit::MainWindowStandIn bystander;
+    ASSERT_TRUE(f.rig.attach(bystander));
+    f.graph->setParent(f.mainWindow.get());
+
+    f.graph->OnCommand(GRAPH_CMD_MODIFY_LABELS);
+    EXPECT_EQ(f.mainWindow->heard, (QStringList{QStringLiteral("GRAPH_ModifyLabels"), QStringLiteral("GRAPH_Repaint")}));
+    EXPECT_EQ(bystander.heard, QStringList{QStringLiteral("GRAPH_Repaint")});
+
+    f.graph->OnCommand(GRAPH_CMD_EDIT_RANGES);
+    ASSERT_EQ(f.prompt->asked().size(), 1);
+    EXPECT_EQ(f.prompt->asked()[0].text, QStringLiteral("Edit range markers!"));
+    EXPECT_EQ(bystander.heard.size(), 2);
+    f.graph->setParent(nullptr);
+}
