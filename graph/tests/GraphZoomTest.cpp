@@ -1,5 +1,7 @@
 #include "graph/tests/GraphWindowFixture.h"
 
+#include "common/messages/GraphMessages.h"
+#include "common/messages/GraphWindowMessages.h"
 #include "graph/zoom/ZoomDlg.h"
 #include "testing/BusRig.h"
 #include "testing/BusStandIns.h"
@@ -299,8 +301,10 @@ TEST(GraphCommands, LabelsGoToTheParentOnlyAndBothCommandsRepaintEveryone)
     f.graph->setParent(f.mainWindow.get());
 
     f.graph->OnCommand(GRAPH_CMD_MODIFY_LABELS);
-    EXPECT_EQ(f.mainWindow->heard, (QStringList{QStringLiteral("GRAPH_ModifyLabels"), QStringLiteral("GRAPH_Repaint")}));
-    EXPECT_EQ(bystander.heard, QStringList{QStringLiteral("GRAPH_Repaint")});
+    const QString modifyLabels = QString::fromLatin1(message::kGraphModifyLabels);
+    const QString repaint = QString::fromLatin1(message::kGraphRepaint);
+    EXPECT_EQ(f.mainWindow->heard, (QStringList{modifyLabels, repaint}));
+    EXPECT_EQ(bystander.heard, QStringList{repaint});
 
     f.graph->OnCommand(GRAPH_CMD_EDIT_RANGES);
     ASSERT_EQ(f.prompt->asked().size(), 1);
