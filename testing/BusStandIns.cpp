@@ -4,6 +4,8 @@
 #include "common/text/ZEMIGuid.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/GraphMessages.h"
+#include "common/messages/GraphRecords.h"
+#include "common/messages/GraphWindowMessages.h"
 #include "common/messages/HelperRecords.h"
 #include "common/messages/ZemiMessages.h"
 
@@ -366,6 +368,38 @@ void MeasureControlRecorder::OnRescueTempFile(IZEMIDataItem* item)
 {
     heard.append(QString::fromLatin1(message::kZemiRescueTempFile) + u' '
                  + *static_cast<const QString*>(item->GetData()));
+}
+
+// --- MainWindowStandIn ---------------------------------------------------------------------
+
+ZEMI_BEGIN_SUBMAP(MainWindowStandIn)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kGraphAxisLogLin, 0, OnAxisLogLin)
+    ZEMI_ON_MESSAGE(message::kGraphModifyLabels, 0, OnModifyLabels)
+    ZEMI_ON_MESSAGE(message::kGraphRepaint, 0, OnGraphRepaint)
+ZEMI_END_SUBMAP()
+
+void MainWindowStandIn::OnGetMainDialog(IZEMIDataItem* item)
+{
+    *static_cast<QObject**>(item->GetData()) = this;
+}
+
+void MainWindowStandIn::OnAxisLogLin(IZEMIDataItem* item)
+{
+    const auto* record = static_cast<const tagAXISLOGLIN_DATA*>(item->GetData());
+    if (record)
+        axisLogLin.append({record->graphType, record->horizontal, record->vertical, record->horizontalLogarithmic,
+                           record->verticalLogarithmic});
+}
+
+void MainWindowStandIn::OnModifyLabels(IZEMIDataItem*)
+{
+    heard.append(QString::fromLatin1(message::kGraphModifyLabels));
+}
+
+void MainWindowStandIn::OnGraphRepaint(IZEMIDataItem*)
+{
+    heard.append(QString::fromLatin1(message::kGraphRepaint));
 }
 
 } // namespace testing_kit

@@ -11,6 +11,7 @@
 #include <QtCore/QObject>
 #include <QtCore/QPair>
 #include <QtCore/QStringList>
+#include <QtWidgets/QWidget>
 
 #include <vector>
 
@@ -129,6 +130,27 @@ private:
     void OnStopMeasure(IZEMIDataItem* item);
     void OnDisconnect(IZEMIDataItem* item);
     void OnRescueTempFile(IZEMIDataItem* item);
+};
+
+// The program's main window as other windows find it: it answers "ZEMI_GetMainDialog" with
+// itself, so that dialogs and zoom windows have their parent, and records the axis scales the
+// graphs announce.
+class MainWindowStandIn : public DataClientWindow<QWidget>
+{
+    ZEMI_DECLARE_SUBMAP(MainWindowStandIn)
+
+public:
+    // Each "GRAPH_AxisLogLin" record heard: graph type, horizontal, vertical and the two
+    // logarithmic fields.
+    QList<QList<int>> axisLogLin;
+    // Names of the graph window's other messages heard ("GRAPH_ModifyLabels", "GRAPH_Repaint").
+    QStringList heard;
+
+private:
+    void OnGetMainDialog(IZEMIDataItem* item);
+    void OnAxisLogLin(IZEMIDataItem* item);
+    void OnModifyLabels(IZEMIDataItem* item);
+    void OnGraphRepaint(IZEMIDataItem* item);
 };
 
 } // namespace testing_kit

@@ -33,3 +33,15 @@ struct tagRANGEMARKER_DATA
     bool alongY = false;
     quint32 colour = 12800;
 };
+
+// "GRAPH_AxisLogLin": the user switched an axis of a main graph between logarithmic and linear.
+// horizontal and vertical tell which axis it was (the bottom or the left one); the matching
+// logarithmic field holds the new state of its "Log" box (1 logarithmic), the other is 0.
+struct tagAXISLOGLIN_DATA
+{
+    int graphType = 0;
+    int horizontal = 0;
+    int vertical = 0;
+    int horizontalLogarithmic = 0;
+    int verticalLogarithmic = 0;
+};
