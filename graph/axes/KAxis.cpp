@@ -55,7 +55,16 @@ CKAxis::CKAxis(int position, int type, double minimum, double maximum, bool auto
     , m_maximum(maximum)
     , m_autoScale(autoScale)
 {
+    StoreRange(minimum, maximum);
     SetFont(QStringLiteral("Arial"), 13);
+}
+
+void CKAxis::StoreRange(double minimum, double maximum)
+{
+    m_minimum = minimum;
+    m_maximum = maximum;
+    m_logMinimum = std::log10(minimum);
+    m_logMaximum = std::log10(maximum);
 }
 
 CKAxis::~CKAxis() = default;
@@ -77,8 +86,7 @@ bool CKAxis::SetRange(double minimum, double maximum)
         m_rangeChanged = true;
     if (minimum == maximum)
         return false;
-    m_minimum = minimum;
-    m_maximum = maximum;
+    StoreRange(minimum, maximum);
     return true;
 }
 
@@ -93,10 +101,9 @@ void CKAxis::ApplyAutoScale()
 {
     if (!m_autoScale)
         return;
-    m_maximum = CalcAutoValue(m_type, AXIS_AUTO_UPPER);
-    m_minimum = CalcAutoValue(m_type, AXIS_AUTO_LOWER);
-    if (m_minimum >= m_maximum)
-        m_maximum = m_minimum + 1;
+    const double maximum = CalcAutoValue(m_type, AXIS_AUTO_UPPER);
+    const double minimum = CalcAutoValue(m_type, AXIS_AUTO_LOWER);
+    StoreRange(minimum, minimum >= maximum ? minimum + 1 : maximum);
 }
 
 double CKAxis::CalcAutoValue(int type, int which) const
@@ -211,8 +218,7 @@ int CKAxis::ValueToPixel(double value) const
     } else {
         if (value <= 0)
             return StartPixel();
-        offset = std::trunc(length * (std::log10(value) - std::log10(m_minimum))
-                            / (std::log10(m_maximum) - std::log10(m_minimum)));
+        offset = std::trunc(length * (std::log10(value) - m_logMinimum) / (m_logMaximum - m_logMinimum));
         // A range not entirely above 0, or an empty one, has no logarithmic mapping.
         if (!std::isfinite(offset))
             return StartPixel();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QtCore/QPointer>
+
+#include <limits>
 #include <QtCore/QRect>
 #include <QtCore/QString>
 #include <QtGui/QFont>
@@ -157,6 +159,9 @@ public:
     static QString FormatLabel(double value);
 
 private:
+    // Takes a new range: its bounds and their logarithms.
+    void StoreRange(double minimum, double maximum);
+
     // The axis fonts: the face at the pixel height, normal weight.
     static QFont MakeFont(const QString& face, int height);
     // The start pixel: the bottom of a vertical axis, the left of a horizontal one.
@@ -179,6 +184,10 @@ private:
     double m_defaultMaximum = 1;
     double m_minimum = 0;
     double m_maximum = 1;
+    // The range's logarithms, kept with it: a logarithmic axis maps every point of every curve
+    // through them.
+    double m_logMinimum = -std::numeric_limits<double>::infinity();
+    double m_logMaximum = 0;
     double m_extentMaximum = kExtentUnsetMaximum;
     double m_extentMinimum = kExtentUnsetMinimum;
     int m_bandOffset = 0;

@@ -157,6 +157,10 @@ void PrintRatios(const testing_kit::TimesReporter& reporter)
 
 int main(int argc, char** argv)
 {
+    // The graph paints into images only: without a display the offscreen platform serves.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
