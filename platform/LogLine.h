@@ -9,7 +9,7 @@ namespace platform {
 
 // Writes one log line (8-bit text, UTF-8) and its line end to the standard output stream in a
 // single write, then flushes it. The log window shows that stream from several threads at once:
-// a line written in one piece is never split or mixed with another thread's text.
+// a line written in one chunk is never split or mixed with another thread's text.
 inline void writeLogLine(QByteArrayView text)
 {
     std::string line;

@@ -10,16 +10,16 @@
 #include <mutex>
 #include <streambuf>
 
-// A stream buffer that hands what is written to it to a log control, in pieces of at most
-// BufferSize - 1 characters and at every line end, and each piece also on to another buffer
+// A stream buffer that hands what is written to it to a log control, in chunks of at most
+// BufferSize - 1 characters and at every line end, and each chunk also on to another buffer
 // (the one the stream wrote to before). Any number of threads may write at once.
 //
 // Every write takes the lock, single characters included: the base class would put a single
 // character straight into its put area without calling any virtual, and so without the lock, so
 // this class keeps its put area to itself and shows the stream an empty one. The put area holds
 // BufferSize - 2 characters, which leaves room for the one more character an overflow adds and a
-// terminating zero. A piece is handed over, and the put area emptied, under the lock, so two
-// threads' text never mixes inside one piece and a piece is never torn.
+// terminating zero. A chunk is handed over, and the put area emptied, under the lock, so two
+// threads' text never mixes inside one chunk and a chunk is never torn.
 template <class Elem, int BufferSize>
 class basic_editstreambuf : public std::basic_streambuf<Elem>
 {
@@ -42,7 +42,7 @@ public:
     basic_editstreambuf(const basic_editstreambuf&) = delete;
     basic_editstreambuf& operator=(const basic_editstreambuf&) = delete;
 
-    // Connects the log control and the buffer every piece also goes to; either may be null.
+    // Connects the log control and the buffer every chunk also goes to; either may be null.
     // Both must stay alive until Detach or the next Attach.
     void Attach(CLogEdit* edit, base_type* next)
     {

@@ -21,7 +21,7 @@ QString controlName(int id)
 
 CLogDlg::CLogDlg(QWidget* parent)
     : LYTLayoutDialog(kTemplate, parent, QStringLiteral("LogDlg"))
-    , m_log(new CLogEdit(kLogPiecesPerTurn, this))
+    , m_log(new CLogEdit(kLogChunksPerTurn, this))
     , m_scroll(new QPushButton(QStringLiteral("Scroll to end"), this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
 {
@@ -73,7 +73,7 @@ void CLogDlg::TakeOverStandardOutput()
     editstreambuf& buffer = LogStreamBuffer();
     std::streambuf* current = std::cout.rdbuf();
     // Another log window holds the stream: go on to the buffer it replaced, never to the log
-    // buffer itself, which would hand each piece to itself without end.
+    // buffer itself, which would hand each chunk to itself without end.
     m_previousBuffer = current == &buffer ? buffer.Next() : current;
     buffer.Attach(m_log, m_previousBuffer);
     std::cout.rdbuf(&buffer);

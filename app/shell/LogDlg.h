@@ -20,8 +20,8 @@ public:
     static constexpr int kDialogIcon = 214;
     static constexpr int kLogControl = 1009;
     static constexpr int kScrollButton = 1273;
-    // The most queued log pieces the control shows at one turn of the event loop.
-    static constexpr int kLogPiecesPerTurn = 500;
+    // The most queued log chunks the control shows at one turn of the event loop.
+    static constexpr int kLogChunksPerTurn = 500;
 
     explicit CLogDlg(QWidget* parent = nullptr);
     ~CLogDlg() override;

@@ -41,7 +41,7 @@ private:
     long m_retryMs = 50;
 };
 
-// Guards a piece of code against re-entry on one thread: each thread gets its own lock with a
+// Guards a stretch of code against re-entry on one thread: each thread gets its own lock with a
 // recursion limit of 1, so a second Enter on the same thread waits until a handler pumped by
 // that wait leaves. Other threads are not excluded.
 class CZmSingleInstanceSafe

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-// Small pieces of measurement logic shared by the programs and libraries. Settings come from the
+// Small parts of measurement logic shared by the programs and libraries. Settings come from the
 // configuration store; missing settings take their defaults and unreadable numbers read as 0.
 
 // The band presets of a new sweep (section "MeasSettingsDlg"); never null, empty for a band count

@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kIndent = "   ";
 
-// Collects the text in a small buffer and hands it to the writer in pieces, so that a large
+// Collects the text in a small buffer and hands it to the writer in chunks, so that a large
 // document is never held twice in memory.
 class Output
 {
@@ -78,7 +78,7 @@ const char* escapeOf(char c, bool inAttribute)
     }
 }
 
-// Copies the runs between the characters to escape in one piece each.
+// Copies the runs between the characters to escape in one chunk each.
 void appendEscaped(Output& out, const char* text, bool inAttribute)
 {
     const char* special = inAttribute ? "&<>\r\"\n\t" : "&<>\r";

@@ -61,7 +61,7 @@ bool SaveDocument(const XmlDocument& document, const QString& path);
 bool SaveDocumentIndented(const XmlDocument& document, const QString& path);
 // The saved form as text.
 QByteArray SaveDocumentIndentedToText(const XmlDocument& document);
-// The saved form handed to the writer in pieces, in order; nothing for a null document.
+// The saved form handed to the writer in chunks, in order; nothing for a null document.
 void WriteDocumentIndented(const XmlDocument& document, pugi::xml_writer& writer);
 
 // The first node the XPath selects (element or attribute), or null; null too when the XPath does

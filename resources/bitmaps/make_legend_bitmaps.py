@@ -12,8 +12,7 @@
 Pixels are either magenta or fully one colour (no smoothing), so the transparent colour stays
 exact at every edge."""
 import pathlib
-
-from importlib import util
+import runpy
 
 MAGENTA = (255, 0, 255)
 BLACK = (0, 0, 0)
@@ -29,10 +28,7 @@ GOLD = (190, 140, 20)
 def load_png_writer():
     """The PNG writer of the icon folder's app-icon script."""
     path = pathlib.Path(__file__).parent.parent / "icons" / "make_app_icon.py"
-    spec = util.spec_from_file_location("make_app_icon", path)
-    module = util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.png
+    return runpy.run_path(str(path))["png"]
 
 
 def canvas(width, height):

@@ -1,5 +1,5 @@
 #include "app/shell/EditStreamBuf.h"
-#include "platform/controls/tests/LogPieceRecorder.h"
+#include "platform/controls/tests/LogChunkRecorder.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-using testing_kit::LogPieceRecorder;
+using testing_kit::LogChunkRecorder;
 
 namespace {
 
@@ -22,16 +22,16 @@ struct LogStreamFixture
     LogStreamFixture() { buffer.Attach(&edit, &next); }
     ~LogStreamFixture() { buffer.Detach(); }
 
-    std::vector<qsizetype> pieceSizes() const
+    std::vector<qsizetype> chunkSizes() const
     {
         std::vector<qsizetype> sizes;
-        for (const QByteArray& piece : recorder.pieces)
-            sizes.push_back(piece.size());
+        for (const QByteArray& chunk : recorder.chunks)
+            sizes.push_back(chunk.size());
         return sizes;
     }
 
     CLogEdit edit{500};
-    LogPieceRecorder recorder{edit};
+    LogChunkRecorder recorder{edit};
     std::stringbuf next;
     editstreambuf buffer;
     std::ostream stream{&buffer};
@@ -41,13 +41,13 @@ struct HandOverCase
 {
     const char* name;
     std::function<void(std::ostream&)> write;
-    std::vector<qsizetype> piecesBeforeFlush;
-    std::vector<qsizetype> piecesAfterFlush;
+    std::vector<qsizetype> chunksBeforeFlush;
+    std::vector<qsizetype> chunksAfterFlush;
 };
 
-// Runs the main thread long enough to show every piece already queued, and a few turns more, so
-// that a piece that should not be there would show.
-void showQueued(const LogPieceRecorder& recorder)
+// Runs the main thread long enough to show every chunk already queued, and a few turns more, so
+// that a chunk that should not be there would show.
+void showQueued(const LogChunkRecorder& recorder)
 {
     for (int turn = 0; turn < 5; ++turn)
         QCoreApplication::processEvents();
@@ -82,10 +82,10 @@ TEST(EditStreamBuf, HandsTextOverAtLineEndsFlushesAndFullAreas)
         LogStreamFixture log;
         c.write(log.stream);
         showQueued(log.recorder);
-        EXPECT_EQ(log.pieceSizes(), c.piecesBeforeFlush);
+        EXPECT_EQ(log.chunkSizes(), c.chunksBeforeFlush);
         log.stream.flush();
         showQueued(log.recorder);
-        EXPECT_EQ(log.pieceSizes(), c.piecesAfterFlush);
+        EXPECT_EQ(log.chunkSizes(), c.chunksAfterFlush);
         EXPECT_TRUE(log.stream.good());
         // The buffer behind gets the same text.
         EXPECT_EQ(log.next.str(), log.recorder.joined().toStdString());
@@ -100,7 +100,7 @@ TEST(EditStreamBuf, CharacterSplitByAFullAreaShowsOnce)
     log.stream << std::string(510, 'a') << "\xC3\xA9" << std::flush;
     log.recorder.waitFor(2);
 
-    EXPECT_EQ(log.pieceSizes(), (std::vector<qsizetype>{511, 1}));
+    EXPECT_EQ(log.chunkSizes(), (std::vector<qsizetype>{511, 1}));
     EXPECT_EQ(log.edit.toPlainText(), QString(510, 'a') + QChar(0xE9));
 }
 
@@ -124,8 +124,8 @@ TEST(EditStreamBuf, NoCharacterOfConcurrentSingleWritesIsLost)
     const QByteArray all = log.recorder.joined();
     EXPECT_EQ(all.count('A'), kCount);
     EXPECT_EQ(all.count('B'), kCount);
-    for (const QByteArray& piece : log.recorder.pieces)
-        EXPECT_LE(piece.size(), 511);
+    for (const QByteArray& chunk : log.recorder.chunks)
+        EXPECT_LE(chunk.size(), 511);
 }
 
 // Text still in the put area when the control is detached goes on to the buffer behind; after
@@ -140,6 +140,6 @@ TEST(EditStreamBuf, DetachHandsPendingTextToTheBufferBehind)
     log.stream << "lost\n" << std::flush;
     showQueued(log.recorder);
     EXPECT_EQ(log.next.str(), "pending");
-    EXPECT_TRUE(log.recorder.pieces.empty());
+    EXPECT_TRUE(log.recorder.chunks.empty());
     EXPECT_TRUE(log.stream.good());
 }

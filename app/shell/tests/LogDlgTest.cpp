@@ -3,7 +3,7 @@
 #include "config/ZemiConfig.h"
 #include "links/LinkTrace.h"
 #include "platform/controls/edits/LogEdit.h"
-#include "platform/controls/tests/LogPieceRecorder.h"
+#include "platform/controls/tests/LogChunkRecorder.h"
 #include "testing/ResourceBundle.h"
 #include "testing/Screenshots.h"
 #include "testing/TempAppData.h"
@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-using testing_kit::LogPieceRecorder;
+using testing_kit::LogChunkRecorder;
 
 namespace {
 
@@ -39,7 +39,7 @@ protected:
         m_original = std::cout.rdbuf(&previous);
         dialog = std::make_unique<CLogDlg>();
         ASSERT_TRUE(dialog->Create());
-        recorder = std::make_unique<LogPieceRecorder>(*dialog->LogControl());
+        recorder = std::make_unique<LogChunkRecorder>(*dialog->LogControl());
     }
 
     void TearDown() override
@@ -53,7 +53,7 @@ protected:
 
     QString logText() const { return dialog->LogControl()->toPlainText(); }
 
-    // A few turns of the main thread, enough to show every piece already queued.
+    // A few turns of the main thread, enough to show every chunk already queued.
     static void runEvents()
     {
         for (int turn = 0; turn < 5; ++turn)
@@ -62,7 +62,7 @@ protected:
 
     std::stringbuf previous;
     std::unique_ptr<CLogDlg> dialog;
-    std::unique_ptr<LogPieceRecorder> recorder;
+    std::unique_ptr<LogChunkRecorder> recorder;
 
 private:
     testing_kit::TempAppData m_appData;
@@ -132,23 +132,23 @@ TEST_F(LogDlgTest, WordShowsAtTheFlushLineAtOnce)
     EXPECT_EQ(previous.str(), "abcdef\n");
 }
 
-TEST_F(LogDlgTest, LongTextComesInPiecesOf511AndTheRestAtTheFlush)
+TEST_F(LogDlgTest, LongTextComesInChunksOf511AndTheRestAtTheFlush)
 {
     std::cout << std::string(2000, 'x');
     runEvents();
     std::vector<qsizetype> sizes;
-    for (const QByteArray& piece : recorder->pieces)
-        sizes.push_back(piece.size());
+    for (const QByteArray& chunk : recorder->chunks)
+        sizes.push_back(chunk.size());
     EXPECT_EQ(sizes, (std::vector<qsizetype>{511, 511, 511}));
 
     std::cout.flush();
     recorder->waitFor(4);
-    ASSERT_EQ(recorder->pieces.size(), 4u);
-    EXPECT_EQ(recorder->pieces[3].size(), 467);
+    ASSERT_EQ(recorder->chunks.size(), 4u);
+    EXPECT_EQ(recorder->chunks[3].size(), 467);
     EXPECT_EQ(logText().size(), 2000);
 }
 
-TEST_F(LogDlgTest, LinesOfTwoThreadsNeverMixInsideAPiece)
+TEST_F(LogDlgTest, LinesOfTwoThreadsNeverMixInsideAChunk)
 {
     std::vector<std::thread> writers;
     writeLines(writers, "AB", 1000, 40);
@@ -156,10 +156,10 @@ TEST_F(LogDlgTest, LinesOfTwoThreadsNeverMixInsideAPiece)
         writer.join();
     recorder->waitFor(2000);
 
-    ASSERT_EQ(recorder->pieces.size(), 2000u);
-    for (const QByteArray& piece : recorder->pieces) {
-        ASSERT_EQ(piece.size(), 41);
-        EXPECT_EQ(piece, QByteArray(40, piece[0]) + '\n');
+    ASSERT_EQ(recorder->chunks.size(), 2000u);
+    for (const QByteArray& chunk : recorder->chunks) {
+        ASSERT_EQ(chunk.size(), 41);
+        EXPECT_EQ(chunk, QByteArray(40, chunk[0]) + '\n');
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(LogDlgTest, SecondWindowTakesTheStreamOver)
 {
     auto second = std::make_unique<CLogDlg>();
     ASSERT_TRUE(second->Create());
-    LogPieceRecorder secondRecorder(*second->LogControl());
+    LogChunkRecorder secondRecorder(*second->LogControl());
     dialog.reset();
 
     std::cout << "to the second\n";

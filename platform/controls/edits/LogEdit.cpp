@@ -8,9 +8,9 @@
 
 #include <algorithm>
 
-CLogEdit::CLogEdit(int piecesPerTurn, QWidget* parent)
+CLogEdit::CLogEdit(int chunksPerTurn, QWidget* parent)
     : QPlainTextEdit(parent)
-    , m_piecesPerTurn(std::max(piecesPerTurn, 1))
+    , m_chunksPerTurn(std::max(chunksPerTurn, 1))
     , m_decoder(QStringDecoder::Utf8)
 {
     setReadOnly(true);
@@ -21,7 +21,7 @@ CLogEdit::CLogEdit(int piecesPerTurn, QWidget* parent)
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 }
 
-// Pieces still queued go with the control; a turn already posted is dropped by Qt together with
+// Chunks still queued go with the control; a turn already posted is dropped by Qt together with
 // the object it was posted to.
 CLogEdit::~CLogEdit() = default;
 
@@ -30,12 +30,12 @@ void CLogEdit::AppendText(QByteArrayView text, bool scrollToEnd)
     if (text.isEmpty())
         return;
     std::lock_guard lock(m_queueLock);
-    m_queue.push_back(Piece{text.toByteArray(), scrollToEnd});
+    m_queue.push_back(Chunk{text.toByteArray(), scrollToEnd});
     if (m_turnRequested)
         return;
     m_turnRequested = true;
     // Posting is safe from any thread and returns at once.
-    QMetaObject::invokeMethod(this, &CLogEdit::ShowQueuedPieces, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &CLogEdit::ShowQueuedChunks, Qt::QueuedConnection);
 }
 
 void CLogEdit::ClearLog()
@@ -48,27 +48,27 @@ void CLogEdit::ClearLog()
     clear();
 }
 
-void CLogEdit::ShowQueuedPieces()
+void CLogEdit::ShowQueuedChunks()
 {
-    std::deque<Piece> batch;
+    std::deque<Chunk> batch;
     {
         std::lock_guard lock(m_queueLock);
-        const auto count = std::min(m_queue.size(), static_cast<size_t>(m_piecesPerTurn));
+        const auto count = std::min(m_queue.size(), static_cast<size_t>(m_chunksPerTurn));
         batch.insert(batch.end(), std::make_move_iterator(m_queue.begin()),
                      std::make_move_iterator(m_queue.begin() + static_cast<std::ptrdiff_t>(count)));
         m_queue.erase(m_queue.begin(), m_queue.begin() + static_cast<std::ptrdiff_t>(count));
         m_turnRequested = !m_queue.empty();
         if (m_turnRequested)
-            QMetaObject::invokeMethod(this, &CLogEdit::ShowQueuedPieces, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &CLogEdit::ShowQueuedChunks, Qt::QueuedConnection);
     }
-    for (const Piece& piece : batch)
-        ShowPiece(piece);
+    for (const Chunk& chunk : batch)
+        ShowChunk(chunk);
 }
 
-void CLogEdit::ShowPiece(const Piece& piece)
+void CLogEdit::ShowChunk(const Chunk& chunk)
 {
-    const bool follow = piece.scrollToEnd && ViewShowsEnd();
-    const QString text = m_decoder(piece.text);
+    const bool follow = chunk.scrollToEnd && ViewShowsEnd();
+    const QString text = m_decoder(chunk.text);
     if (!text.isEmpty()) {
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
@@ -76,7 +76,7 @@ void CLogEdit::ShowPiece(const Piece& piece)
     }
     if (follow)
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    emit TextAppended(piece.text);
+    emit TextAppended(chunk.text);
 }
 
 bool CLogEdit::ViewShowsEnd() const

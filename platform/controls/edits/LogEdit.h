@@ -13,56 +13,56 @@
 //
 // AppendText may be called from any thread and never waits for the main thread: Qt allows a
 // widget to be touched on the main thread only, and a caller on the main thread may hold a lock
-// that a writer on another thread is waiting for. Each piece is therefore queued and the main
-// thread puts it into the view at its next turn of the event loop, in the order the pieces were
-// queued. A piece may end inside a UTF-8 character; the rest of it arrives with the next piece,
-// so the view decodes with state carried from piece to piece.
+// that a writer on another thread is waiting for. Each chunk is therefore queued and the main
+// thread puts it into the view at its next turn of the event loop, in the order the chunks were
+// queued. A chunk may end inside a UTF-8 character; the rest of it arrives with the next chunk,
+// so the view decodes with state carried from chunk to chunk.
 //
-// The construction number is the most queued pieces the main thread puts into the view at one
+// The construction number is the most queued chunks the main thread puts into the view at one
 // turn of its event loop. A flood of log lines from workers then reaches the view in batches
 // between which the main thread keeps handling input and painting, instead of freezing until the
-// whole backlog is in. Every piece is kept: the view itself has no limit on its text.
+// whole backlog is in. Every chunk is kept: the view itself has no limit on its text.
 class CLogEdit : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
-    explicit CLogEdit(int piecesPerTurn, QWidget* parent = nullptr);
+    explicit CLogEdit(int chunksPerTurn, QWidget* parent = nullptr);
     ~CLogEdit() override;
 
-    // Queues a piece of UTF-8 text for the end of the log (a plain zero-terminated text converts
+    // Queues a chunk of UTF-8 text for the end of the log (a plain zero-terminated text converts
     // to the view). With scrollToEnd set, the view follows the new text when it showed the end
     // before, so a reader who scrolled back is not pulled away. Safe from any thread for as
     // long as the control exists; whoever may call it from another thread must stop doing so
     // before the control is destroyed.
     void AppendText(QByteArrayView text, bool scrollToEnd = true);
 
-    // Empties the log, also of pieces queued but not yet shown.
+    // Empties the log, also of chunks queued but not yet shown.
     void ClearLog();
 
-    int PiecesPerTurn() const { return m_piecesPerTurn; }
+    int ChunksPerTurn() const { return m_chunksPerTurn; }
 
 signals:
-    // A piece has just been put at the end of the view: its bytes as they were queued.
-    void TextAppended(const QByteArray& piece);
+    // A chunk has just been put at the end of the view: its bytes as they were queued.
+    void TextAppended(const QByteArray& chunk);
 
 private:
-    struct Piece
+    struct Chunk
     {
         QByteArray text;
         bool scrollToEnd = true;
     };
 
-    // Runs on the main thread: puts up to m_piecesPerTurn queued pieces into the view and asks
+    // Runs on the main thread: puts up to m_chunksPerTurn queued chunks into the view and asks
     // for another turn when more are waiting.
-    void ShowQueuedPieces();
-    void ShowPiece(const Piece& piece);
+    void ShowQueuedChunks();
+    void ShowChunk(const Chunk& chunk);
     bool ViewShowsEnd() const;
 
-    const int m_piecesPerTurn;
+    const int m_chunksPerTurn;
     // Guards the queue and the flag only; held for a push or a take, never while the view works.
     std::mutex m_queueLock;
-    std::deque<Piece> m_queue;
+    std::deque<Chunk> m_queue;
     bool m_turnRequested = false;
     // Used on the main thread only.
     QStringDecoder m_decoder;

@@ -1,5 +1,5 @@
 #include "platform/controls/edits/LogEdit.h"
-#include "platform/controls/tests/LogPieceRecorder.h"
+#include "platform/controls/tests/LogChunkRecorder.h"
 
 #include <QtCore/QCoreApplication>
 
@@ -9,27 +9,27 @@
 #include <thread>
 #include <vector>
 
-using testing_kit::LogPieceRecorder;
+using testing_kit::LogChunkRecorder;
 
 TEST(LogEdit, IsReadOnlyAndShowsNothingUntilTheMainThreadRuns)
 {
     CLogEdit edit(500);
-    LogPieceRecorder log(edit);
+    LogChunkRecorder log(edit);
     EXPECT_TRUE(edit.isReadOnly());
 
     edit.AppendText("first line\n");
     EXPECT_TRUE(edit.toPlainText().isEmpty());
     log.waitFor(1);
     EXPECT_EQ(edit.toPlainText(), "first line\n");
-    ASSERT_EQ(log.pieces.size(), 1u);
-    EXPECT_EQ(log.pieces[0], "first line\n");
+    ASSERT_EQ(log.chunks.size(), 1u);
+    EXPECT_EQ(log.chunks[0], "first line\n");
 }
 
-// A piece may end inside a character: its last byte arrives with the next piece.
-TEST(LogEdit, DecodesACharacterSplitAcrossPiecesOnce)
+// A chunk may end inside a character: its last byte arrives with the next chunk.
+TEST(LogEdit, DecodesACharacterSplitAcrossChunksOnce)
 {
     CLogEdit edit(500);
-    LogPieceRecorder log(edit);
+    LogChunkRecorder log(edit);
     const QByteArray euro = QString(QChar(0x20AC)).toUtf8(); // three bytes
     edit.AppendText(QByteArray("price ") + euro.left(1));
     edit.AppendText(euro.mid(1, 1));
@@ -39,27 +39,27 @@ TEST(LogEdit, DecodesACharacterSplitAcrossPiecesOnce)
     EXPECT_EQ(edit.toPlainText(), QString("price ") + QChar(0x20AC) + " 5\n");
 }
 
-// The construction number bounds the pieces put into the view at one turn of the event loop;
+// The construction number bounds the chunks put into the view at one turn of the event loop;
 // the rest follow at the next turns.
-TEST(LogEdit, ShowsAtMostItsNumberOfPiecesPerTurn)
+TEST(LogEdit, ShowsAtMostItsNumberOfChunksPerTurn)
 {
     CLogEdit edit(2);
-    LogPieceRecorder log(edit);
-    for (const char* piece : {"1\n", "2\n", "3\n", "4\n", "5\n"})
-        edit.AppendText(piece);
+    LogChunkRecorder log(edit);
+    for (const char* chunk : {"1\n", "2\n", "3\n", "4\n", "5\n"})
+        edit.AppendText(chunk);
 
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.pieces.size(), 2u);
+    EXPECT_EQ(log.chunks.size(), 2u);
     QCoreApplication::processEvents();
-    EXPECT_EQ(log.pieces.size(), 4u);
+    EXPECT_EQ(log.chunks.size(), 4u);
     QCoreApplication::processEvents();
     EXPECT_EQ(edit.toPlainText(), "1\n2\n3\n4\n5\n");
 }
 
-TEST(LogEdit, PiecesOfManyThreadsArriveWholeAndInEachThreadsOrder)
+TEST(LogEdit, ChunksOfManyThreadsArriveWholeAndInEachThreadsOrder)
 {
     CLogEdit edit(500);
-    LogPieceRecorder log(edit);
+    LogChunkRecorder log(edit);
     constexpr int kThreads = 4;
     constexpr int kLines = 2000;
     std::vector<std::thread> writers;
@@ -73,11 +73,11 @@ TEST(LogEdit, PiecesOfManyThreadsArriveWholeAndInEachThreadsOrder)
         writer.join();
     log.waitFor(kThreads * kLines);
 
-    ASSERT_EQ(log.pieces.size(), static_cast<size_t>(kThreads * kLines));
+    ASSERT_EQ(log.chunks.size(), static_cast<size_t>(kThreads * kLines));
     std::vector<int> next(kThreads, 0);
-    for (const QByteArray& piece : log.pieces) {
-        const QList<QByteArray> parts = piece.trimmed().split(':');
-        ASSERT_EQ(parts.size(), 2) << piece.constData();
+    for (const QByteArray& chunk : log.chunks) {
+        const QList<QByteArray> parts = chunk.trimmed().split(':');
+        ASSERT_EQ(parts.size(), 2) << chunk.constData();
         const int thread = parts[0].toInt();
         EXPECT_EQ(parts[1].toInt(), next[thread]) << "thread " << thread;
         next[thread] = parts[1].toInt() + 1;
@@ -85,10 +85,10 @@ TEST(LogEdit, PiecesOfManyThreadsArriveWholeAndInEachThreadsOrder)
     EXPECT_EQ(edit.document()->blockCount(), kThreads * kLines + 1);
 }
 
-TEST(LogEdit, ClearLogDropsPiecesNotYetShown)
+TEST(LogEdit, ClearLogDropsChunksNotYetShown)
 {
     CLogEdit edit(500);
-    LogPieceRecorder log(edit);
+    LogChunkRecorder log(edit);
     edit.AppendText("shown\n");
     log.waitFor(1);
     edit.AppendText("queued\n");
@@ -96,11 +96,11 @@ TEST(LogEdit, ClearLogDropsPiecesNotYetShown)
     edit.ClearLog();
     QCoreApplication::processEvents();
     EXPECT_TRUE(edit.toPlainText().isEmpty());
-    EXPECT_EQ(log.pieces.size(), 1u);
+    EXPECT_EQ(log.chunks.size(), 1u);
 }
 
-// Pieces still queued when the control goes are dropped with it, never delivered to it.
-TEST(LogEdit, DestroyedWithPiecesQueued)
+// Chunks still queued when the control goes are dropped with it, never delivered to it.
+TEST(LogEdit, DestroyedWithChunksQueued)
 {
     auto edit = std::make_unique<CLogEdit>(500);
     edit->AppendText("never shown\n");
