@@ -5,6 +5,8 @@
 #include "config/ZemiConfig.h"
 #include "links/PortSearch.h"
 #include "links/ZEMICommRS232Dialog.h"
+#include "platform/controls/dialogs/ZmDialog.h"
+#include "testing/Screenshots.h"
 #include "testing/Workers.h"
 
 #include <QtCore/QThread>
@@ -257,6 +259,12 @@ TEST_F(PortSearch, DialogListsProbesAndPreselects)
         EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("ctl1255"))->text(), c.note);
         EXPECT_EQ(m_waitTexts->shown(), QStringList{"Loading system connections."});
         EXPECT_EQ(m_waitTexts->openDialogs(), 0);
+        if (&c == &cases[0]) {
+            // As the user sees it: the list and the messages under the banner, inside the window.
+            testing_kit::saveScreenshot(dialog, QStringLiteral("connection-dialog"));
+            EXPECT_GE(combo->geometry().top(), CZmDialog::kBannerHeight);
+            EXPECT_TRUE(dialog.rect().contains(combo->geometry()));
+        }
     }
 }
 
