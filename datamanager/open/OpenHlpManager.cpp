@@ -9,6 +9,7 @@
 #include "common/messages/LegendRecords.h"
 #include "common/messages/MeasurementRecords.h"
 #include "common/files/ZEMIPaths.h"
+#include "common/bus/ZEMIRunOnThread.h"
 #include "common/bus/ZEMISend.h"
 #include "common/files/StdioFileEx.h"
 #include "common/bus/ZEMIThreadedFunc.h"
@@ -218,9 +219,15 @@ bool LoadSweeps(CZEMIOpenHlpManager& owner, IDataMgrWrapper& wrapper, const QStr
          ZEMISendMessage(message::kDataZemiGetNextRecord, &record)) {
         tagSWEEPIDENT_DATA sweep;
         sweep.transaction = transaction.Id();
-        for (ZEMISendMessage(message::kDataZemiGetFirstSweep, &sweep); sweep.found;
-             ZEMISendMessage(message::kDataZemiGetNextSweep, &sweep)) {
+        // Each sweep's messages go over to the bus's thread in one hand-over: a dozen sends in a
+        // row, each a thread switch of its own otherwise.
+        const auto loadSweepAndStep = [&] {
             intact = LoadSweep(owner, wrapper, fileId, transaction.Id(), readOnly) && intact;
+            ZEMISendMessage(message::kDataZemiGetNextSweep, &sweep);
+        };
+        for (ZEMISendMessage(message::kDataZemiGetFirstSweep, &sweep); sweep.found;) {
+            if (!ZEMIRunOnThreadOf(&owner, loadSweepAndStep))
+                break;
         }
     }
     return intact;
