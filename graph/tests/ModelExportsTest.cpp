@@ -58,3 +58,62 @@ TEST(ModelExports, LibraryResolvesTheModelsFilterAndOptionFactories)
 }
 
 } // namespace
+
+namespace {
+
+using CreateImpedanceTestModelFunc = IBaseModel* (*)();
+
+// The models window on the bus with the impedance model of a library built apart.
+TEST(ModelExports, ModelOfAnotherLibraryRegistersAndComputes)
+{
+    testing_kit::TempAppData appData;
+    testing_kit::BusRig rig;
+    std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiTestModels.so"));
+    ASSERT_NE(library, nullptr);
+    auto create = reinterpret_cast<CreateImpedanceTestModelFunc>(library->resolve("CreateImpedanceTestModel"));
+    ASSERT_NE(create, nullptr);
+
+    QWidget parent;
+    const QRect area(0, 0, 300, 100);
+    IKModelsCtrl* models = CreateKModelsObject(&area, &parent, 1113, 0x10000000);
+    auto* window = parent.findChild<CKModelsCtrl*>(QStringLiteral("ctl1113"));
+    ASSERT_TRUE(rig.attach(*window));
+
+    IBaseModel* model = create();
+    const QString registerName = QString::fromLatin1(message::kGraphRegisterModel);
+    EXPECT_EQ(ZEMISendMsg(registerName, model), QStringLiteral("SUCCESS"));
+    EXPECT_EQ(ZEMISendMsg(registerName, model->Clone()), QStringLiteral("ERROR (Model Id Taken)"));
+
+    QString sweep = QStringLiteral("S");
+    ZEMISendMsg(QString::fromLatin1(message::kGraphCreateCurve), &sweep);
+    tagAPPLYMODEL_DATA record{-1, -1, model->Clone()};
+    ZEMISendMessage(message::kGraphApplyModel, &record);
+
+    // The curves are the window's; reach them through the registry the calculation walks.
+    CKModelsRegistry& registry = CKModelsRegistry::Get();
+    ASSERT_EQ(registry.applied.size(), 1);
+    const QList<tagSWEEP_ITEM*> curves = registry.applied.first()->curves.value(sweep);
+    ASSERT_EQ(curves.size(), 2);
+
+    tagCALCPOINT_DATA point;
+    point.sweepId = sweep;
+    point.frequency = 1000.0f;
+    point.values[0] = 1.0f;
+    point.values[1] = 0.5f;
+    EXPECT_TRUE(ZmCalculateModelPoint(&point));
+    point.values[1] = 0.0f;
+    EXPECT_TRUE(ZmCalculateModelPoint(&point));
+    double x = 0.0;
+    double value = 0.0;
+    ASSERT_EQ(curves[0]->curve->GetPointCount(), 1) << "a measured channel of 0 gives no point";
+    ASSERT_TRUE(curves[0]->curve->GetPoint(0, x, value));
+    EXPECT_DOUBLE_EQ(value, 50.0);
+    EXPECT_EQ(curves[1]->type, 5);
+    ASSERT_EQ(curves[1]->curve->GetPointCount(), 1);
+    ASSERT_TRUE(curves[1]->curve->GetPoint(0, x, value));
+    EXPECT_DOUBLE_EQ(value, 0.0);
+
+    models->Destroy();
+}
+
+} // namespace
