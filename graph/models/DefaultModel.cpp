@@ -19,20 +19,20 @@ bool storedUnitIsDegrees()
     return GetConfigString(kDegreesSection, kDegreesKey, QStringLiteral("1")) == QStringLiteral("1");
 }
 
-QAbstractButton* checkBoxOf(IOptionItem* item)
+QAbstractButton* optionCheckBoxOf(IOptionItem* item)
 {
     return item != nullptr ? qobject_cast<QAbstractButton*>(item->GetWnd()) : nullptr;
 }
 
-bool isTicked(IOptionItem* item)
+bool isOptionBoxTicked(IOptionItem* item)
 {
-    QAbstractButton* box = checkBoxOf(item);
+    QAbstractButton* box = optionCheckBoxOf(item);
     return box != nullptr && box->isChecked();
 }
 
-void setTicked(IOptionItem* item, bool ticked)
+void setOptionBoxTicked(IOptionItem* item, bool ticked)
 {
-    if (QAbstractButton* box = checkBoxOf(item))
+    if (QAbstractButton* box = optionCheckBoxOf(item))
         box->setChecked(ticked);
 }
 
@@ -94,8 +94,8 @@ void CDefaultModel::SpawnOptionControls()
 bool CDefaultModel::InitializeOptionItems()
 {
     const bool degrees = m_bDegrees.load();
-    setTicked(m_pDegreesItem, degrees);
-    setTicked(m_pRadiansItem, !degrees);
+    setOptionBoxTicked(m_pDegreesItem, degrees);
+    setOptionBoxTicked(m_pRadiansItem, !degrees);
     return true;
 }
 
@@ -103,10 +103,10 @@ int CDefaultModel::HandleCommand(IOptionItem* item, const ZmOptionMessage*)
 {
     // The two boxes act as one choice.
     if (item != nullptr && item == m_pDegreesItem)
-        setTicked(m_pRadiansItem, !isTicked(m_pDegreesItem));
+        setOptionBoxTicked(m_pRadiansItem, !isOptionBoxTicked(m_pDegreesItem));
     else if (item != nullptr && item == m_pRadiansItem)
-        setTicked(m_pDegreesItem, !isTicked(m_pRadiansItem));
-    m_bChosenDegrees = isTicked(m_pDegreesItem);
+        setOptionBoxTicked(m_pDegreesItem, !isOptionBoxTicked(m_pRadiansItem));
+    m_bChosenDegrees = isOptionBoxTicked(m_pDegreesItem);
     return 1;
 }
 
