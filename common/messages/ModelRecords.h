@@ -5,6 +5,8 @@
 #include <QtCore/QStringList>
 #include <QtCore/QtGlobal>
 
+#include <vector>
+
 class IBaseModel;
 
 // Messages of the models window and the records they carry. Each carries the record or value
@@ -57,13 +59,14 @@ struct tagAPPLYMODEL_DATA
     IBaseModel* model = nullptr;
 };
 
-// "GRAPH_RegisteredModels", "GRAPH_AppliedModels", "GRAPH_ModifyModels": arrays of count entries
-// made with new[]; the sender frees them with delete[]. applied may be null.
+// "GRAPH_RegisteredModels", "GRAPH_AppliedModels", "GRAPH_ModifyModels": count models and, but
+// for the applied list, an applied flag (1 or 0) per model. The record and its lists are the
+// sender's; the models stay the models window's.
 struct tagMODELLIST_DATA
 {
     int count = 0;
-    int* applied = nullptr;
-    IBaseModel** models = nullptr;
+    std::vector<int> applied;
+    std::vector<IBaseModel*> models;
 };
 
 // "GRAPH_RegistredModels": the registered list itself, newest first, to read only.

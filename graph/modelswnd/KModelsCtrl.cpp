@@ -14,6 +14,7 @@
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -250,15 +251,11 @@ void CKModelsCtrl::OnRegisteredModels(IZEMIDataItem* item)
     auto* list = static_cast<tagMODELLIST_DATA*>(item->GetData());
     if (list == nullptr)
         return;
-    const auto count = static_cast<int>(m_registry.registered.size());
-    list->count = count;
-    list->models = new IBaseModel*[static_cast<size_t>(count)];
-    list->applied = new int[static_cast<size_t>(count)];
-    for (int i = 0; i < count; ++i) {
-        IBaseModel* model = m_registry.registered.at(i);
-        list->models[i] = model;
-        list->applied[i] = FindApplied(model->GetModelId()) >= 0 ? 1 : 0;
-    }
+    list->count = static_cast<int>(m_registry.registered.size());
+    list->models.assign(m_registry.registered.cbegin(), m_registry.registered.cend());
+    list->applied.clear();
+    for (IBaseModel* model : std::as_const(m_registry.registered))
+        list->applied.push_back(FindApplied(model->GetModelId()) >= 0 ? 1 : 0);
 }
 
 void CKModelsCtrl::OnRegistredModels(IZEMIDataItem* item)
@@ -272,12 +269,11 @@ void CKModelsCtrl::OnAppliedModels(IZEMIDataItem* item)
     auto* list = static_cast<tagMODELLIST_DATA*>(item->GetData());
     if (list == nullptr)
         return;
-    const auto count = static_cast<int>(m_registry.applied.size());
-    list->count = count;
-    list->applied = nullptr;
-    list->models = new IBaseModel*[static_cast<size_t>(count)];
-    for (int i = 0; i < count; ++i)
-        list->models[i] = m_registry.applied.at(i)->model;
+    list->count = static_cast<int>(m_registry.applied.size());
+    list->applied.clear();
+    list->models.clear();
+    for (const tagMODEL_ITEM* applied : std::as_const(m_registry.applied))
+        list->models.push_back(applied->model);
 }
 
 // ---- applying and removing ----
@@ -443,18 +439,15 @@ void CKModelsCtrl::OnChangeModel(IZEMIDataItem*)
 {
     Broadcast(message::kGraphReloadModels, nullptr);
     tagMODELLIST_DATA list;
-    const auto count = static_cast<int>(m_registry.registered.size());
-    list.count = count;
-    list.models = new IBaseModel*[static_cast<size_t>(count)];
-    list.applied = new int[static_cast<size_t>(count)];
-    auto* before = new int[static_cast<size_t>(count)];
-    for (int i = 0; i < count; ++i) {
-        list.models[i] = m_registry.registered.at(i);
-        list.applied[i] = FindApplied(list.models[i]->GetModelId()) >= 0 ? 1 : 0;
-        before[i] = list.applied[i];
-    }
+    list.count = static_cast<int>(m_registry.registered.size());
+    list.models.assign(m_registry.registered.cbegin(), m_registry.registered.cend());
+    for (IBaseModel* model : std::as_const(m_registry.registered))
+        list.applied.push_back(FindApplied(model->GetModelId()) >= 0 ? 1 : 0);
+    const std::vector<int> before = list.applied;
     Broadcast(message::kGraphModifyModels, &list);
-    for (int i = 0; i < count; ++i) {
+    // The answer may shorten the lists; only the models it still names are compared.
+    const size_t count = std::min({before.size(), list.applied.size(), list.models.size()});
+    for (size_t i = 0; i < count; ++i) {
         if (list.applied[i] == before[i])
             continue;
         if (list.applied[i] == 0) {
@@ -466,9 +459,6 @@ void CKModelsCtrl::OnChangeModel(IZEMIDataItem*)
             Broadcast(message::kGraphApplyModel, &record);
         }
     }
-    delete[] list.models;
-    delete[] list.applied;
-    delete[] before;
 }
 
 // ---- panels ----

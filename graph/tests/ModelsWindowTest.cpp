@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -82,8 +83,16 @@ public:
     QList<CKCurve*> repainted;
     QStringList heard;
     ZmCalcModelFunc calcFunction = nullptr;
+    // What the main dialog's model choice does with the flags.
+    std::function<void(tagMODELLIST_DATA&)> modify;
 
 private:
+    void OnModifyModels(IZEMIDataItem* item)
+    {
+        heard.append(item->GetName());
+        if (modify)
+            modify(*static_cast<tagMODELLIST_DATA*>(item->GetData()));
+    }
     void OnGetSweepName(IZEMIDataItem* item)
     {
         auto* query = static_cast<tagSWEEPNAMEQUERY_DATA*>(item->GetData());
@@ -138,6 +147,9 @@ ZEMI_BEGIN_SUBMAP(ModelsPeer)
     ZEMI_ON_MESSAGE(message::kGraphRecalcSweep, 0, OnHeard)
     ZEMI_ON_MESSAGE(message::kGraphSetupModel, 0, OnHeard)
     ZEMI_ON_MESSAGE(message::kGraphAnnounceCalcFunc, 0, OnAnnounceCalcFunc)
+    ZEMI_ON_MESSAGE(message::kGraphModifyModels, 0, OnModifyModels)
+    ZEMI_ON_MESSAGE(message::kGraphReloadModels, 0, OnHeard)
+    ZEMI_ON_MESSAGE(message::kGraphRecalcModels, 0, OnHeard)
 ZEMI_END_SUBMAP()
 
 // The models window in a host widget on a real bus with the peer beside it.
@@ -176,10 +188,9 @@ protected:
     {
         tagMODELLIST_DATA list;
         send(message::kGraphAppliedModels, &list);
-        QList<IBaseModel*> models(list.models, list.models + list.count);
-        EXPECT_EQ(list.applied, nullptr);
-        delete[] list.models;
-        return models;
+        EXPECT_TRUE(list.applied.empty());
+        EXPECT_EQ(list.models.size(), static_cast<size_t>(list.count));
+        return QList<IBaseModel*>(list.models.cbegin(), list.models.cend());
     }
     QCheckBox* checkOf(const QString& text) const
     {
@@ -240,8 +251,6 @@ TEST_F(ModelsWindowFixture, RegistryRefusesTakenIdsAndListsNewestFirst)
     EXPECT_EQ(list.models[1], first);
     EXPECT_EQ(list.applied[0], 0);
     EXPECT_EQ(list.applied[1], 0);
-    delete[] list.models;
-    delete[] list.applied;
 
     QString unknown = QStringLiteral("00000000-0000-0000-0000-000000000000");
     EXPECT_EQ(sendText(message::kGraphUnregisterModel, &unknown), QStringLiteral("ERROR"));
@@ -475,6 +484,66 @@ TEST_F(ModelsWindowFixture, SweepCurvesAreMadeComputedAndDeleted)
     EXPECT_EQ(peer.deleted[1].curve, curves[1]);
 }
 
+TEST_F(ModelsWindowFixture, ModelChoiceAppliesAndRemovesByTheChangedFlags)
+{
+    auto* kept = new ModelsTestModel(QStringLiteral("Kept"), {{QStringLiteral("k"), 0, QStringLiteral("K")}});
+    auto* dropped = new ModelsTestModel(QStringLiteral("Dropped"), {{QStringLiteral("d"), 0, QStringLiteral("D")}});
+    auto* added = new ModelsTestModel(QStringLiteral("Added"), {{QStringLiteral("a"), 0, QStringLiteral("A")}});
+    for (IBaseModel* model : {static_cast<IBaseModel*>(kept), static_cast<IBaseModel*>(dropped),
+                              static_cast<IBaseModel*>(added)})
+        registerModel(model);
+    apply(kept->Clone());
+    apply(dropped->Clone());
+    // Newest first: Added, Dropped, Kept.
+    peer.modify = [](tagMODELLIST_DATA& list) {
+        ASSERT_EQ(list.applied, (std::vector<int>{0, 1, 1}));
+        list.applied = {1, 0, 1};
+    };
+    peer.heard.clear();
+    send(message::kGraphChangeModel, nullptr);
+    EXPECT_EQ(peer.heard.mid(0, 2), (QStringList{QString::fromLatin1(message::kGraphReloadModels),
+                                                 QString::fromLatin1(message::kGraphModifyModels)}));
+    const QList<IBaseModel*> applied = appliedModels();
+    ASSERT_EQ(applied.size(), 2);
+    EXPECT_EQ(applied[0]->GetModelId(), kept->GetModelId());
+    EXPECT_EQ(applied[1]->GetModelId(), added->GetModelId());
+    EXPECT_NE(applied[1], added) << "a clone is applied, the registered model stays";
+}
+
+TEST_F(ModelsWindowFixture, ReapplyingAllKeepsTheOrderWithFreshClones)
+{
+    QList<IBaseModel*> before;
+    for (const char* name : {"P", "Q"}) {
+        before.append(new ModelsTestModel(QString::fromLatin1(name), {{QStringLiteral("c"), 0, QStringLiteral("U")}}));
+        apply(before.last());
+    }
+    const QString firstId = before[0]->GetModelId();
+    const QString secondId = before[1]->GetModelId();
+    send(message::kGraphReapplyModels, nullptr);
+    const QList<IBaseModel*> after = appliedModels();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_EQ(after[0]->GetModelId(), firstId);
+    EXPECT_EQ(after[1]->GetModelId(), secondId);
+}
+
+TEST_F(ModelsWindowFixture, CurvesAreMadeAgainAndRenamedSweepsNameNewOnes)
+{
+    QString sweep = QStringLiteral("S9");
+    peer.names.insert(sweep, QStringLiteral("old"));
+    sendText(message::kGraphCreateCurve, &sweep);
+    send(message::kGraphInitDefaultModel, nullptr);
+    ASSERT_EQ(peer.added.size(), 2);
+
+    tagSWEEPNAME_DATA rename{sweep, QStringLiteral("new")};
+    send(message::kZemiRenameSweep, &rename);
+    EXPECT_EQ(static_cast<CKCurve*>(peer.added[0].curve)->GetName(), QStringLiteral("old")) << "existing curves stay";
+    send(message::kGraphUpdateCurves, nullptr);
+    EXPECT_EQ(peer.deleted.size(), 2);
+    ASSERT_EQ(peer.added.size(), 4);
+    EXPECT_EQ(static_cast<CKCurve*>(peer.added[3].curve)->GetName(), QStringLiteral("new"));
+    EXPECT_EQ(peer.heard.last(), QString::fromLatin1(message::kGraphRecalcModels));
+}
+
 TEST_F(ModelsWindowFixture, TypeRegisterListsEachCurveTypeOnce)
 {
     send(message::kGraphInitDefaultModel, nullptr);
@@ -491,6 +560,13 @@ TEST_F(ModelsWindowFixture, TypeRegisterListsEachCurveTypeOnce)
         }
     }
     qDeleteAll(types);
+
+    // A list that is not empty is left alone.
+    auto* mine = new tagGRAPHTYPE_DATA;
+    QList<tagGRAPHTYPE_DATA*> filled{mine};
+    send(message::kGraphTypeRegister, &filled);
+    EXPECT_EQ(filled, QList<tagGRAPHTYPE_DATA*>{mine});
+    delete mine;
 }
 
 } // namespace
