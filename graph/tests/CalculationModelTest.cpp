@@ -31,6 +31,10 @@ public:
         : CModel(L"Empty", L"nothing", L"{ident}")
     {
     }
+    EmptyModel(unsigned nameId, unsigned descriptionId)
+        : CModel(nameId, descriptionId, nullptr)
+    {
+    }
     double CalculateValue(std::uint16_t, std::uint16_t, double, double, double, double, double, double, double,
                           double, double, const QStringList*, const QStringList*, bool*) override
     {
@@ -71,6 +75,16 @@ TEST(CalculationModel, OutOfRangeQueriesGiveNeutralAnswers)
     EXPECT_FALSE(model->NeedReapply());
     EXPECT_FALSE(model->IsFileSettingDependent());
     EXPECT_EQ(model->GetErrorType(), 0);
+}
+
+TEST(CalculationModel, TextsByResourceIdComeFromTheStringResources)
+{
+    ModelPtr model(new EmptyModel(9101, 9102));
+    EXPECT_EQ(model->GetModelName(), QStringLiteral("Prüfmodell"));
+    EXPECT_EQ(model->GetModelDesc(), QStringLiteral("Modell aus der Zeichenkettentabelle"));
+    EXPECT_EQ(model->GetUniqueIdent(), QString());
+    ModelPtr missing(new EmptyModel(9199, 9198));
+    EXPECT_EQ(missing->GetModelName(), QString());
 }
 
 TEST(CalculationModel, EveryModelGetsAModelIdOfItsOwn)
