@@ -99,6 +99,13 @@ bool CDefaultModel::InitializeOptionItems()
     return true;
 }
 
+bool CDefaultModel::DestroyOptionItems()
+{
+    m_pDegreesItem = nullptr;
+    m_pRadiansItem = nullptr;
+    return CModel::DestroyOptionItems();
+}
+
 int CDefaultModel::HandleCommand(IOptionItem* item, const ZmOptionMessage*)
 {
     // The two boxes act as one choice.
@@ -106,7 +113,8 @@ int CDefaultModel::HandleCommand(IOptionItem* item, const ZmOptionMessage*)
         setOptionBoxTicked(m_pRadiansItem, !isOptionBoxTicked(m_pDegreesItem));
     else if (item != nullptr && item == m_pRadiansItem)
         setOptionBoxTicked(m_pDegreesItem, !isOptionBoxTicked(m_pRadiansItem));
-    m_bChosenDegrees = isOptionBoxTicked(m_pDegreesItem);
+    if (m_pDegreesItem != nullptr)
+        m_bChosenDegrees = isOptionBoxTicked(m_pDegreesItem);
     return 1;
 }
 

@@ -15,6 +15,8 @@ public:
     bool IsUserDefined() const override { return false; }
     int HandleCommand(IOptionItem* item, const ZmOptionMessage* message) override;
     bool InitializeOptionItems() override;
+    // The page's check boxes go with it; later commands find none.
+    bool DestroyOptionItems() override;
     // Writes the chosen unit; it becomes the active one when the write succeeded.
     bool SaveOptions() override;
     // Type 0: 20·log10(value 2), dropped (valid false) for a ratio ≤ 0; type 1: value 5 in the

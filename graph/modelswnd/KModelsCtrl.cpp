@@ -73,7 +73,7 @@ bool ZmCalculateModelPoint(const tagCALCPOINT_DATA* point)
                 if (!valid || !std::isfinite(value))
                     continue;
                 record->curve->AddPoint(point->frequency, value);
-                if (record->curve->IsShown() && point->live)
+                if (point->live && record->curve->IsShown())
                     repaint.append(record->curve);
             }
         }

@@ -229,6 +229,8 @@ TEST_F(DefaultModelFixture, OptionPageChoosesRadiansAndSavesThem)
     EXPECT_TRUE(model->DestroyOptionItems());
     EXPECT_TRUE(model->GetGroupItems()->isEmpty());
     EXPECT_TRUE(host.findChildren<QCheckBox*>().isEmpty());
+    EXPECT_TRUE(model->InitializeOptionItems()) << "nothing left to tick";
+    EXPECT_EQ(model->HandleCommand(nullptr, nullptr), 1);
 }
 
 } // namespace
