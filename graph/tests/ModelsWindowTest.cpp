@@ -367,6 +367,17 @@ TEST_F(ModelsWindowFixture, AxisLabelsFollowTheVisibleCalculations)
 
     QTest::mouseClick(checkOf(QStringLiteral("x")), Qt::LeftButton, {}, QPoint(5, 10));
     EXPECT_EQ(peer.axisLabels.last().yLabel, QStringLiteral("B"));
+
+    // The legend's layout notice changes nothing here.
+    const qsizetype labelsBefore = peer.axisLabels.size();
+    send(message::kGraphUpdateModelVis, nullptr);
+    EXPECT_EQ(peer.axisLabels.size(), labelsBefore);
+    EXPECT_FALSE(checkOf(QStringLiteral("x"))->isChecked());
+    EXPECT_FALSE(appliedModels().first()->GetVisible(0));
+
+    // Rebuilding all labels names the visible calculations only.
+    send(message::kGraphUpdateModels, nullptr);
+    EXPECT_EQ(peer.axisLabels.last().yLabel, QStringLiteral("B"));
 }
 
 TEST_F(ModelsWindowFixture, OptionsButtonRebuildsTheLabelsOnce)
@@ -458,6 +469,9 @@ TEST_F(ModelsWindowFixture, SweepCurvesAreMadeComputedAndDeleted)
     EXPECT_EQ(unknownWidth.width, -1);
     int defaultWidth = 3;
     send(message::kGraphSetDefaultWidth, &defaultWidth);
+    int readBack = 0;
+    send(message::kGraphGetDefaultWidth, &readBack);
+    EXPECT_EQ(readBack, 3);
     EXPECT_EQ(curves[0]->GetWidth(), 3);
     tagSWEEPWIDTH_DATA sweepWidth{QStringLiteral("s1"), 5};
     send(message::kGraphSetSweepWidth, &sweepWidth);
