@@ -1,8 +1,9 @@
 #include "config/ZemiConfig.h"
 #include "graph/models/DefaultModel.h"
 #include "graph/options/OptionKit.h"
-#include "testing/TempAppData.h"
+#include "graph/tests/ModelTestConfig.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
 #include <QtTest/QTest>
 #include <QtWidgets/QCheckBox>
@@ -52,7 +53,7 @@ double calculate(IBaseModel& model, std::uint16_t type, double value2, double va
 class DefaultModelFixture : public ::testing::Test
 {
 protected:
-    testing_kit::TempAppData appData;
+    model_test::ScopedModelConfig appData;
 };
 
 TEST(CalculationModel, OutOfRangeQueriesGiveNeutralAnswers)
@@ -222,6 +223,7 @@ TEST_F(DefaultModelFixture, OptionPageChoosesRadiansAndSavesThem)
 
     EXPECT_TRUE(model->SaveOptions());
     EXPECT_EQ(GetConfigString(QStringLiteral("Settings"), QStringLiteral("Degrees"), QString()), QStringLiteral("0"));
+    EXPECT_TRUE(QFile::exists(appData.folder() + QStringLiteral("/UserAppData.xml"))) << "written to the user's store";
     EXPECT_EQ(model->GetTypeUnit(1, 0), QStringLiteral("Radians"));
     bool valid = true;
     EXPECT_DOUBLE_EQ(calculate(*model, 1, 1.0, 1.5, &valid), 1.5) << "radians are the active unit once saved";

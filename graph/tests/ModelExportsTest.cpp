@@ -6,7 +6,7 @@
 #include "graph/options/OptionKit.h"
 #include "platform/Library.h"
 #include "testing/BusRig.h"
-#include "testing/TempAppData.h"
+#include "graph/tests/ModelTestConfig.h"
 
 #include <QtCore/QLibrary>
 
@@ -16,7 +16,7 @@ namespace {
 
 TEST(ModelExports, LibraryResolvesTheModelsFilterAndOptionFactories)
 {
-    testing_kit::TempAppData appData;
+    model_test::ScopedModelConfig appData;
     testing_kit::BusRig rig;
     std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiKGraph.so"));
     ASSERT_NE(library, nullptr);
@@ -66,7 +66,7 @@ using CreateImpedanceTestModelFunc = IBaseModel* (*)();
 // The models window on the bus with the impedance model of a library built apart.
 TEST(ModelExports, ModelOfAnotherLibraryRegistersAndComputes)
 {
-    testing_kit::TempAppData appData;
+    model_test::ScopedModelConfig appData;
     testing_kit::BusRig rig;
     std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiTestModels.so"));
     ASSERT_NE(library, nullptr);

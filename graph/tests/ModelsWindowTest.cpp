@@ -7,7 +7,7 @@
 #include "graph/modelswnd/KModelsCtrl.h"
 #include "testing/BusRig.h"
 #include "testing/Screenshots.h"
-#include "testing/TempAppData.h"
+#include "graph/tests/ModelTestConfig.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -210,7 +210,7 @@ protected:
         return curves;
     }
 
-    testing_kit::TempAppData appData;
+    model_test::ScopedModelConfig appData;
     testing_kit::BusRig rig;
     ModelsPeer peer;
     QWidget host;

@@ -2,7 +2,7 @@
 #include "graph/options/OptionHelperDialog.h"
 #include "graph/options/OptionKit.h"
 #include "platform/controls/grid/GridCtrl.h"
-#include "testing/TempAppData.h"
+#include "graph/tests/ModelTestConfig.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -224,7 +224,7 @@ TEST_F(OptionKitFixture, CreateWithoutParentLeavesNoControl)
 
 TEST(OptionHelperDialog, FrameAndButtonsFollowTheSize)
 {
-    testing_kit::TempAppData appData;
+    model_test::ScopedModelConfig appData;
     QWidget owner;
     CHelperDialog dialog(&owner, QStringLiteral("Test::Layout"));
     dialog.show();
@@ -298,7 +298,7 @@ private:
 
 TEST(OptionHelperDialog, ChildDialogIsFilledRoutedAndEmptiedByItsModel)
 {
-    testing_kit::TempAppData appData;
+    model_test::ScopedModelConfig appData;
     QWidget host;
     auto* model = new ChildDialogModel();
     model->BuildPage(&host);
