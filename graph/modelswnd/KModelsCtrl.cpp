@@ -121,7 +121,7 @@ CKModelsCtrl::CKModelsCtrl()
 
 CKModelsCtrl::~CKModelsCtrl()
 {
-    OnDestroyDataClient();
+    // Still on the bus: the graphs hear of every model curve that goes, then the window leaves.
     while (!m_registry.applied.isEmpty())
         RemoveAppliedAt(static_cast<int>(m_registry.applied.size()) - 1);
     m_registry.labels.clear();
@@ -129,6 +129,7 @@ CKModelsCtrl::~CKModelsCtrl()
     m_registry.sweepIds.clear();
     m_registry.sweepNames.clear();
     m_registry.sweepWidths.clear();
+    OnDestroyDataClient();
 }
 
 bool CKModelsCtrl::Create(const QRect* rect, QWidget* parent, unsigned id, unsigned style)

@@ -584,3 +584,28 @@ TEST_F(ModelsWindowFixture, TypeRegisterListsEachCurveTypeOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ModelsWindowEnd, WindowTakenDownWithItsParentTellsTheGraphsOfItsCurves)
+{
+    model_test::ScopedModelConfig config;
+    testing_kit::BusRig rig;
+    ModelsPeer peer;
+    ASSERT_TRUE(rig.attach(peer));
+    auto host = std::make_unique<QWidget>();
+    const QRect area(0, 0, 400, 100);
+    ZmCreateModelsCtrl(&area, host.get(), 1113, 0x10000000);
+    auto* window = host->findChild<CKModelsCtrl*>(QStringLiteral("ctl1113"));
+    ASSERT_TRUE(rig.attach(*window));
+    QString sweep = QStringLiteral("S");
+    ZEMISendMsg(QString::fromLatin1(message::kGraphCreateCurve), &sweep);
+    ZEMISendMessage(message::kGraphInitDefaultModel, nullptr);
+    ASSERT_EQ(peer.added.size(), 2);
+
+    host.reset();
+    EXPECT_EQ(peer.deleted.size(), 2);
+    EXPECT_TRUE(CKModelsRegistry::Get().applied.isEmpty());
+}
+
+} // namespace
