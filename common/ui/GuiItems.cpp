@@ -1,6 +1,7 @@
 #include "common/ui/GuiItems.h"
 
 #include "common/ui/KGraphCtrl.h"
+#include "common/text/ResourceString.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "common/bus/ZEMISend.h"
 #include "platform/controls/grid/GridCtrl.h"
@@ -471,8 +472,7 @@ void CBaseGuiItem::SetText(const QString& text)
 
 void CBaseGuiItem::SetText(unsigned resourceId)
 {
-    QFile resource(QStringLiteral(":/string/%1").arg(resourceId));
-    SetText(resource.open(QIODevice::ReadOnly) ? QString::fromUtf8(resource.readAll()) : QString());
+    SetText(ZEMILoadResourceString(resourceId));
 }
 
 QString CBaseGuiItem::GetText()

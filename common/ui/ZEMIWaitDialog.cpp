@@ -1,5 +1,7 @@
 #include "common/ui/ZEMIWaitDialog.h"
 
+#include "common/text/ResourceString.h"
+
 #include "common/settings/Gettext.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "common/bus/ZEMISend.h"
@@ -54,12 +56,6 @@ Control* addControl(QDialog* dialog, int controlId, const QRect& geometry, bool 
     return control;
 }
 
-QString stringResource(unsigned stringId)
-{
-    QFile file(QStringLiteral(":/string/%1").arg(stringId));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
 } // namespace
 
 WaitDialogTextObserver SetWaitDialogTextObserver(WaitDialogTextObserver observer)
@@ -88,7 +84,7 @@ void CZEMIWaitDialog::SetMessage(const QString& text)
 
 void CZEMIWaitDialog::SetMessage(unsigned stringId)
 {
-    RunOnMainThread([this, stringId] { UpdateMessage(stringResource(stringId)); }, false);
+    RunOnMainThread([this, stringId] { UpdateMessage(ZEMILoadResourceString(stringId)); }, false);
 }
 
 void CZEMIWaitDialog::ShowCancel(bool show)

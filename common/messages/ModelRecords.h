@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QtCore/QList>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QtGlobal>
+
+#include <vector>
+
+class IBaseModel;
+
+// Messages of the models window and the records they carry. Each carries the record or value
+// named beside it; "none" means the data is null. The sender owns every record; arrays and lists
+// that the models window fills become the sender's, who frees them.
+namespace message {
+inline constexpr char kGraphRegisterModel[] = "GRAPH_RegisterModel"; // IBaseModel*, text reply
+inline constexpr char kGraphUnregisterModel[] = "GRAPH_UnregisterModel"; // QString, the model id; text reply
+inline constexpr char kGraphRegisteredModels[] = "GRAPH_RegisteredModels"; // tagMODELLIST_DATA, newest first
+inline constexpr char kGraphRegistredModels[] = "GRAPH_RegistredModels"; // tagREGISTEREDLIST_DATA
+inline constexpr char kGraphAppliedModels[] = "GRAPH_AppliedModels"; // tagMODELLIST_DATA, no flags
+inline constexpr char kGraphApplyModel[] = "GRAPH_ApplyModel"; // tagAPPLYMODEL_DATA
+inline constexpr char kGraphRemoveModel[] = "GRAPH_RemoveModel"; // tagAPPLYMODEL_DATA
+inline constexpr char kGraphReapplyModel[] = "GRAPH_ReapplyModel"; // IBaseModel*, an applied model
+inline constexpr char kGraphReapplyModels[] = "GRAPH_ReapplyModels"; // none
+inline constexpr char kGraphInitDefaultModel[] = "GRAPH_InitDefaultModel"; // none
+inline constexpr char kGraphUpdateModels[] = "GRAPH_UpdateModels"; // none
+inline constexpr char kGraphUpdateCurves[] = "GRAPH_UpdateCurves"; // none
+inline constexpr char kGraphChangeModel[] = "GRAPH_ChangeModel"; // none
+inline constexpr char kGraphReloadModels[] = "GRAPH_ReloadModels"; // none
+inline constexpr char kGraphModifyModels[] = "GRAPH_ModifyModels"; // tagMODELLIST_DATA
+inline constexpr char kGraphSetupModel[] = "GRAPH_SetupModel"; // IBaseModel*
+inline constexpr char kGraphTypeRegister[] = "GRAPH_TypeRegister"; // QList<tagGRAPHTYPE_DATA*>*, empty
+inline constexpr char kGraphCreateCurve[] = "GRAPH_CreateCurve"; // QString, the sweep id; text reply
+inline constexpr char kGraphAddCurve[] = "GRAPH_AddCurve"; // tagADDCURVE_DATA, text request
+inline constexpr char kGraphDelCurve[] = "GRAPH_DelCurve"; // tagDELCURVE_DATA
+inline constexpr char kGraphRepaintCurve[] = "GRAPH_RepaintCurve"; // CKCurve*
+inline constexpr char kGraphGetSweepName[] = "GRAPH_GetSweepName"; // tagSWEEPNAMEQUERY_DATA
+inline constexpr char kGraphGetSweepProperties[] = "GRAPH_GetSweepProperties"; // tagSWEEPPROPERTYLIST_DATA
+inline constexpr char kGraphSetDefaultWidth[] = "GRAPH_SetDefaultWidth"; // int*
+inline constexpr char kGraphGetDefaultWidth[] = "GRAPH_GetDefaultWidth"; // int*, out
+inline constexpr char kGraphGetSweepWidth[] = "GRAPH_GetSweepWidth"; // tagSWEEPWIDTH_DATA, width out
+inline constexpr char kGraphSetSweepProperties[] = "GRAPH_SetSweepProperties"; // none
+inline constexpr char kGraphCalculateModel[] = "GRAPH_CalculateModel"; // none
+inline constexpr char kGraphAcquireCalcFunc[] = "GRAPH_AcquireCalcFunc"; // none
+inline constexpr char kGraphAnnounceCalcFunc[] = "GRAPH_AnnounceCalcFunc"; // ZmCalcModelFunc*
+inline constexpr char kGraphRecalcModels[] = "GRAPH_RecalcModels"; // none
+inline constexpr char kGraphRecalcSweep[] = "GRAPH_RecalcSweep"; // QString, the sweep id
+inline constexpr char kGraphSetCursorLabel[] = "GRAPH_SetCursorLabel"; // tagGRAPHLABEL_DATA
+inline constexpr char kGraphSetAxisLabel[] = "GRAPH_SetAxisLabel"; // tagGRAPHLABEL_DATA
+inline constexpr char kZemiGetMeasMeasured[] = "ZEMI_GetMeasMeasured"; // QString, emptied unless measured
+} // namespace message
+
+// "GRAPH_ApplyModel", "GRAPH_RemoveModel": position -1 applies at the end, and for a removal asks
+// for the removed model's position to be written back.
+struct tagAPPLYMODEL_DATA
+{
+    int position = -1;
+    int reserved = -1;
+    IBaseModel* model = nullptr;
+};
+
+// "GRAPH_RegisteredModels", "GRAPH_AppliedModels", "GRAPH_ModifyModels": count models and, but
+// for the applied list, an applied flag (1 or 0) per model. The record and its lists are the
+// sender's; the models stay the models window's.
+struct tagMODELLIST_DATA
+{
+    int count = 0;
+    std::vector<int> applied;
+    std::vector<IBaseModel*> models;
+};
+
+// "GRAPH_RegistredModels": the registered list itself, newest first, to read only.
+struct tagREGISTEREDLIST_DATA
+{
+    int reserved = 0;
+    const QList<IBaseModel*>* models = nullptr;
+};
+
+// The point the calculation function turns into model points.
+struct tagCALCPOINT_DATA
+{
+    bool live = false;
+    QString sweepId;
+    int reserved = 0;
+    float factor = 0.0f;
+    float frequency = 0.0f;
+    float values[6] = {};
+};
+
+// The calculation function "GRAPH_AnnounceCalcFunc" hands out: false for a null record.
+using ZmCalcModelFunc = bool (*)(const tagCALCPOINT_DATA* point);
+
+// "GRAPH_TypeRegister": per curve type, the names of the models and the unit texts of their
+// curves of that type.
+struct tagGRAPHTYPE_DATA
+{
+    quint16 type = 0;
+    QStringList modelNames;
+    QStringList units;
+};
+
+// "GRAPH_AddCurve": the curve goes to the graphs of the type. The curve's class is the graph
+// library's CKCurve.
+struct tagADDCURVE_DATA
+{
+    int type = 0;
+    QString sweepId;
+    void* curve = nullptr;
+};
+
+// "GRAPH_DelCurve"
+struct tagDELCURVE_DATA
+{
+    QString sweepId;
+    void* curve = nullptr;
+};
+
+// "GRAPH_GetSweepName": the name is left alone when nobody knows the sweep.
+struct tagSWEEPNAMEQUERY_DATA
+{
+    QString sweepId;
+    QString name; // out
+};
+
+// "GRAPH_GetSweepProperties"
+struct tagSWEEPPROPERTYLIST_DATA
+{
+    QString sweepId;
+    QStringList names;  // out
+    QStringList values; // out
+};
+
+// "GRAPH_SetCursorLabel", "GRAPH_SetAxisLabel": the labels of the graphs of one type.
+struct tagGRAPHLABEL_DATA
+{
+    quint16 type = 0;
+    QString xLabel;
+    QString yLabel;
+};
