@@ -23,7 +23,7 @@ protected:
 };
 
 // One filter's panel: a group box captioned with the filter's name; the filter belongs to it.
-class CKFilterHost : public IFilterHost
+class CKFilterHost final : public IFilterHost
 {
 public:
     CKFilterHost(IFilterClient* filter, QWidget* bar);

@@ -14,7 +14,7 @@
 namespace {
 
 // A filter of a fixed size with one label; it records where it was moved and its releases.
-class SizedFilter : public IFilterClient
+class SizedFilter final : public IFilterClient
 {
 public:
     SizedFilter(int width, int height, int* releases)
