@@ -1,7 +1,7 @@
 #include "config/ZemiConfig.h"
 #include "graph/models/DefaultModel.h"
 #include "graph/options/OptionKit.h"
-#include "graph/tests/ModelTestConfig.h"
+#include "testing/ScopedConfig.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QRegularExpression>
@@ -53,7 +53,7 @@ double calculate(IBaseModel& model, std::uint16_t type, double value2, double va
 class DefaultModelFixture : public ::testing::Test
 {
 protected:
-    model_test::ScopedModelConfig appData;
+    testing_kit::ScopedConfig appData;
 };
 
 TEST(CalculationModel, OutOfRangeQueriesGiveNeutralAnswers)

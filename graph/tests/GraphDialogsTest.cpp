@@ -1,4 +1,5 @@
 #include "graph/tests/GraphWindowFixture.h"
+#include "testing/ScopedConfig.h"
 
 #include "graph/dialogs/GraphSettDlg.h"
 #include "graph/dialogs/LabelsDlg.h"
@@ -126,6 +127,7 @@ protected:
     QPlainTextEdit& text() { return *dialog.findChild<QPlainTextEdit*>(QStringLiteral("ctl1231")); }
     void clickButton(int controlId) { dialog.findChild<QPushButton*>(QStringLiteral("ctl%1").arg(controlId))->click(); }
 
+    testing_kit::ScopedConfig config;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     CLabelsDlg dialog;
 };
@@ -206,6 +208,7 @@ TEST_F(LabelsDialogTest, TextAndAddedLabelsGoToTheirRows)
 
 TEST(ZoomDialog, CaptionStartsWithTheBaseTitleAndShowsOnlyWhenLet)
 {
+    testing_kit::ScopedConfig config;
     CZoomDlg dialog(ZOOM_DIALOG_TEMPLATE);
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(dialog.GetLayoutName(), QStringLiteral("ZoomDlg%1").arg(dialog.GetInstanceNumber()));

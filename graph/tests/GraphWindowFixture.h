@@ -4,6 +4,7 @@
 #include "graph/axes/RectEdges.h"
 #include "graph/paint/GdiPaint.h"
 #include "graph/window/KGraph.h"
+#include "testing/ScopedConfig.h"
 #include "testing/ScriptedPrompt.h"
 
 #include <QtGui/QColor>
@@ -20,6 +21,8 @@ struct GraphWindowFixture
     static constexpr int kValueAxis = 0;
     static constexpr int kFrequencyAxis = 1;
 
+    // Dialog placements go to a temporary user folder.
+    testing_kit::ScopedConfig config;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     std::unique_ptr<CKGraph> graph;
 

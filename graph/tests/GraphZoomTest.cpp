@@ -18,6 +18,9 @@ const QString ZOOM_LOG_SCALE_MESSAGE = QStringLiteral("When using log-scale, val
 // answers on the bus.
 class ZoomFixture
 {
+    // Zoom window placements go to a temporary user folder.
+    testing_kit::ScopedConfig m_config;
+
 public:
     explicit ZoomFixture(bool withMainWindow, int frequencyType = AXIS_TYPE_LIN, double frequencyMinimum = -500,
                          double frequencyMaximum = 500)

@@ -6,7 +6,7 @@
 #include "graph/options/OptionKit.h"
 #include "platform/Library.h"
 #include "testing/BusRig.h"
-#include "graph/tests/ModelTestConfig.h"
+#include "testing/ScopedConfig.h"
 
 #include <QtCore/QLibrary>
 
@@ -16,7 +16,7 @@ namespace {
 
 TEST(ModelExports, LibraryResolvesTheModelsFilterAndOptionFactories)
 {
-    model_test::ScopedModelConfig appData;
+    testing_kit::ScopedConfig appData;
     testing_kit::BusRig rig;
     std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiKGraph.so"));
     ASSERT_NE(library, nullptr);
@@ -66,7 +66,7 @@ using CreateImpedanceTestModelFunc = IBaseModel* (*)();
 // The models window on the bus with the impedance model of a library built apart.
 TEST(ModelExports, ModelOfAnotherLibraryRegistersAndComputes)
 {
-    model_test::ScopedModelConfig appData;
+    testing_kit::ScopedConfig appData;
     testing_kit::BusRig rig;
     std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiTestModels.so"));
     ASSERT_NE(library, nullptr);

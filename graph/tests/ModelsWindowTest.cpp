@@ -7,7 +7,7 @@
 #include "graph/modelswnd/KModelsCtrl.h"
 #include "testing/BusRig.h"
 #include "testing/Screenshots.h"
-#include "graph/tests/ModelTestConfig.h"
+#include "testing/ScopedConfig.h"
 
 #include <QtGui/QImage>
 #include <QtTest/QTest>
@@ -210,7 +210,7 @@ protected:
         return curves;
     }
 
-    model_test::ScopedModelConfig appData;
+    testing_kit::ScopedConfig appData;
     testing_kit::BusRig rig;
     ModelsPeer peer;
     QWidget host;
@@ -589,7 +589,7 @@ namespace {
 
 TEST(ModelsWindowEnd, WindowTakenDownWithItsParentTellsTheGraphsOfItsCurves)
 {
-    model_test::ScopedModelConfig config;
+    testing_kit::ScopedConfig config;
     testing_kit::BusRig rig;
     ModelsPeer peer;
     ASSERT_TRUE(rig.attach(peer));

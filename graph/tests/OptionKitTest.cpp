@@ -2,7 +2,7 @@
 #include "graph/options/OptionHelperDialog.h"
 #include "graph/options/OptionKit.h"
 #include "platform/controls/grid/GridCtrl.h"
-#include "graph/tests/ModelTestConfig.h"
+#include "testing/ScopedConfig.h"
 
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
@@ -224,7 +224,7 @@ TEST_F(OptionKitFixture, CreateWithoutParentLeavesNoControl)
 
 TEST(OptionHelperDialog, FrameAndButtonsFollowTheSize)
 {
-    model_test::ScopedModelConfig appData;
+    testing_kit::ScopedConfig appData;
     QWidget owner;
     CHelperDialog dialog(&owner, QStringLiteral("Test::Layout"));
     dialog.show();
@@ -298,7 +298,7 @@ private:
 
 TEST(OptionHelperDialog, ChildDialogIsFilledRoutedAndEmptiedByItsModel)
 {
-    model_test::ScopedModelConfig appData;
+    testing_kit::ScopedConfig appData;
     QWidget host;
     auto* model = new ChildDialogModel();
     model->BuildPage(&host);

@@ -5,26 +5,26 @@
 
 #include <QtCore/QDir>
 
-namespace model_test {
+namespace testing_kit {
 
 // The configuration store of a temporary user folder for the life of the object, so that the
-// unit setting and dialog placements a test writes reach neither the program folder nor the next
-// test.
-class ScopedModelConfig
+// settings and dialog placements a test writes reach neither the program folder nor the next
+// test. The test program links the configuration store.
+class ScopedConfig
 {
 public:
-    ScopedModelConfig()
+    ScopedConfig()
     {
         SetSession(QStringLiteral("ZEMI"));
         QDir().mkpath(m_appData.appDataDir());
     }
-    ~ScopedModelConfig()
+    ~ScopedConfig()
     {
         UninitializeConfig();
         SetSession(QString());
     }
-    ScopedModelConfig(const ScopedModelConfig&) = delete;
-    ScopedModelConfig& operator=(const ScopedModelConfig&) = delete;
+    ScopedConfig(const ScopedConfig&) = delete;
+    ScopedConfig& operator=(const ScopedConfig&) = delete;
 
     QString folder() const { return m_appData.appDataDir(); }
 
@@ -32,4 +32,4 @@ private:
     testing_kit::TempAppData m_appData;
 };
 
-} // namespace model_test
+} // namespace testing_kit
