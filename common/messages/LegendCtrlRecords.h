@@ -57,8 +57,7 @@ struct tagRAWVALUES_DATA
 };
 
 // A sweep or file id with a text: "ZEMI_RenameFile", "GRAPH_GetSweepName" (name out),
-// "GRAPH_TranslateFileId" (text out), "GRAPH_SweepColor" (colour text, out for the query),
-// "ZEMI_GetFileIdFromSweepId" (file id out).
+// "GRAPH_TranslateFileId" (text out), "GRAPH_SweepColor" (colour text, out for the query).
 struct tagIDTEXT_DATA
 {
     QString id;

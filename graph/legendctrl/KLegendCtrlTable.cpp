@@ -654,11 +654,11 @@ void CKLegendCtrl::OnGetMeasMeasured(IZEMIDataItem* item)
 
 void CKLegendCtrl::OnGetFileIdFromSweepId(IZEMIDataItem* item)
 {
-    auto* query = Payload<tagIDTEXT_DATA>(item);
-    if (query == nullptr)
+    auto* text = Payload<QString>(item);
+    if (text == nullptr)
         return;
-    const CFileLegendItem* file = FileOfSweep(query->id);
-    query->text = file ? file->GetId() : QString();
+    const CFileLegendItem* file = FileOfSweep(*text);
+    *text = file ? file->GetId() : QString();
 }
 
 void CKLegendCtrl::OnRepaint(IZEMIDataItem*)
