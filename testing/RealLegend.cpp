@@ -12,6 +12,8 @@
 #include <QtCore/QThread>
 #include <QtWidgets/QWidget>
 
+#include <utility>
+
 namespace testing_kit {
 
 namespace {
@@ -23,13 +25,24 @@ const char* const kPaneSubscriptions[] = {message::kZemiAllocateFile, message::k
                                           message::kZemiAllocateSweep, message::kZemiRenameSweep,
                                           message::kZemiNewCurveData};
 
-bool SendToLegend(const char* name, void* data, QObject* sender = nullptr, int param = 0)
+} // namespace
+
+bool RealLegend::send(const char* name, void* data, QObject* sender, int param) const
 {
     IZEMIComDataManager* dm = ZEMIGetDataManager();
-    return dm && dm->SendMessageW(QString::fromLatin1(name), param, data, sender, -1);
+    const bool wasQuiet = std::exchange(m_quiet, true);
+    const bool sent = dm && dm->SendMessageW(QString::fromLatin1(name), param, data, sender, -1);
+    m_quiet = wasQuiet;
+    return sent;
 }
 
-} // namespace
+QString RealLegend::ask(const char* name, void* data) const
+{
+    const bool wasQuiet = std::exchange(m_quiet, true);
+    const QString reply = ZEMISendMsg(QString::fromLatin1(name), data);
+    m_quiet = wasQuiet;
+    return reply;
+}
 
 RealLegend::~RealLegend()
 {
@@ -66,7 +79,7 @@ void RealLegend::destroy()
 QString RealLegend::allocateFile(const QString& path) const
 {
     QString text = path;
-    return ZEMISendMsg(QString::fromLatin1(message::kZemiAllocateFile), &text);
+    return ask(message::kZemiAllocateFile, &text);
 }
 
 QString RealLegend::allocateSweep(const QString& fileId, const QString& name) const
@@ -74,60 +87,60 @@ QString RealLegend::allocateSweep(const QString& fileId, const QString& name) co
     tagALLOCATESWEEP_DATA request;
     request.fileKey = fileId;
     request.sweepName = name;
-    return ZEMISendMsg(QString::fromLatin1(message::kZemiAllocateSweep), &request);
+    return ask(message::kZemiAllocateSweep, &request);
 }
 
 void RealLegend::selectSweep(const QString& sweepId) const
 {
     QString id = sweepId;
-    SendToLegend(message::kGraphSelectSweep, &id);
+    send(message::kGraphSelectSweep, &id);
 }
 
 void RealLegend::startMeasure(QObject* sender, int param) const
 {
-    SendToLegend(message::kGraphStartMeasure, nullptr, sender, param);
+    send(message::kGraphStartMeasure, nullptr, sender, param);
 }
 
-std::vector<tagRAWPOINT_DATA> RealLegend::points(const QString& sweepId) const
+std::vector<tagRAWPOINT_DATA> RealLegend::pointsOf(const QString& sweepId) const
 {
     tagRAWVALUES_DATA raw;
     raw.sweepId = sweepId;
-    SendToLegend(message::kGraphAcquireRawData, &raw);
+    send(message::kGraphAcquireRawData, &raw);
     return raw.points;
 }
 
 bool RealLegend::isMeasured(const QString& sweepId) const
 {
     QString text = sweepId;
-    SendToLegend(message::kZemiGetMeasMeasured, &text);
+    send(message::kZemiGetMeasMeasured, &text);
     return !text.isEmpty();
 }
 
 QString RealLegend::measuringSweep() const
 {
     QString text;
-    SendToLegend(message::kGraphGetMeasureSweep, &text);
+    send(message::kGraphGetMeasureSweep, &text);
     return text;
 }
 
 QStringList RealLegend::fileIds() const
 {
     QStringList ids;
-    SendToLegend(message::kGraphGetFileIdList, &ids);
+    send(message::kGraphGetFileIdList, &ids);
     return ids;
 }
 
 QStringList RealLegend::sweepIds(const QString& fileId) const
 {
     tagIDLIST_DATA query{fileId, {}};
-    SendToLegend(message::kGraphGetFileSweepList, &query);
+    send(message::kGraphGetFileSweepList, &query);
     return query.list;
 }
 
 QString RealLegend::fileName(const QString& fileId) const
 {
     tagIDTEXT_DATA query{fileId, QString()};
-    SendToLegend(message::kGraphTranslateFileId, &query);
+    send(message::kGraphTranslateFileId, &query);
     return query.text;
 }
 
@@ -135,7 +148,7 @@ QString RealLegend::sweepName(const QString& sweepId) const
 {
     tagTRANSLATESWEEPID_DATA query;
     query.sweepKey = sweepId;
-    SendToLegend(message::kGraphTranslateSweepId, &query);
+    send(message::kGraphTranslateSweepId, &query);
     return query.name;
 }
 
@@ -143,22 +156,84 @@ quint32 RealLegend::colour(const QString& sweepId) const
 {
     tagSWEEPCOLOR_DATA query;
     query.sweepId = sweepId;
-    SendToLegend(message::kGraphGetSweepColor, &query);
+    send(message::kGraphGetSweepColor, &query);
     return query.color;
 }
 
 bool RealLegend::isReadOnly(const QString& id) const
 {
     tagIDFLAG_DATA query{id, false};
-    SendToLegend(message::kGraphGetReadOnly, &query);
+    send(message::kGraphGetReadOnly, &query);
     return query.flag;
 }
 
 QString RealLegend::selectedFile() const
 {
     QString text;
-    SendToLegend(message::kGraphGetSelectedFile, &text);
+    send(message::kGraphGetSelectedFile, &text);
     return text;
+}
+
+bool RealLegend::holdsFile(const QString& path) const
+{
+    QString text = path;
+    send(message::kGraphFileExists, &text);
+    return text.isEmpty();
+}
+
+void RealLegend::closeFile(const QString& fileId) const
+{
+    QString id = fileId;
+    send(message::kZemiCloseFile, &id);
+}
+
+void RealLegend::closeAllFiles() const
+{
+    for (const QString& id : fileIds())
+        closeFile(id);
+}
+
+RealLegend::Sweep RealLegend::snapshot(const QString& fileKey, const QString& key) const
+{
+    Sweep sweep;
+    sweep.key = key;
+    sweep.fileKey = fileKey;
+    sweep.name = sweepName(key);
+    sweep.color = colour(key);
+    sweep.readOnly = isReadOnly(key);
+    tagSWEEPPROPERTYLISTS_DATA lists;
+    lists.sweepId = key;
+    send(message::kGraphGetSweepProperties, &lists);
+    for (qsizetype i = 0; i < lists.names.size() && i < lists.values.size(); ++i)
+        sweep.properties.append({lists.names[i], lists.values[i]});
+    sweep.curve = pointsOf(key);
+    return sweep;
+}
+
+QList<RealLegend::File> RealLegend::files() const
+{
+    QList<File> result;
+    for (const QString& id : fileIds())
+        result.append(File{id, fileName(id), isReadOnly(id)});
+    return result;
+}
+
+QList<RealLegend::Sweep> RealLegend::sweeps() const
+{
+    QList<Sweep> result;
+    for (const QString& fileId : fileIds())
+        for (const QString& id : sweepIds(fileId))
+            result.append(snapshot(fileId, id));
+    return result;
+}
+
+std::optional<RealLegend::Sweep> RealLegend::sweep(const QString& key) const
+{
+    for (const QString& fileId : fileIds())
+        for (const QString& id : sweepIds(fileId))
+            if (id.compare(key, Qt::CaseInsensitive) == 0)
+                return snapshot(fileId, id);
+    return std::nullopt;
 }
 
 // --- The recorder -------------------------------------------------------------------------------
@@ -178,6 +253,14 @@ ZEMI_BEGIN_SUBMAP(LegendRecorder)
     ZEMI_ON_MESSAGE(message::kZemiNewCurveData, 1, OnNewCurveData)
     ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 1, OnEndCurveData)
     ZEMI_ON_MESSAGE(message::kZemiMeasMeasured, 1, OnMeasMeasured)
+    ZEMI_ON_MESSAGE(message::kGraphRepaint, 1, OnRepaint)
+    ZEMI_ON_MESSAGE(message::kGraphSetSweepWidth, 1, OnSetSweepWidth)
+    ZEMI_ON_MESSAGE(message::kGraphTranslateSweepId, 1, OnTranslateSweepId)
+    ZEMI_ON_MESSAGE(message::kGraphGetSweepColor, 1, OnGetSweepColor)
+    ZEMI_ON_MESSAGE(message::kGraphGetNextColor, 1, OnGetNextColor)
+    ZEMI_ON_MESSAGE(message::kGraphFileExists, 1, OnFileExists)
+    ZEMI_ON_MESSAGE(message::kZemiGetFileIdFromSweepId, 1, OnGetFileIdFromSweepId)
+    ZEMI_ON_MESSAGE(message::kGraphGetMeasureSweep, 1, OnGetMeasureSweep)
 ZEMI_END_SUBMAP()
 
 QStringList LegendRecorder::names() const
@@ -199,6 +282,8 @@ QList<LegendRecorder::Heard> LegendRecorder::heardOf(const QString& name) const
 
 void LegendRecorder::hear(const char* name, const QString& key, int points)
 {
+    if (m_quiet)
+        return;
     journal.append(Heard{QString::fromLatin1(name), key, points, QThread::currentThread()});
 }
 
@@ -283,19 +368,68 @@ void LegendRecorder::OnSetSelectedFile(IZEMIDataItem* item)
 
 void LegendRecorder::OnNewCurveData(IZEMIDataItem* item)
 {
-    if (const auto* point = DataOf<tagMEASVALUES_DATA>(item))
-        points.append(*point);
+    const auto* point = DataOf<tagMEASVALUES_DATA>(item);
+    if (point == nullptr || m_quiet)
+        return;
+    points.append(*point);
+    hear(message::kZemiNewCurveData, point->sweepId, 1);
 }
 
 void LegendRecorder::OnEndCurveData(IZEMIDataItem* item)
 {
     if (item)
         endsOfData.append(item->GetParam());
+    hear(message::kZemiEndCurveData, QString());
 }
 
 void LegendRecorder::OnMeasMeasured(IZEMIDataItem* item)
 {
     measured.append(TextOf(item));
+    hear(message::kZemiMeasMeasured, measured.last());
+}
+
+void LegendRecorder::OnRepaint(IZEMIDataItem*)
+{
+    hear(message::kGraphRepaint, QString());
+}
+
+void LegendRecorder::OnSetSweepWidth(IZEMIDataItem* item)
+{
+    const auto* width = DataOf<tagSWEEPWIDTH_DATA>(item);
+    hear(message::kGraphSetSweepWidth, width ? width->sweepId : QString(), width ? width->width : 0);
+}
+
+void LegendRecorder::OnTranslateSweepId(IZEMIDataItem* item)
+{
+    const auto* translate = DataOf<tagTRANSLATESWEEPID_DATA>(item);
+    hear(message::kGraphTranslateSweepId, translate ? translate->sweepKey : QString());
+}
+
+void LegendRecorder::OnGetSweepColor(IZEMIDataItem* item)
+{
+    const auto* colour = DataOf<tagSWEEPCOLOR_DATA>(item);
+    hear(message::kGraphGetSweepColor, colour ? colour->sweepId : QString());
+}
+
+void LegendRecorder::OnGetNextColor(IZEMIDataItem* item)
+{
+    const auto* next = DataOf<tagNEXTCOLOR_DATA>(item);
+    hear(message::kGraphGetNextColor, next ? next->text : QString());
+}
+
+void LegendRecorder::OnFileExists(IZEMIDataItem* item)
+{
+    hear(message::kGraphFileExists, TextOf(item));
+}
+
+void LegendRecorder::OnGetFileIdFromSweepId(IZEMIDataItem* item)
+{
+    hear(message::kZemiGetFileIdFromSweepId, TextOf(item));
+}
+
+void LegendRecorder::OnGetMeasureSweep(IZEMIDataItem*)
+{
+    hear(message::kGraphGetMeasureSweep, QString());
 }
 
 } // namespace testing_kit

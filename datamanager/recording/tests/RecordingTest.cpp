@@ -36,7 +36,7 @@ protected:
         ConversationTest::SetUp();
         ASSERT_TRUE(m_rig->addHelper(CreateDataHelperManager(), 4));
         ASSERT_TRUE(m_rig->addHelper(CreateSaveMeasDataHelperManager(), 1));
-        ASSERT_TRUE(m_rig->attach(m_recorder));
+        ASSERT_TRUE(m_rig->attach(m_legend));
         ASSERT_TRUE(m_rig->attach(m_control));
         ASSERT_TRUE(m_legend.create());
 
@@ -71,7 +71,7 @@ protected:
     {
         dm->SendMessageW(QString::fromLatin1(message::kZemiEndCurveData), 0, nullptr, nullptr, -1);
         m_control.heard.clear();
-        m_recorder.endsOfData.clear();
+        m_legend.endsOfData.clear();
     }
 
 
@@ -80,7 +80,6 @@ protected:
     QString strayFile() const { return m_dir.filePath(QStringLiteral("u.zemi")); }
 
     QTemporaryDir m_dir;
-    testing_kit::LegendRecorder m_recorder;
     testing_kit::RealLegend m_legend;
     testing_kit::MeasureControlRecorder m_control;
     QString m_fileId;
@@ -122,11 +121,11 @@ TEST_F(RecordingTest, SweepIsRecordedPointByPointBesideTheMeasurementFile)
 
     ASSERT_TRUE(dm->Trig(&bands));
     ASSERT_TRUE(dm->DumpData());
-    ASSERT_TRUE(pumpUntil([&] { return !m_recorder.endsOfData.isEmpty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !m_legend.endsOfData.isEmpty(); }));
 
-    ASSERT_EQ(m_recorder.points.size(), m_sim.pointCount());
+    ASSERT_EQ(m_legend.points.size(), m_sim.pointCount());
     QByteArray groups;
-    for (const tagMEASVALUES_DATA& point : m_recorder.points) {
+    for (const tagMEASVALUES_DATA& point : m_legend.points) {
         groups += CZEMIComDataManager::FormatValue(point.frequency, 2).toLatin1();
         for (float value : point.values)
             groups += ',' + CZEMIComDataManager::FormatValue(value, 2).toLatin1();
@@ -136,18 +135,18 @@ TEST_F(RecordingTest, SweepIsRecordedPointByPointBesideTheMeasurementFile)
     const QByteArray saved = readFile(measurementFile());
     EXPECT_TRUE(saved.contains("<TempDataFile sweep=\"" + m_sweepId.toUtf8() + "\">" + recordingFile().toUtf8() + "</TempDataFile>"))
         << saved.toStdString();
-    EXPECT_EQ(m_recorder.measured, QStringList{m_sweepId});
+    EXPECT_EQ(m_legend.measured, QStringList{m_sweepId});
     EXPECT_TRUE(m_legend.isMeasured(m_sweepId));
     // The legend's sweep holds every point the recording file holds.
     QByteArray held;
-    for (const tagRAWPOINT_DATA& point : m_legend.points(m_sweepId)) {
+    for (const tagRAWPOINT_DATA& point : m_legend.pointsOf(m_sweepId)) {
         held += CZEMIComDataManager::FormatValue(point.frequency, 2).toLatin1();
         for (float value : point.values)
             held += ',' + CZEMIComDataManager::FormatValue(value, 2).toLatin1();
         held += ';';
     }
     EXPECT_EQ(held, readFile(recordingFile()));
-    EXPECT_EQ(m_recorder.endsOfData, QList<int>{0});
+    EXPECT_EQ(m_legend.endsOfData, QList<int>{0});
     EXPECT_EQ(m_control.heard, QStringList{QString::fromLatin1(message::kZemiRescueTempFile) + u' ' + m_fileId});
     EXPECT_TRUE(m_prompt->asked().isEmpty());
 }
@@ -175,18 +174,18 @@ TEST_F(RecordingTest, EachLineGivesTheSameValuesToTheBusAndTheFile)
         for (const GroupCase& c : groupCases) {
             SCOPED_TRACE(c.line);
             const QByteArray before = readFile(recordingFile());
-            m_recorder.points.clear();
+            m_legend.points.clear();
             postLine(QString::fromLatin1(c.line));
             const QByteArray written = readFile(recordingFile()).mid(before.size());
             all += written;
             EXPECT_EQ(written, QByteArray(c.group));
-            EXPECT_EQ(m_recorder.points.size(), written.isEmpty() ? 0 : 1);
-            if (written.isEmpty() || m_recorder.points.isEmpty())
+            EXPECT_EQ(m_legend.points.size(), written.isEmpty() ? 0 : 1);
+            if (written.isEmpty() || m_legend.points.isEmpty())
                 continue;
             // The magnitude channels, where both use the same replacement, agree.
             const QList<QByteArray> fields = written.chopped(1).split(',');
             for (int v = 0; v < 3; ++v)
-                EXPECT_EQ(CZEMIComDataManager::FormatValue(m_recorder.points[0].values[size_t(v)], 2).toLatin1(),
+                EXPECT_EQ(CZEMIComDataManager::FormatValue(m_legend.points[0].values[size_t(v)], 2).toLatin1(),
                           fields[v + 1]);
         }
         return all;
@@ -236,15 +235,15 @@ TEST_F(RecordingTest, AbortDuringTheReadOutEndsTheSweep)
     // Stops as soon as the first point is in.
     bool aborted = false;
     QTimer::singleShot(0, [&] {
-        pumpUntil([&] { return !m_recorder.points.isEmpty(); });
+        pumpUntil([&] { return !m_legend.points.isEmpty(); });
         m_sim.clearReceivedLines();
         aborted = dm->Abort();
     });
     dm->DumpData();
-    ASSERT_TRUE(pumpUntil([&] { return !m_recorder.endsOfData.isEmpty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !m_legend.endsOfData.isEmpty(); }));
     EXPECT_TRUE(aborted);
     EXPECT_EQ(m_sim.receivedLines().mid(0, 2), (QStringList{"*RST", "gen:gainx=1.000000"}));
-    EXPECT_EQ(m_recorder.endsOfData.size(), 1);
+    EXPECT_EQ(m_legend.endsOfData.size(), 1);
     EXPECT_EQ(m_control.heard, QStringList{QString::fromLatin1(message::kZemiRescueTempFile) + u' ' + m_fileId});
     // Closed: a later line writes nothing.
     const QByteArray recorded = readFile(recordingFile());
@@ -265,9 +264,9 @@ TEST_F(RecordingTest, RefusedBandDefinitionEndsTheSweep)
     bands.AddTail(logBand(1000, 2e6, 10));
 
     EXPECT_FALSE(dm->Trig(&bands));
-    ASSERT_TRUE(pumpUntil([&] { return !m_recorder.endsOfData.isEmpty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !m_legend.endsOfData.isEmpty(); }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(m_recorder.endsOfData, QList<int>{0});
+    EXPECT_EQ(m_legend.endsOfData, QList<int>{0});
     EXPECT_EQ(m_control.heard, QStringList{QString::fromLatin1(message::kZemiRescueTempFile) + u' ' + m_fileId});
     postLine(QStringLiteral("5000,5,2,3,4,5,6,"));
     EXPECT_EQ(readFile(recordingFile()), QByteArray());
