@@ -12,7 +12,7 @@
 #include "links/IZEMICom.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
-#include "testing/BusStandIns.h"
+#include "testing/RealLegend.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
@@ -72,7 +72,7 @@ double meanLength(const QStringList& lines)
 }
 
 // A data manager connected to the simulated instrument, with the file store, the recording
-// helper and the legend stand-in, recording into a measurement file of a temporary folder. The
+// helper and the real legend, recording into a measurement file of a temporary folder. The
 // first point has been handled, so the measurement file is committed and the recording open.
 class Rig
 {
@@ -87,6 +87,10 @@ public:
         m_bus.emplace();
         m_dm = m_bus->dm();
         m_bus->attach(m_legend);
+        if (!m_legend.create()) {
+            error = "no legend from the graph library";
+            return;
+        }
         SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), m_sim.portPath());
         if (!m_dm->CreateDataCommunication(1, nullptr)) {
             error = "no connection to the simulated instrument";
@@ -101,6 +105,7 @@ public:
 
     ~Rig()
     {
+        m_legend.destroy();
         m_bus.reset();
         UninitializeConfig();
         SetSession(QString());
@@ -132,16 +137,19 @@ private:
     {
         const QString path = m_dir.filePath(QStringLiteral("t.zemi"));
         m_recordingPath = path + QStringLiteral(".tmp");
+        m_fileId = m_legend.allocateFile(path);
+        m_sweepId = m_legend.allocateSweep(m_fileId, QStringLiteral("S1"));
         testing_kit::SampleMeasurementFile sample;
-        sample.addSweep(QStringLiteral("S1"), QStringLiteral("K"));
+        sample.addSweep(QStringLiteral("S1"), m_sweepId);
         tagFILE_DATA file;
         file.path = path;
+        file.fileId = m_fileId;
         if (!sample.write(path) || !ZEMISendMessage(message::kDataOpenFile, &file) || !file.ok) {
             error = "no measurement file";
             return;
         }
-        m_legend.fileIdOfSweep.insert(QStringLiteral("K"), file.fileId);
-        m_legend.startMeasure(path, QStringLiteral("K"));
+        m_legend.selectSweep(m_sweepId);
+        m_legend.startMeasure();
         QFile saved(path);
         if (!handle({lines.first()}) || !saved.open(QIODevice::ReadOnly) || !saved.readAll().contains("TempDataFile"))
             error = "the first point did not start the recording";
@@ -151,7 +159,9 @@ private:
     testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
     instrument_sim::InstrumentSimulator m_sim;
     QTemporaryDir m_dir;
-    testing_kit::LegendStandIn m_legend;
+    testing_kit::RealLegend m_legend;
+    QString m_fileId;
+    QString m_sweepId;
     QEventLoop m_loop;
     QString m_recordingPath;
     std::optional<testing_kit::BusRig> m_bus;
