@@ -22,6 +22,8 @@
 #include <QtCore/QTimerEvent>
 
 #include <algorithm>
+#include <future>
+#include <memory>
 
 // --- The palette ----------------------------------------------------------------------------
 
@@ -260,19 +262,22 @@ QStringList CKLegendCtrl::SweepIdsInOrder() const
 
 std::optional<CKLegendCtrl::SweepCopy> CKLegendCtrl::TakeSweepForRecalc(const QString& sweepId)
 {
-    std::optional<SweepCopy> copy;
-    const auto take = [this, &sweepId, &copy] {
-        CMeasLegendItem* sweep = FindSweep(sweepId);
+    const auto take = [this](const QString& id) -> std::optional<SweepCopy> {
+        CMeasLegendItem* sweep = FindSweep(id);
         if (sweep == nullptr)
-            return;
+            return std::nullopt;
         sweep->ClearModelCurves();
-        copy = SweepCopy{sweep->GetId(), sweep->IsMeasured(), sweep->GetPoints()};
+        return SweepCopy{sweep->GetId(), sweep->IsMeasured(), sweep->GetPoints()};
     };
     if (QThread::currentThread() == thread())
-        take();
-    else
-        QMetaObject::invokeMethod(this, take, Qt::BlockingQueuedConnection);
-    return copy;
+        return take(sweepId);
+    // The main thread hands the copy over through a promise, whose lock orders the copy before
+    // the worker reads it.
+    auto handOver = std::make_shared<std::promise<std::optional<SweepCopy>>>();
+    std::future<std::optional<SweepCopy>> copy = handOver->get_future();
+    QMetaObject::invokeMethod(this, [take, handOver, id = sweepId] { handOver->set_value(take(id)); },
+                              Qt::QueuedConnection);
+    return copy.get();
 }
 
 void CKLegendCtrl::RecalcSweepOnWorker(const QString& sweepId, const ZEMI_CALC_FUNC& function, int& done)
