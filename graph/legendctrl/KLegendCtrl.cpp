@@ -137,9 +137,11 @@ void CKLegendCtrl::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
+    // A sweep closed since its points came is no news to the analyzers.
     while (!m_updatedSweeps.isEmpty()) {
         QString sweepId = m_updatedSweeps.takeFirst();
-        Broadcast(message::kGraphSweepValuesUpdated, &sweepId);
+        if (FindSweep(sweepId) != nullptr)
+            Broadcast(message::kGraphSweepValuesUpdated, &sweepId);
     }
 }
 

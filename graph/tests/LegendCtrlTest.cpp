@@ -360,6 +360,15 @@ TEST_F(LegendCtrlMeasureTest, CurvesGoToEveryGraphOfTheirTypeAndOnceIntoTheSweep
     EXPECT_EQ(second.taken, 1);
     EXPECT_EQ(legend().FindSweep(s1)->GetModelCurves(3).size(), 1u);
     EXPECT_FALSE(curve.IsEnabled()) << "S1 is not visible";
+    tagIDFLAG_DATA visible{s1, true};
+    send(message::kGraphSetSweepVisible, &visible);
+    CKCurve shown;
+    tagADDCURVE_DATA addedShown{3, s1, &shown};
+    EXPECT_EQ(ask(message::kGraphAddCurve, &addedShown), QString());
+    EXPECT_TRUE(shown.IsEnabled()) << "S1 is visible now";
+    EXPECT_TRUE(curve.IsEnabled()) << "the sweep's curves follow it";
+    tagDELCURVE_DATA removedShown{s1, &shown};
+    send(message::kGraphDelCurve, &removedShown);
 
     tagDELCURVE_DATA removed{s1, &curve};
     send(message::kGraphDelCurve, &removed);
@@ -404,4 +413,11 @@ TEST_F(LegendCtrlMeasureTest, UpdatedSweepsAreToldOncePerTickAfterTheirPoints)
     QTRY_COMPARE(asker.updated, QStringList{s1});
     sendPoint(s2, 1.0f);
     QTRY_COMPARE(asker.updated, (QStringList{s1, s2}));
+
+    // A sweep removed before the tick is not announced.
+    sendPoint(s1, 1.0f);
+    sendPoint(s2, 2.0f);
+    QString removed = s1;
+    send(message::kZemiRemoveSweep, &removed);
+    QTRY_COMPARE(asker.updated, (QStringList{s1, s2, s2}));
 }
