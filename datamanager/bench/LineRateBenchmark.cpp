@@ -20,6 +20,8 @@
 #include "tools/instrument-sim/LadderModel.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -28,10 +30,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -129,6 +136,70 @@ public:
 
     bool prompted() const { return !m_prompt->asked().isEmpty(); }
 
+    // How late a 10 ms timer of the main thread fired while a worker posted data lines.
+    struct Lateness
+    {
+        double maxMs = 0;
+        double p99Ms = 0;
+        long posted = 0;
+        bool everyPointInSweep = false;
+    };
+
+    // A worker posts the sweep's lines over and over, paced at the rate for the seconds given,
+    // while the main thread runs its loop with a 10 ms timer; answers the timer's lateness and
+    // whether the legend's measured sweep took every posted line as a point.
+    Lateness postFromWorker(int linesPerSecond, int seconds)
+    {
+        constexpr qint64 periodMs = 10;
+        const long total = long(linesPerSecond) * seconds;
+        const size_t before = m_legend.pointsOf(m_sweepId).size();
+        QObject* hidden = m_dm->GetHiddenWindow();
+        std::atomic<bool> finished{false};
+        std::thread worker([&, hidden] {
+            const auto start = std::chrono::steady_clock::now();
+            for (long i = 0; i < total; ++i) {
+                // Pacing only: the lines go out at the instrument-like rate, not in one burst.
+                std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / linesPerSecond));
+                platform::postWindowMessage(hidden, WM_DATALINE, 0, 0, lines[qsizetype(i) % lines.size()]);
+            }
+            finished = true;
+        });
+
+        std::vector<double> lateness;
+        QElapsedTimer clock;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        qint64 due = periodMs;
+        bool quitting = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            lateness.push_back(double(std::max<qint64>(0, now - due)));
+            due = now + periodMs;
+            if (finished && !quitting) {
+                quitting = true;
+                // Queued behind every line the worker posted.
+                QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
+        });
+        clock.start();
+        timer.start(int(periodMs));
+        m_loop.exec();
+        timer.stop();
+        worker.join();
+
+        Lateness result;
+        result.posted = total;
+        std::sort(lateness.begin(), lateness.end());
+        if (!lateness.empty()) {
+            result.maxMs = lateness.back();
+            result.p99Ms = lateness[std::min(lateness.size() - 1, lateness.size() * 99 / 100)];
+        }
+        result.everyPointInSweep = m_legend.pointsOf(m_sweepId).size() - before == size_t(total);
+        m_legend.points.clear();
+        m_legend.journal.clear();
+        return result;
+    }
+
     const QStringList lines = sweepLines();
     const char* error = nullptr;
 
@@ -222,6 +293,12 @@ int main(int argc, char** argv)
                     "or more)\n",
                     floor, length, rate, rate / floor, GoalRatio);
     }
+    // Lines from a worker at 10,000 per second for 5 s, recording on, the main thread's timer
+    // watched.
+    const Rig::Lateness late = rig.postFromWorker(10000, 5);
+    std::printf("worker posting %ld lines at 10000/s: main-thread 10 ms timer late by at most %.0f ms, 99th "
+                "percentile %.0f ms (goal: never over 100 ms); every point in the legend's sweep: %s\n",
+                late.posted, late.maxMs, late.p99Ms, late.everyPointInSweep ? "yes" : "no");
     benchmark::Shutdown();
     return 0;
 }
