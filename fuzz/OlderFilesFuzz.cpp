@@ -8,7 +8,7 @@
 #include "datamanager/store/ZEMIDataHlpManager.h"
 #include "datamanager/open/ZEMIOpenHlpManager.h"
 
-#include "testing/BusStandIns.h"
+#include "testing/RealLegend.h"
 
 #include <QtCore/QByteArrayView>
 #include <QtCore/QDir>
@@ -19,15 +19,13 @@ constexpr QByteArrayView kSeparator = "\n@@ sweep file @@\n";
 constexpr int kMostSweepFiles = 4;
 
 CZEMIOpenHlpManager* g_helper = nullptr;
-testing_kit::LegendStandIn* g_legend = nullptr;
+testing_kit::RealLegend* g_legend = nullptr;
 
-// What the legend heard from the input before, so that the stand-in does not grow run by run.
+// What the legend holds and heard from the input before, so that it does not grow run by run.
 void forgetLegend()
 {
+    g_legend->closeAllFiles();
     g_legend->journal.clear();
-    g_legend->files.clear();
-    g_legend->sweeps.clear();
-    g_legend->fileIdOfSweep.clear();
     g_legend->points.clear();
     g_legend->endsOfData.clear();
     g_legend->measured.clear();
@@ -65,8 +63,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     g_helper = new CZEMIOpenHlpManager();
     manager->AddHelperManager(g_helper, 0);
     manager->InitHelperManager(0);
-    g_legend = new testing_kit::LegendStandIn();
+    g_legend = new testing_kit::RealLegend();
     g_legend->AttachDataManager(g_legend);
+    if (!g_legend->create())
+        qFatal("no legend from the graph library");
     const QString converted = fuzz_support::scratchPath(QStringLiteral("older/Converted.zemi"));
     SetConvertPathChooser([converted](const QString&, IZEMIComDataManager*) { return converted; });
     return 0;

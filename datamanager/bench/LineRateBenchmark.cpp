@@ -12,7 +12,7 @@
 #include "links/IZEMICom.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
-#include "testing/BusStandIns.h"
+#include "testing/RealLegend.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
@@ -20,6 +20,8 @@
 #include "tools/instrument-sim/LadderModel.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QTimer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -28,10 +30,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstdio>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -72,7 +79,7 @@ double meanLength(const QStringList& lines)
 }
 
 // A data manager connected to the simulated instrument, with the file store, the recording
-// helper and the legend stand-in, recording into a measurement file of a temporary folder. The
+// helper and the real legend, recording into a measurement file of a temporary folder. The
 // first point has been handled, so the measurement file is committed and the recording open.
 class Rig
 {
@@ -87,6 +94,10 @@ public:
         m_bus.emplace();
         m_dm = m_bus->dm();
         m_bus->attach(m_legend);
+        if (!m_legend.create()) {
+            error = "no legend from the graph library";
+            return;
+        }
         SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), m_sim.portPath());
         if (!m_dm->CreateDataCommunication(1, nullptr)) {
             error = "no connection to the simulated instrument";
@@ -101,6 +112,7 @@ public:
 
     ~Rig()
     {
+        m_legend.destroy();
         m_bus.reset();
         UninitializeConfig();
         SetSession(QString());
@@ -124,6 +136,70 @@ public:
 
     bool prompted() const { return !m_prompt->asked().isEmpty(); }
 
+    // How late a 10 ms timer of the main thread fired while a worker posted data lines.
+    struct Lateness
+    {
+        double maxMs = 0;
+        double p99Ms = 0;
+        long posted = 0;
+        bool everyPointInSweep = false;
+    };
+
+    // A worker posts the sweep's lines over and over, paced at the rate for the seconds given,
+    // while the main thread runs its loop with a 10 ms timer; answers the timer's lateness and
+    // whether the legend's measured sweep took every posted line as a point.
+    Lateness postFromWorker(int linesPerSecond, int seconds)
+    {
+        constexpr qint64 periodMs = 10;
+        const long total = long(linesPerSecond) * seconds;
+        const size_t before = m_legend.pointsOf(m_sweepId).size();
+        QObject* hidden = m_dm->GetHiddenWindow();
+        std::atomic<bool> finished{false};
+        std::thread worker([&, hidden] {
+            const auto start = std::chrono::steady_clock::now();
+            for (long i = 0; i < total; ++i) {
+                // Pacing only: the lines go out at the instrument-like rate, not in one burst.
+                std::this_thread::sleep_until(start + std::chrono::microseconds(i * 1000000 / linesPerSecond));
+                platform::postWindowMessage(hidden, WM_DATALINE, 0, 0, lines[qsizetype(i) % lines.size()]);
+            }
+            finished = true;
+        });
+
+        std::vector<double> lateness;
+        QElapsedTimer clock;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        qint64 due = periodMs;
+        bool quitting = false;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            lateness.push_back(double(std::max<qint64>(0, now - due)));
+            due = now + periodMs;
+            if (finished && !quitting) {
+                quitting = true;
+                // Queued behind every line the worker posted.
+                QMetaObject::invokeMethod(&m_loop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
+        });
+        clock.start();
+        timer.start(int(periodMs));
+        m_loop.exec();
+        timer.stop();
+        worker.join();
+
+        Lateness result;
+        result.posted = total;
+        std::sort(lateness.begin(), lateness.end());
+        if (!lateness.empty()) {
+            result.maxMs = lateness.back();
+            result.p99Ms = lateness[std::min(lateness.size() - 1, lateness.size() * 99 / 100)];
+        }
+        result.everyPointInSweep = m_legend.pointsOf(m_sweepId).size() - before == size_t(total);
+        m_legend.points.clear();
+        m_legend.journal.clear();
+        return result;
+    }
+
     const QStringList lines = sweepLines();
     const char* error = nullptr;
 
@@ -132,16 +208,19 @@ private:
     {
         const QString path = m_dir.filePath(QStringLiteral("t.zemi"));
         m_recordingPath = path + QStringLiteral(".tmp");
+        m_fileId = m_legend.allocateFile(path);
+        m_sweepId = m_legend.allocateSweep(m_fileId, QStringLiteral("S1"));
         testing_kit::SampleMeasurementFile sample;
-        sample.addSweep(QStringLiteral("S1"), QStringLiteral("K"));
+        sample.addSweep(QStringLiteral("S1"), m_sweepId);
         tagFILE_DATA file;
         file.path = path;
+        file.fileId = m_fileId;
         if (!sample.write(path) || !ZEMISendMessage(message::kDataOpenFile, &file) || !file.ok) {
             error = "no measurement file";
             return;
         }
-        m_legend.fileIdOfSweep.insert(QStringLiteral("K"), file.fileId);
-        m_legend.startMeasure(path, QStringLiteral("K"));
+        m_legend.selectSweep(m_sweepId);
+        m_legend.startMeasure();
         QFile saved(path);
         if (!handle({lines.first()}) || !saved.open(QIODevice::ReadOnly) || !saved.readAll().contains("TempDataFile"))
             error = "the first point did not start the recording";
@@ -151,7 +230,9 @@ private:
     testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
     instrument_sim::InstrumentSimulator m_sim;
     QTemporaryDir m_dir;
-    testing_kit::LegendStandIn m_legend;
+    testing_kit::RealLegend m_legend;
+    QString m_fileId;
+    QString m_sweepId;
     QEventLoop m_loop;
     QString m_recordingPath;
     std::optional<testing_kit::BusRig> m_bus;
@@ -212,6 +293,12 @@ int main(int argc, char** argv)
                     "or more)\n",
                     floor, length, rate, rate / floor, GoalRatio);
     }
+    // Lines from a worker at 10,000 per second for 5 s, recording on, the main thread's timer
+    // watched.
+    const Rig::Lateness late = rig.postFromWorker(10000, 5);
+    std::printf("worker posting %ld lines at 10000/s: main-thread 10 ms timer late by at most %.0f ms, 99th "
+                "percentile %.0f ms (goal: never over 100 ms); every point in the legend's sweep: %s\n",
+                late.posted, late.maxMs, late.p99Ms, late.everyPointInSweep ? "yes" : "no");
     benchmark::Shutdown();
     return 0;
 }

@@ -12,7 +12,9 @@
 #include "common/messages/ZemiMessages.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
-#include "testing/BusStandIns.h"
+#include "testing/RealLegend.h"
+
+#include <QtWidgets/QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -49,10 +51,12 @@ public:
         rig.addHelper(CreateDataHelperManager(), 4);
         rig.addHelper(CreateOpenHelperManager(), 0);
         rig.attach(legend);
+        legend.create();
     }
+    ~Bus() { legend.destroy(); }
 
     CountingDataManager* manager;
-    testing_kit::LegendStandIn legend;
+    testing_kit::RealLegend legend;
     // Torn down first: the legend leaves the bus before the data manager goes.
     testing_kit::BusRig rig;
 };
@@ -81,7 +85,8 @@ void OpenFileThroughTheBus(benchmark::State& state)
         opened += request.path.isEmpty() ? 0 : 1;
 
         state.PauseTiming();
-        QString fileKey = bus.legend.files.isEmpty() ? QString() : bus.legend.files.last().key;
+        const QStringList files = bus.legend.fileIds();
+        QString fileKey = files.isEmpty() ? QString() : files.last();
         ZEMISendMessage(message::kZemiCloseFile, &fileKey);
         bus.legend.journal.clear();
         bus.legend.measured.clear();
@@ -99,13 +104,22 @@ BENCHMARK(OpenFileThroughTheBus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    return testing_kit::runBenchmarks(argc, argv, [](const testing_kit::TimesReporter& reporter) {
-        const testing_kit::TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
-        const testing_kit::TimesReporter::Times* read = reporter.find("StoreRead");
-        if (open == nullptr || read == nullptr)
-            return;
+    // The legend is a window, so the program is a widget application.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    testing_kit::TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const testing_kit::TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
+    const testing_kit::TimesReporter::Times* read = reporter.find("StoreRead");
+    if (open != nullptr && read != nullptr) {
         std::printf("open through the bus / store read: %.2f (goal: 3 or less)\n", open->real / read->real);
         std::printf("cross-thread sends per open: %ld (%.1f per sweep)\n", g_crossThreadSendsPerOpen,
                     static_cast<double>(g_crossThreadSendsPerOpen) / store_bench::kSweeps);
-    });
+    }
+    benchmark::Shutdown();
+    return 0;
 }

@@ -150,8 +150,8 @@ TEST_F(OlderFilesTest, ConversionWritesNameplateRecordAndSweepsOfBothKinds)
     EXPECT_TRUE(select(*document, "/Zemicore/Zemi/TestRecord/Date | /Zemicore/Zemi/TestRecord/Time").isEmpty());
     EXPECT_EQ(select(*document, "/Zemicore/Zemi/TestRecord/Sweep/Name"), QStringList({"A", "b"}));
     EXPECT_TRUE(select(*document, "//Sweep/Date | //Sweep/Time | //Sweep/Width").isEmpty());
-    const auto& palette = testing_kit::LegendStandIn::palette();
-    EXPECT_EQ(select(*document, "//Sweep/Color"), QStringList({colorText(palette[0]), colorText(palette[1])}));
+    const QList<quint32> colours = palette();
+    EXPECT_EQ(select(*document, "//Sweep/Color"), QStringList({colorText(colours[0]), colorText(colours[1])}));
 
     // The capture keeps its second band only, its first data line, and no instrument data.
     EXPECT_EQ(select(*document, "//Sweep[Name='A']/BandSettings/Band/StartFreq"), QStringList{"1000"});
@@ -184,18 +184,18 @@ TEST_F(OlderFilesTest, OpeningAnOlderTestConvertsItAndLoadsTheNewFile)
     ASSERT_EQ(prompts->asked().size(), 1);
     EXPECT_TRUE(prompts->asked()[0].text.startsWith("The file \"Old.txt\" was created by an older version"));
     EXPECT_EQ(proposals, QStringList{path(QStringLiteral("Old"))});
-    ASSERT_EQ(legend.files.size(), 1);
-    EXPECT_EQ(legend.files[0].path, chosenPath);
-    EXPECT_FALSE(legend.files[0].readOnly);
+    ASSERT_EQ(legend.files().size(), 1);
+    EXPECT_TRUE(legend.holdsFile(chosenPath));
+    EXPECT_FALSE(legend.files()[0].readOnly);
 
-    const auto& palette = testing_kit::LegendStandIn::palette();
-    ASSERT_EQ(legend.sweeps.size(), 2);
-    EXPECT_EQ(legend.sweeps[0].name, "A");
-    EXPECT_EQ(legend.sweeps[0].color, palette[0]);
-    EXPECT_EQ(legend.sweeps[0].curve.size(), 1u);
-    EXPECT_EQ(legend.sweeps[1].name, "b");
-    EXPECT_EQ(legend.sweeps[1].color, palette[1]);
-    EXPECT_EQ(legend.sweeps[1].curve.size(), 1u);
+    const QList<quint32> colours = palette();
+    ASSERT_EQ(legend.sweeps().size(), 2);
+    EXPECT_EQ(legend.sweeps()[0].name, "A");
+    EXPECT_EQ(legend.sweeps()[0].color, colours[0]);
+    EXPECT_EQ(legend.sweeps()[0].curve.size(), 1u);
+    EXPECT_EQ(legend.sweeps()[1].name, "b");
+    EXPECT_EQ(legend.sweeps()[1].color, colours[1]);
+    EXPECT_EQ(legend.sweeps()[1].curve.size(), 1u);
 }
 
 TEST_F(OlderFilesTest, ConversionWithoutSweepFolderOrTargetPath)
@@ -288,16 +288,16 @@ TEST_F(OlderFilesTest, ViewShowsEverythingReadOnlyWithoutADocument)
                                           {"x~~y.txt", sectioned(kOnePoint + "2000.0,0.0,0.0,0.0,0.0,0.0,0.0\n")}});
     ASSERT_TRUE(helper().ViewOldFile(oldPath));
 
-    ASSERT_EQ(legend.files.size(), 1);
-    const auto& file = legend.files[0];
-    EXPECT_EQ(file.path, oldPath);
+    ASSERT_EQ(legend.files().size(), 1);
+    const auto file = legend.files()[0];
+    EXPECT_TRUE(legend.holdsFile(oldPath));
     EXPECT_TRUE(file.readOnly);
-    EXPECT_EQ(legend.selectedFile, file.key);
+    EXPECT_EQ(legend.selectedFile(), file.key);
     EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiOpeningFile)).value(0).key, oldPath);
     EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiOpenedFile)).value(0).key, oldPath);
 
     QStringList names;
-    for (const auto& sweep : legend.sweeps) {
+    for (const auto& sweep : legend.sweeps()) {
         names.append(sweep.name);
         EXPECT_EQ(sweep.fileKey, file.key);
         EXPECT_TRUE(sweep.readOnly) << sweep.name.toStdString();
@@ -307,7 +307,7 @@ TEST_F(OlderFilesTest, ViewShowsEverythingReadOnlyWithoutADocument)
     EXPECT_EQ(legend.sweep(keyOf("b"))->curve.size(), 1u);
     EXPECT_EQ(legend.sweep(keyOf("x~y"))->curve.size(), 2u);
     EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiNewCurveData)).size(), 4);
-    const auto& first = legend.sweep(keyOf("A"))->curve[0];
+    const auto first = legend.sweep(keyOf("A"))->curve[0];
     EXPECT_EQ(first.frequency, 1000.0f);
     EXPECT_EQ(first.values, std::vector<float>({0.5f, 0.00001f, 3, 1, 2, 3}));
 
@@ -330,14 +330,14 @@ TEST_F(OlderFilesTest, SweepFilesComeInNameOrderWithoutRegardToCase)
         writeOldTest(QStringLiteral("Order"), "", {{"Zeta.txt", point}, {"alpha.TXT", point}, {"Beta.txt", point}});
     ASSERT_TRUE(helper().ViewOldFile(oldPath));
     QStringList names;
-    for (const auto& sweep : legend.sweeps)
+    for (const auto& sweep : legend.sweeps())
         names.append(sweep.name);
     EXPECT_EQ(names, QStringList({"alpha", "Beta", "Zeta"}));
 
     // Without a sweep folder the test shows no sweeps.
-    legend.sweeps.clear();
+    legend.closeAllFiles();
     EXPECT_TRUE(helper().ViewOldFile(writeOldTest(QStringLiteral("Lonely"), "", {})));
-    EXPECT_TRUE(legend.sweeps.isEmpty());
+    EXPECT_TRUE(legend.sweeps().isEmpty());
 }
 
 TEST_F(OlderFilesTest, OutputFilesThatCannotBeShownOrConverted)
@@ -354,7 +354,7 @@ TEST_F(OlderFilesTest, OutputFilesThatCannotBeShownOrConverted)
         EXPECT_FALSE(helper().ConvertSweepFile(other, QStringLiteral("transaction"))) << text.constData();
     }
     EXPECT_EQ(prompts->asked().size(), 1);
-    EXPECT_TRUE(legend.sweeps.isEmpty());
+    EXPECT_TRUE(legend.sweeps().isEmpty());
 }
 
 TEST_F(OlderFilesTest, OldNameplateTakesItsPowerNamesFromTheUnit)

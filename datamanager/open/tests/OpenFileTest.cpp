@@ -20,7 +20,7 @@
 
 namespace {
 
-using testing_kit::LegendStandIn;
+using testing_kit::RealLegend;
 using testing_kit::SampleMeasurementFile;
 using testing_kit::SampleSweep;
 namespace prompt = platform::prompt;
@@ -42,20 +42,20 @@ protected:
     }
 
     // The legend's journal of these messages only, in order.
-    QList<LegendStandIn::Heard> heard(const QStringList& names) const
+    QList<RealLegend::Heard> heard(const QStringList& names) const
     {
-        QList<LegendStandIn::Heard> result;
-        for (const LegendStandIn::Heard& entry : legend.journal) {
+        QList<RealLegend::Heard> result;
+        for (const RealLegend::Heard& entry : legend.journal) {
             if (names.contains(entry.name))
                 result.append(entry);
         }
         return result;
     }
 
-    static QStringList namesOf(const QList<LegendStandIn::Heard>& entries)
+    static QStringList namesOf(const QList<RealLegend::Heard>& entries)
     {
         QStringList names;
-        for (const LegendStandIn::Heard& entry : entries)
+        for (const RealLegend::Heard& entry : entries)
             names.append(entry.name);
         return names;
     }
@@ -120,7 +120,7 @@ TEST_F(OpenFileTest, LoadsEverySweepOfEveryRecordIntoTheLegendFromAWorker)
     const QStringList watched{message::kZemiOpeningFile, message::kZemiOpenedFile, message::kZemiAllocateFile,
                               message::kZemiAllocateSweep, message::kZemiFullCurveData, message::kZemiMeasMeasured,
                               message::kGraphSetSelectedFile};
-    const QList<LegendStandIn::Heard> messages = heard(watched);
+    const QList<RealLegend::Heard> messages = heard(watched);
     EXPECT_EQ(namesOf(messages),
               (QStringList{message::kZemiOpeningFile, message::kZemiOpeningFile, message::kZemiAllocateFile,
                            message::kZemiAllocateSweep, message::kZemiFullCurveData, message::kZemiMeasMeasured,
@@ -129,18 +129,18 @@ TEST_F(OpenFileTest, LoadsEverySweepOfEveryRecordIntoTheLegendFromAWorker)
                            message::kGraphSetSelectedFile, message::kZemiOpenedFile}));
     EXPECT_GT(heardWhenTimerFired, 0);
     EXPECT_LT(heardWhenTimerFired, legend.journal.size());
-    for (const LegendStandIn::Heard& entry : legend.journal)
+    for (const RealLegend::Heard& entry : legend.journal)
         EXPECT_EQ(entry.thread, qApp->thread()) << entry.name.toStdString();
     EXPECT_TRUE(prompts->asked().isEmpty());
 
-    ASSERT_EQ(legend.files.size(), 1);
-    const QString fileKey = legend.files.first().key;
-    EXPECT_EQ(legend.selectedFile, fileKey);
-    EXPECT_FALSE(legend.files.first().readOnly);
+    ASSERT_EQ(legend.files().size(), 1);
+    const QString fileKey = legend.files().first().key;
+    EXPECT_EQ(legend.selectedFile(), fileKey);
+    EXPECT_FALSE(legend.files().first().readOnly);
     const QStringList keys{keyOf(QStringLiteral("A")), keyOf(QStringLiteral("B")), keyOf(QStringLiteral("C"))};
     QList<int> counts;
     QStringList curveKeys;
-    for (const LegendStandIn::Heard& curve : legend.heardOf(QString::fromLatin1(message::kZemiFullCurveData))) {
+    for (const RealLegend::Heard& curve : legend.heardOf(QString::fromLatin1(message::kZemiFullCurveData))) {
         counts.append(curve.points);
         curveKeys.append(curve.key);
     }
@@ -148,10 +148,14 @@ TEST_F(OpenFileTest, LoadsEverySweepOfEveryRecordIntoTheLegendFromAWorker)
     EXPECT_EQ(curveKeys, keys);
     EXPECT_EQ(legend.measured, (QStringList{keys[0], keys[2]}));
 
-    const LegendStandIn::Sweep* sweepA = legend.sweep(keys[0]);
-    ASSERT_NE(sweepA, nullptr);
+    const std::optional<RealLegend::Sweep> sweepA = legend.sweep(keys[0]);
+    ASSERT_TRUE(sweepA);
     EXPECT_EQ(sweepA->color, 0x00ff00u);
-    EXPECT_EQ(sweepA->width, 3);
+    QList<int> widthsOfA;
+    for (const RealLegend::Heard& width : legend.heardOf(QString::fromLatin1(message::kGraphSetSweepWidth)))
+        if (width.key == keys[0])
+            widthsOfA.append(width.points);
+    EXPECT_EQ(widthsOfA, QList<int>{3});
     EXPECT_EQ(sweepA->properties, (QList<QPair<QString, QString>>{{"Phase", "H1-H2"}}));
     ASSERT_EQ(sweepA->curve.size(), 5u);
     EXPECT_EQ(sweepA->curve[1].frequency, float(pointsOfA[1].frequency));
@@ -176,7 +180,7 @@ TEST_F(OpenFileTest, WaitDialogShowsWhileLoadingAndIsGoneAfter)
     EXPECT_EQ(waitTexts.messages(), QStringList{"Loading file."});
     for (QWidget* window : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<QDialog*>(window) && window->isVisible());
-    EXPECT_EQ(legend.sweeps.size(), 2);
+    EXPECT_EQ(legend.sweeps().size(), 2);
 }
 
 enum class Entry { File, Directory, Missing };
@@ -241,7 +245,7 @@ TEST_F(OpenFileTest, DamagedPointsAreReportedAfterEverythingReadableIsLoaded)
     EXPECT_EQ(askedTexts(), QStringList{kCorruptWarning});
     EXPECT_EQ(legend.sweep(keyOf(QStringLiteral("A")))->curve.size(), 2u);
     EXPECT_EQ(legend.sweep(keyOf(QStringLiteral("B")))->curve.size(), 2u);
-    EXPECT_EQ(legend.selectedFile, legend.files.first().key);
+    EXPECT_EQ(legend.selectedFile(), legend.files().first().key);
 }
 
 TEST_F(OpenFileTest, OutputFileIsAllocatedSelectedAndReadOnlyBetweenOpeningAndOpened)
@@ -250,9 +254,9 @@ TEST_F(OpenFileTest, OutputFileIsAllocatedSelectedAndReadOnlyBetweenOpeningAndOp
 
     EXPECT_EQ(openFile(filePath), filePath);
 
-    ASSERT_EQ(legend.files.size(), 1);
-    const QString fileKey = legend.files.first().key;
-    const QList<LegendStandIn::Heard> messages =
+    ASSERT_EQ(legend.files().size(), 1);
+    const QString fileKey = legend.files().first().key;
+    const QList<RealLegend::Heard> messages =
         heard({message::kZemiOpeningFile, message::kZemiAllocateFile, message::kGraphSetSelectedFile,
                message::kGraphSetReadOnly, message::kZemiOpenedFile});
     ASSERT_GE(messages.size(), 5);
@@ -263,7 +267,7 @@ TEST_F(OpenFileTest, OutputFileIsAllocatedSelectedAndReadOnlyBetweenOpeningAndOp
     EXPECT_EQ(messages[3].key, fileKey);
     EXPECT_EQ(messages.last().name, QString::fromLatin1(message::kZemiOpenedFile));
     EXPECT_EQ(messages.last().key, filePath);
-    EXPECT_TRUE(legend.files.first().readOnly);
+    EXPECT_TRUE(legend.files().first().readOnly);
     EXPECT_EQ(legend.heardOf(QString::fromLatin1(message::kZemiOpeningFile)).size(), 1);
 }
 
@@ -273,13 +277,15 @@ TEST_F(OpenFileTest, DocumentTheStoreRefusesIsClosedInTheLegendAgain)
 
     EXPECT_EQ(openFile(filePath), QString());
 
-    const QList<LegendStandIn::Heard> allocated = legend.heardOf(QString::fromLatin1(message::kZemiAllocateFile));
-    const QList<LegendStandIn::Heard> closed = legend.heardOf(QString::fromLatin1(message::kZemiCloseFile));
+    const QList<RealLegend::Heard> allocated = legend.heardOf(QString::fromLatin1(message::kZemiAllocateFile));
+    const QList<RealLegend::Heard> closed = legend.heardOf(QString::fromLatin1(message::kZemiCloseFile));
     ASSERT_EQ(allocated.size(), 1);
-    ASSERT_EQ(closed.size(), 1);
-    EXPECT_FALSE(allocated.first().key.isEmpty());
-    EXPECT_EQ(closed.first().key, allocated.first().key);
-    EXPECT_TRUE(legend.files.isEmpty());
+    EXPECT_EQ(allocated.first().key, filePath);
+    // The open helper's request, then the legend's own notice of the file it closed.
+    ASSERT_EQ(closed.size(), 2);
+    EXPECT_FALSE(closed[0].key.isEmpty());
+    EXPECT_EQ(closed[1].key, closed[0].key);
+    EXPECT_TRUE(legend.files().isEmpty());
     EXPECT_TRUE(legend.heardOf(QString::fromLatin1(message::kZemiAllocateSweep)).isEmpty());
     EXPECT_EQ(namesOf(heard({message::kZemiOpeningFile, message::kZemiOpenedFile})),
               (QStringList{message::kZemiOpeningFile, message::kZemiOpeningFile, message::kZemiOpenedFile}));
@@ -300,9 +306,8 @@ TEST_F(OpenFileTest, ReadOnlyAttributeIsOfferedToBeClearedOnTheMainThread)
     };
     for (const ReadOnlyCase& c : cases) {
         SCOPED_TRACE(c.answer);
+        legend.closeAllFiles();
         legend.journal.clear();
-        legend.files.clear();
-        legend.sweeps.clear();
         auto answers = testing_kit::ScriptedPrompt::install();
         answers->answer(c.answer);
         const QString filePath = writeReadOnly(QStringLiteral("ro%1.zemi").arg(c.answer), twoSweeps());
@@ -319,13 +324,13 @@ TEST_F(OpenFileTest, ReadOnlyAttributeIsOfferedToBeClearedOnTheMainThread)
         EXPECT_EQ(ownerMayWrite(filePath), c.ownerMayWriteAfter);
 
         QStringList readOnlyKeys;
-        for (const LegendStandIn::Heard& entry : legend.heardOf(QString::fromLatin1(message::kGraphSetReadOnly)))
+        for (const RealLegend::Heard& entry : legend.heardOf(QString::fromLatin1(message::kGraphSetReadOnly)))
             readOnlyKeys.append(entry.key);
-        ASSERT_EQ(legend.files.size(), 1);
-        const QStringList everyKey{legend.files[0].key, keyOf(QStringLiteral("A")), keyOf(QStringLiteral("B"))};
+        ASSERT_EQ(legend.files().size(), 1);
+        const QStringList everyKey{legend.files()[0].key, keyOf(QStringLiteral("A")), keyOf(QStringLiteral("B"))};
         EXPECT_EQ(readOnlyKeys, c.loadedReadOnly ? everyKey : QStringList());
-        EXPECT_EQ(legend.files[0].readOnly, c.loadedReadOnly);
-        for (const LegendStandIn::Sweep& sweep : legend.sweeps)
+        EXPECT_EQ(legend.files()[0].readOnly, c.loadedReadOnly);
+        for (const RealLegend::Sweep& sweep : legend.sweeps())
             EXPECT_EQ(sweep.readOnly, c.loadedReadOnly);
     }
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-// The open helper registered as helper manager 0 beside the file store, with the legend
-// stand-in on the bus, and reading of saved files by XPath.
+// The open helper registered as helper manager 0 beside the file store, with the real legend on
+// the bus (its sweep colours from the test's palette), and reading of saved files by XPath.
 
 #include "datamanager/tests/FileStoreFixture.h"
 
 #include "datamanager/open/ZEMIOpenHlpManager.h"
 
-#include "testing/BusStandIns.h"
+#include "common/settings/ZEMIAppValues.h"
+#include "testing/RealLegend.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <QtCore/QFileInfo>
 
@@ -20,13 +24,25 @@ protected:
     {
         FileStoreTest::SetUp();
         ASSERT_TRUE(m_rig.addHelper(new CZEMIOpenHlpManager(), 0));
+        writePalette();
         ASSERT_TRUE(m_rig.attach(legend));
+        ASSERT_TRUE(legend.create());
     }
+
+    void TearDown() override
+    {
+        legend.destroy();
+        FileStoreTest::TearDown();
+        SetZmAppDataDir(m_previousAppData);
+    }
+
+    // The sweep colours of the test's application data, in order (0x00BBGGRR).
+    static QList<quint32> palette() { return {0x0000FF, 0x00C000, 0xFF0000, 0x00FFFF}; }
 
     // The legend's key of the sweep of that name.
     QString keyOf(const QString& name) const
     {
-        for (const auto& sweep : legend.sweeps) {
+        for (const auto& sweep : legend.sweeps()) {
             if (sweep.name == name)
                 return sweep.key;
         }
@@ -54,5 +70,26 @@ protected:
 
     static QStringList select(const QString& filePath, const QString& xpath) { return select(*parse(filePath), xpath); }
 
-    testing_kit::LegendStandIn legend;
+    testing_kit::RealLegend legend;
+
+private:
+    void writePalette()
+    {
+        m_previousAppData = GetZmAppDataDir();
+        SetZmAppDataDir(m_appData.path());
+        QByteArray xml = "<ZemicoreAppData><SweepColor>";
+        for (const quint32 colour : palette())
+            xml += QStringLiteral("<Color>#%1%2%3</Color>")
+                       .arg(colour & 0xFF, 2, 16, QLatin1Char('0'))
+                       .arg((colour >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+                       .arg((colour >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+                       .toUtf8();
+        xml += "</SweepColor></ZemicoreAppData>";
+        QFile file(m_appData.filePath(QStringLiteral("AppData.xml")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml);
+    }
+
+    QTemporaryDir m_appData;
+    QString m_previousAppData;
 };

@@ -1,6 +1,7 @@
 // Sweep edits saved by the open helper into the files of the store, and its sweep queries.
 #include "datamanager/open/tests/OpenHelperFixture.h"
 
+#include "common/messages/GraphMessages.h"
 #include "common/messages/HelperRecords.h"
 #include "common/messages/LegendRecords.h"
 #include "common/messages/ZemiMessages.h"
@@ -71,12 +72,13 @@ protected:
     // Opens the file through the open helper; returns the legend's key of it.
     QString load(const QString& loadPath)
     {
+        const QStringList before = legend.fileIds();
         tagOPENFILE_DATA request{false, loadPath};
         send(message::kZemiOpenFile, &request);
         EXPECT_EQ(request.path, loadPath);
-        for (const auto& file : legend.files) {
-            if (file.path == loadPath)
-                return file.key;
+        for (const QString& key : legend.fileIds()) {
+            if (!before.contains(key) && legend.holdsFile(loadPath))
+                return key;
         }
         ADD_FAILURE() << "the legend holds no file " << loadPath.toStdString();
         return {};
@@ -104,8 +106,8 @@ TEST_F(SweepEditTest, CopyJoinsTheFirstRecordWithTheSourcesBandsAndANewName)
 
     EXPECT_EQ(copy.name, QStringLiteral("Sweep (2)"));
     ASSERT_FALSE(copy.newSweepId.isEmpty());
-    const testing_kit::LegendStandIn::Sweep* allocated = legend.sweep(copy.newSweepId);
-    ASSERT_NE(allocated, nullptr);
+    const std::optional<testing_kit::RealLegend::Sweep> allocated = legend.sweep(copy.newSweepId);
+    ASSERT_TRUE(allocated);
     EXPECT_EQ(allocated->name, copy.name);
     EXPECT_EQ(allocated->fileKey, fileKey);
 
@@ -258,12 +260,10 @@ TEST_F(SweepEditTest, BandsQueryHandsTheSenderANewListAndSavesNothing)
 TEST_F(SweepEditTest, SweepsNoRecordHoldsChangeNothing)
 {
     // Known to the legend, but in no test record of its file.
-    testing_kit::LegendStandIn::Sweep stray;
-    stray.key = QStringLiteral("{stray}");
-    stray.fileKey = fileKey;
+    testing_kit::RealLegend::Sweep stray;
     stray.name = QStringLiteral("Stray");
-    legend.sweeps.append(stray);
-    legend.fileIdOfSweep.insert(stray.key, fileKey);
+    stray.key = legend.allocateSweep(fileKey, stray.name);
+    ASSERT_FALSE(stray.key.isEmpty());
 
     const QByteArray before = read(filePath);
     for (const QString& key : {stray.key, QStringLiteral("{unknown}")}) {
@@ -305,21 +305,17 @@ TEST_F(SweepEditTest, NewSweepInAFileWithoutRecordsMakesTheRecordFirst)
     send(message::kZemiGetUniqueSweepName, &unique);
     EXPECT_EQ(unique.uniqueName, QStringLiteral("as sent"));
 
-    testing_kit::LegendStandIn::Sweep sweep;
-    sweep.key = QStringLiteral("{N}");
-    sweep.fileKey = emptyKey;
-    sweep.name = QStringLiteral("N");
-    sweep.color = 0x563412;
-    legend.sweeps.append(sweep);
-    legend.fileIdOfSweep.insert(sweep.key, emptyKey);
-    QString key = sweep.key;
+    QString key = legend.allocateSweep(emptyKey, QStringLiteral("N"));
+    ASSERT_FALSE(key.isEmpty());
+    tagSWEEPCOLOR_DATA colour{key, 0x563412};
+    send(message::kGraphSetSweepColor, &colour);
     send(message::kZemiSaveNewSweep, &key);
 
     const auto document = parse(emptyPath);
     EXPECT_EQ(select(*document, "/Zemicore/Zemi/TestRecord/Date"), QStringList{todayText()});
     EXPECT_EQ(select(*document, "/Zemicore/Zemi/TestRecord/Sweep/Name"), QStringList{"N"});
-    EXPECT_EQ(select(*document, sweepPath("{N}", "/Color")), QStringList{"#123456"});
-    EXPECT_EQ(select(*document, sweepPath("{N}", "/Date")), QStringList{todayText()});
+    EXPECT_EQ(select(*document, sweepPath(key, "/Color")), QStringList{"#123456"});
+    EXPECT_EQ(select(*document, sweepPath(key, "/Date")), QStringList{todayText()});
     EXPECT_TRUE(prompts->asked().isEmpty());
 }
 

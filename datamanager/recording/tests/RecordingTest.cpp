@@ -9,6 +9,7 @@
 #include "common/messages/DataMessages.h"
 #include "common/messages/ZemiMessages.h"
 #include "testing/BusStandIns.h"
+#include "testing/RealLegend.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/TimeScale.h"
 
@@ -37,26 +38,53 @@ protected:
         ASSERT_TRUE(m_rig->addHelper(CreateSaveMeasDataHelperManager(), 1));
         ASSERT_TRUE(m_rig->attach(m_legend));
         ASSERT_TRUE(m_rig->attach(m_control));
+        ASSERT_TRUE(m_legend.create());
 
+        m_fileId = m_legend.allocateFile(measurementFile());
+        m_sweepId = m_legend.allocateSweep(m_fileId, QStringLiteral("S1"));
+        // A sweep of the legend whose file the store does not hold.
+        m_strayId = m_legend.allocateSweep(m_legend.allocateFile(strayFile()), QStringLiteral("S1"));
         testing_kit::SampleMeasurementFile sample;
-        sample.addSweep(QStringLiteral("S1"), QStringLiteral("K"));
+        sample.addSweep(QStringLiteral("S1"), m_sweepId);
         ASSERT_TRUE(sample.write(measurementFile()));
         tagFILE_DATA file;
         file.path = measurementFile();
+        file.fileId = m_fileId;
         ASSERT_TRUE(ZEMISendMessage(message::kDataOpenFile, &file));
         ASSERT_TRUE(file.ok);
-        m_fileId = file.fileId;
-        m_legend.fileIdOfSweep.insert(QStringLiteral("K"), m_fileId);
+    }
+
+    void TearDown() override
+    {
+        m_legend.destroy();
+        ConversationTest::TearDown();
+    }
+
+    // The legend starts measuring the sweep, as the main dialog asks it to.
+    void startMeasure(const QString& sweepId)
+    {
+        m_legend.selectSweep(sweepId);
+        m_legend.startMeasure();
+    }
+    // The measurement ends as the data manager ends it, and what it left is forgotten.
+    void endMeasure()
+    {
+        dm->SendMessageW(QString::fromLatin1(message::kZemiEndCurveData), 0, nullptr, nullptr, -1);
+        m_control.heard.clear();
+        m_legend.endsOfData.clear();
     }
 
 
     QString measurementFile() const { return m_dir.filePath(QStringLiteral("t.zemi")); }
     QString recordingFile() const { return measurementFile() + QStringLiteral(".tmp"); }
+    QString strayFile() const { return m_dir.filePath(QStringLiteral("u.zemi")); }
 
     QTemporaryDir m_dir;
-    testing_kit::LegendStandIn m_legend;
+    testing_kit::RealLegend m_legend;
     testing_kit::MeasureControlRecorder m_control;
     QString m_fileId;
+    QString m_sweepId;
+    QString m_strayId;
 };
 
 struct GroupCase
@@ -86,7 +114,7 @@ const GroupCase groupCases[] = {
 TEST_F(RecordingTest, SweepIsRecordedPointByPointBesideTheMeasurementFile)
 {
     connect();
-    m_legend.startMeasure(measurementFile(), QStringLiteral("K"));
+    startMeasure(m_sweepId);
     CSweepBandList bands;
     bands.AddTail(logBand(20, 1000, 10));
     bands.AddTail(logBand(1000, 2e6, 10));
@@ -105,9 +133,19 @@ TEST_F(RecordingTest, SweepIsRecordedPointByPointBesideTheMeasurementFile)
     }
     EXPECT_EQ(readFile(recordingFile()), groups);
     const QByteArray saved = readFile(measurementFile());
-    EXPECT_TRUE(saved.contains("<TempDataFile sweep=\"K\">" + recordingFile().toUtf8() + "</TempDataFile>"))
+    EXPECT_TRUE(saved.contains("<TempDataFile sweep=\"" + m_sweepId.toUtf8() + "\">" + recordingFile().toUtf8() + "</TempDataFile>"))
         << saved.toStdString();
-    EXPECT_EQ(m_legend.measured, QStringList{"K"});
+    EXPECT_EQ(m_legend.measured, QStringList{m_sweepId});
+    EXPECT_TRUE(m_legend.isMeasured(m_sweepId));
+    // The legend's sweep holds every point the recording file holds.
+    QByteArray held;
+    for (const tagRAWPOINT_DATA& point : m_legend.pointsOf(m_sweepId)) {
+        held += CZEMIComDataManager::FormatValue(point.frequency, 2).toLatin1();
+        for (float value : point.values)
+            held += ',' + CZEMIComDataManager::FormatValue(value, 2).toLatin1();
+        held += ';';
+    }
+    EXPECT_EQ(held, readFile(recordingFile()));
     EXPECT_EQ(m_legend.endsOfData, QList<int>{0});
     EXPECT_EQ(m_control.heard, QStringList{QString::fromLatin1(message::kZemiRescueTempFile) + u' ' + m_fileId});
     EXPECT_TRUE(m_prompt->asked().isEmpty());
@@ -116,7 +154,7 @@ TEST_F(RecordingTest, SweepIsRecordedPointByPointBesideTheMeasurementFile)
 TEST_F(RecordingTest, CommitsTheMeasurementFileAtTheFirstPointOnly)
 {
     connect();
-    m_legend.startMeasure(measurementFile(), QStringLiteral("K"));
+    startMeasure(m_sweepId);
     postLine(QStringLiteral("1000,1,2,3,4,5,6,"));
     const QByteArray afterFirst = readFile(measurementFile());
     ASSERT_TRUE(afterFirst.contains("TempDataFile"));
@@ -130,7 +168,7 @@ TEST_F(RecordingTest, CommitsTheMeasurementFileAtTheFirstPointOnly)
 TEST_F(RecordingTest, EachLineGivesTheSameValuesToTheBusAndTheFile)
 {
     connect();
-    m_legend.startMeasure(measurementFile(), QStringLiteral("K"));
+    startMeasure(m_sweepId);
     auto recordTable = [&] {
         QByteArray all;
         for (const GroupCase& c : groupCases) {
@@ -161,25 +199,26 @@ TEST_F(RecordingTest, FailuresStopTheMeasurement)
 {
     connect();
     const QString missing = m_dir.filePath(QStringLiteral("missing/t.zemi"));
-    m_legend.startMeasure(missing, QStringLiteral("K"));
+    const QString missingFile = m_legend.allocateFile(missing);
+    startMeasure(m_legend.allocateSweep(missingFile, QStringLiteral("S1")));
     EXPECT_EQ(m_control.heard, (QStringList{message::kZemiStopMeasure, message::kZemiDisconnect}));
     ASSERT_EQ(m_prompt->asked().size(), 1);
     EXPECT_EQ(m_prompt->asked()[0].text, "Could not open temporary file\n" + missing + ".tmp\nfor writing.");
     EXPECT_EQ(m_prompt->asked()[0].type, 0x10u);
 
-    // A sweep the legend does not know: the path cannot be stored.
-    m_control.heard.clear();
-    m_legend.startMeasure(measurementFile(), QStringLiteral("unknown"));
+    // A sweep of a file the store does not hold: the path cannot be stored.
+    endMeasure();
+    startMeasure(m_strayId);
     postLine(QStringLiteral("5000,5,2,3,4,5,6,"));
     postLine(QStringLiteral("6000,5,2,3,4,5,6,"));
     EXPECT_EQ(m_control.heard, QStringList{message::kZemiStopMeasure});
     ASSERT_EQ(m_prompt->asked().size(), 2);
     EXPECT_EQ(m_prompt->asked()[1].text, "Could not save data to file.");
-    EXPECT_EQ(readFile(recordingFile()), "5000,5,2,3,4,5,6;");
+    EXPECT_EQ(readFile(strayFile() + QStringLiteral(".tmp")), "5000,5,2,3,4,5,6;");
 
     // An end of data with a parameter keeps the file open and asks for no rescue.
-    m_control.heard.clear();
-    m_legend.startMeasure(measurementFile(), QStringLiteral("K"));
+    endMeasure();
+    startMeasure(m_sweepId);
     int param = 1;
     dm->SendMessageW(QString::fromLatin1(message::kZemiEndCurveData), param, nullptr, nullptr, -1);
     EXPECT_TRUE(m_control.heard.isEmpty());
@@ -189,7 +228,7 @@ TEST_F(RecordingTest, AbortDuringTheReadOutEndsTheSweep)
 {
     connect();
     m_sim.setPaced(true);
-    m_legend.startMeasure(measurementFile(), QStringLiteral("K"));
+    startMeasure(m_sweepId);
     CSweepBandList bands;
     bands.AddTail(logBand(20, 2e6, 10));
     ASSERT_TRUE(dm->Trig(&bands));
@@ -219,7 +258,7 @@ TEST_F(RecordingTest, RefusedBandDefinitionEndsTheSweep)
     instrument_sim::Reply dropped;
     dropped.drop = true;
     m_sim.setReply(QStringLiteral("DEFPARAMS"), dropped, 2);
-    m_legend.startMeasure(measurementFile(), QStringLiteral("K"));
+    startMeasure(m_sweepId);
     CSweepBandList bands;
     bands.AddTail(logBand(20, 1000, 10));
     bands.AddTail(logBand(1000, 2e6, 10));
