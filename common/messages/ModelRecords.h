@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/LegendCtrlRecords.h"
+
 #include <QtCore/QList>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
@@ -30,24 +33,13 @@ inline constexpr char kGraphReloadModels[] = "GRAPH_ReloadModels"; // none
 inline constexpr char kGraphModifyModels[] = "GRAPH_ModifyModels"; // tagMODELLIST_DATA
 inline constexpr char kGraphSetupModel[] = "GRAPH_SetupModel"; // IBaseModel*
 inline constexpr char kGraphTypeRegister[] = "GRAPH_TypeRegister"; // QList<tagGRAPHTYPE_DATA*>*, empty
-inline constexpr char kGraphCreateCurve[] = "GRAPH_CreateCurve"; // QString, the sweep id; text reply
-inline constexpr char kGraphAddCurve[] = "GRAPH_AddCurve"; // tagADDCURVE_DATA, text request
-inline constexpr char kGraphDelCurve[] = "GRAPH_DelCurve"; // tagDELCURVE_DATA
 inline constexpr char kGraphRepaintCurve[] = "GRAPH_RepaintCurve"; // CKCurve*
-inline constexpr char kGraphGetSweepName[] = "GRAPH_GetSweepName"; // tagSWEEPNAMEQUERY_DATA
-inline constexpr char kGraphGetSweepProperties[] = "GRAPH_GetSweepProperties"; // tagSWEEPPROPERTYLIST_DATA
 inline constexpr char kGraphSetDefaultWidth[] = "GRAPH_SetDefaultWidth"; // int*
 inline constexpr char kGraphGetDefaultWidth[] = "GRAPH_GetDefaultWidth"; // int*, out
 inline constexpr char kGraphGetSweepWidth[] = "GRAPH_GetSweepWidth"; // tagSWEEPWIDTH_DATA, width out
-inline constexpr char kGraphSetSweepProperties[] = "GRAPH_SetSweepProperties"; // none
 inline constexpr char kGraphCalculateModel[] = "GRAPH_CalculateModel"; // none
-inline constexpr char kGraphAcquireCalcFunc[] = "GRAPH_AcquireCalcFunc"; // none
-inline constexpr char kGraphAnnounceCalcFunc[] = "GRAPH_AnnounceCalcFunc"; // ZmCalcModelFunc*
-inline constexpr char kGraphRecalcModels[] = "GRAPH_RecalcModels"; // none
-inline constexpr char kGraphRecalcSweep[] = "GRAPH_RecalcSweep"; // QString, the sweep id
 inline constexpr char kGraphSetCursorLabel[] = "GRAPH_SetCursorLabel"; // tagGRAPHLABEL_DATA
 inline constexpr char kGraphSetAxisLabel[] = "GRAPH_SetAxisLabel"; // tagGRAPHLABEL_DATA
-inline constexpr char kZemiGetMeasMeasured[] = "ZEMI_GetMeasMeasured"; // QString, emptied unless measured
 } // namespace message
 
 // "GRAPH_ApplyModel", "GRAPH_RemoveModel": position -1 applies at the end, and for a removal asks
@@ -76,20 +68,6 @@ struct tagREGISTEREDLIST_DATA
     const QList<IBaseModel*>* models = nullptr;
 };
 
-// The point the calculation function turns into model points.
-struct tagCALCPOINT_DATA
-{
-    bool live = false;
-    QString sweepId;
-    int reserved = 0;
-    float factor = 0.0f;
-    float frequency = 0.0f;
-    float values[6] = {};
-};
-
-// The calculation function "GRAPH_AnnounceCalcFunc" hands out: false for a null record.
-using ZmCalcModelFunc = bool (*)(const tagCALCPOINT_DATA* point);
-
 // "GRAPH_TypeRegister": per curve type, the names of the models and the unit texts of their
 // curves of that type.
 struct tagGRAPHTYPE_DATA
@@ -97,37 +75,6 @@ struct tagGRAPHTYPE_DATA
     quint16 type = 0;
     QStringList modelNames;
     QStringList units;
-};
-
-// "GRAPH_AddCurve": the curve goes to the graphs of the type. The curve's class is the graph
-// library's CKCurve.
-struct tagADDCURVE_DATA
-{
-    int type = 0;
-    QString sweepId;
-    void* curve = nullptr;
-};
-
-// "GRAPH_DelCurve"
-struct tagDELCURVE_DATA
-{
-    QString sweepId;
-    void* curve = nullptr;
-};
-
-// "GRAPH_GetSweepName": the name is left alone when nobody knows the sweep.
-struct tagSWEEPNAMEQUERY_DATA
-{
-    QString sweepId;
-    QString name; // out
-};
-
-// "GRAPH_GetSweepProperties"
-struct tagSWEEPPROPERTYLIST_DATA
-{
-    QString sweepId;
-    QStringList names;  // out
-    QStringList values; // out
 };
 
 // "GRAPH_SetCursorLabel", "GRAPH_SetAxisLabel": the labels of the graphs of one type.

@@ -676,11 +676,11 @@ QString CKModelsCtrl::OnCreateCurve(IZEMIDataItem* item)
 void CKModelsCtrl::LearnSweep(const QString& sweepId)
 {
     if (!m_registry.sweepIds.contains(sweepId)) {
-        tagSWEEPNAMEQUERY_DATA query{sweepId, QString()};
+        tagIDTEXT_DATA query{sweepId, QString()};
         Broadcast(message::kGraphGetSweepName, &query);
         m_registry.sweepIds.append(sweepId);
         m_registry.sweepWidths.append(-1);
-        m_registry.sweepNames.append(query.name);
+        m_registry.sweepNames.append(query.text);
     }
     const QList<tagMODEL_ITEM*> applied = m_registry.applied;
     for (tagMODEL_ITEM* item : applied)
@@ -696,7 +696,7 @@ void CKModelsCtrl::MakeCurves(tagMODEL_ITEM& item, const QString& sweepId)
         if (record->model == item.model)
             return;
     }
-    tagSWEEPPROPERTYLIST_DATA properties{sweepId, {}, {}};
+    tagSWEEPPROPERTYLISTS_DATA properties{sweepId, {}, {}};
     Broadcast(message::kGraphGetSweepProperties, &properties);
     const qsizetype nameIndex = m_registry.sweepIds.indexOf(sweepId);
     const QString name = ZEMITranslateSweep(nameIndex >= 0 ? m_registry.sweepNames.at(nameIndex) : QString(),
@@ -817,8 +817,8 @@ void CKModelsCtrl::OnUpdateCurves(IZEMIDataItem*)
 
 void CKModelsCtrl::OnAcquireCalcFunc(IZEMIDataItem*)
 {
-    ZmCalcModelFunc function = &ZmCalculateModelPoint;
-    Broadcast(message::kGraphAnnounceCalcFunc, &function);
+    tagCALCFUNC_DATA announce{[](const tagCALCPOINT_DATA& point) { return ZmCalculateModelPoint(&point); }};
+    Broadcast(message::kGraphAnnounceCalcFunc, &announce);
 }
 
 // ---- widths and properties ----

@@ -82,7 +82,7 @@ public:
     QList<tagGRAPHLABEL_DATA> axisLabels;
     QList<CKCurve*> repainted;
     QStringList heard;
-    ZmCalcModelFunc calcFunction = nullptr;
+    ZEMI_CALC_FUNC calcFunction;
     // What the main dialog's model choice does with the flags.
     std::function<void(tagMODELLIST_DATA&)> modify;
 
@@ -95,14 +95,14 @@ private:
     }
     void OnGetSweepName(IZEMIDataItem* item)
     {
-        auto* query = static_cast<tagSWEEPNAMEQUERY_DATA*>(item->GetData());
-        if (names.contains(query->sweepId))
-            query->name = names.value(query->sweepId);
+        auto* query = static_cast<tagIDTEXT_DATA*>(item->GetData());
+        if (names.contains(query->id))
+            query->text = names.value(query->id);
     }
     void OnGetSweepColor(IZEMIDataItem* item) { static_cast<tagSWEEPCOLOR_DATA*>(item->GetData())->color = 0x0000FF; }
     void OnGetSweepProperties(IZEMIDataItem* item)
     {
-        auto* record = static_cast<tagSWEEPPROPERTYLIST_DATA*>(item->GetData());
+        auto* record = static_cast<tagSWEEPPROPERTYLISTS_DATA*>(item->GetData());
         record->names = propertyNames.value(record->sweepId);
         record->values = propertyValues.value(record->sweepId);
     }
@@ -131,7 +131,7 @@ private:
             sweepId->clear();
     }
     void OnHeard(IZEMIDataItem* item) { heard.append(item->GetName()); }
-    void OnAnnounceCalcFunc(IZEMIDataItem* item) { calcFunction = *static_cast<ZmCalcModelFunc*>(item->GetData()); }
+    void OnAnnounceCalcFunc(IZEMIDataItem* item) { calcFunction = static_cast<tagCALCFUNC_DATA*>(item->GetData())->function; }
 };
 
 ZEMI_BEGIN_SUBMAP(ModelsPeer)
@@ -412,8 +412,8 @@ TEST_F(ModelsWindowFixture, SweepCurvesAreMadeComputedAndDeleted)
 
     const QList<CKCurve*> curves = curvesOf(sweep);
     ASSERT_EQ(curves.size(), 2);
-    EXPECT_EQ(peer.added[0].type, 0);
-    EXPECT_EQ(peer.added[1].type, 1);
+    EXPECT_EQ(peer.added[0].curveType, 0);
+    EXPECT_EQ(peer.added[1].curveType, 1);
     for (CKCurve* curve : curves) {
         EXPECT_EQ(curve->GetName(), QStringLiteral("Tap 5"));
         EXPECT_EQ(curve->GetSecondText(), sweep);
@@ -423,8 +423,8 @@ TEST_F(ModelsWindowFixture, SweepCurvesAreMadeComputedAndDeleted)
     EXPECT_EQ(curves[0]->GetThirdText(), QStringLiteral("Magnitude (dB)"));
 
     send(message::kGraphAcquireCalcFunc, nullptr);
-    ASSERT_EQ(peer.calcFunction, &ZmCalculateModelPoint);
-    EXPECT_FALSE(peer.calcFunction(nullptr));
+    ASSERT_TRUE(peer.calcFunction);
+    EXPECT_FALSE(ZmCalculateModelPoint(nullptr));
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Point
     {
@@ -440,7 +440,7 @@ TEST_F(ModelsWindowFixture, SweepCurvesAreMadeComputedAndDeleted)
         point.frequency = 100.0f;
         point.values[2] = p.ratio;
         point.values[5] = p.phase;
-        EXPECT_TRUE(peer.calcFunction(&point));
+        EXPECT_TRUE(peer.calcFunction(point));
     }
     // 0.5 and 2 make magnitudes; 0 and NaN make none. Every phase but NaN is a point.
     EXPECT_EQ(curves[0]->GetPointCount(), 2);
@@ -460,7 +460,7 @@ TEST_F(ModelsWindowFixture, SweepCurvesAreMadeComputedAndDeleted)
     live.live = true;
     live.sweepId = sweep;
     live.values[2] = 1.0f;
-    peer.calcFunction(&live);
+    peer.calcFunction(live);
     EXPECT_EQ(peer.repainted, QList<CKCurve*>{curves[0]});
 
     // Widths: the default reaches curves without a width of their own.
