@@ -2,7 +2,12 @@
 
 #include <QtCore/QString>
 
+#include <memory>
 #include <vector>
+
+class CKCurve;
+class QPicture;
+class QWidget;
 
 // Records of the graph library's messages for callers outside it ("GRAPH_ReqCurveData",
 // "GRAPH_AddRange", "GRAPH_EditRange", "GRAPH_DelRange"). Colours are 0x00BBGGRR.
@@ -44,4 +49,116 @@ struct tagAXISLOGLIN_DATA
     int vertical = 0;
     int horizontalLogarithmic = 0;
     int verticalLogarithmic = 0;
+};
+
+// The axes of a graph control in axis-index order ("GRAPH_GetAxisData", "GRAPH_SetAxisData",
+// IKGraphCtrl::GetAxisSettings/SetAxisSettings): index 0 the value axis, 1 the frequency axis.
+// Every vector holds count entries. Setting applies auto scale, the scale, the range and the home
+// range (the range un-zooming returns to); positions and the four automatic ends are read only.
+struct tagAXIS_SETTINGS
+{
+    int count = 0;
+    std::vector<int> positions;
+    std::vector<bool> autoScale;
+    std::vector<bool> logarithmic;
+    std::vector<float> minimum;
+    std::vector<float> maximum;
+    std::vector<float> homeMinimum;
+    std::vector<float> homeMaximum;
+    std::vector<float> logAutoMinimum;
+    std::vector<float> logAutoMaximum;
+    std::vector<float> linearAutoMinimum;
+    std::vector<float> linearAutoMaximum;
+};
+
+// "GRAPH_ReqCurveData" and "GRAPH_ReqDiffCurveData": the shown curves with their points.
+struct tagCURVEDATA_LIST
+{
+    int count = 0;
+    std::vector<tagCURVE_DATA> items;
+};
+
+// "GRAPH_AddCurve", "GRAPH_NewCurve" and "GRAPH_AddCurvePtr": a curve for the graphs of a type
+// (the low 16 bits of type), belonging to a sweep. The curve's owner keeps it.
+struct tagADDCURVE_DATA
+{
+    int type = 0;
+    QString sweepId;
+    CKCurve* curve = nullptr;
+};
+
+// "GRAPH_DelCurve": the curve leaves the graphs; its owner deletes it next.
+struct tagDELCURVE_DATA
+{
+    QString sweepId;
+    CKCurve* curve = nullptr;
+};
+
+// "GRAPH_FreeCurveData": the curve whose points are dropped.
+struct tagFREECURVE_DATA
+{
+    CKCurve* curve = nullptr;
+};
+
+// "GRAPH_NewCurveData": a measured point appended to a curve, drawn at the graph's next tick.
+struct tagNEWCURVEDATA_DATA
+{
+    CKCurve* curve = nullptr;
+    float x = 0;
+    float y = 0;
+};
+
+// "GRAPH_AddXYCurve", "GRAPH_ColorCurve", "GRAPH_WidthCurve": a curve of a graph's own, named by
+// the identifier "GRAPH_AllocCurve" answered.
+struct tagXYCURVE_DATA
+{
+    QString identifier;
+    double x = 0;
+    double y = 0;
+};
+
+struct tagCOLORCURVE_DATA
+{
+    QString identifier;
+    quint32 colour = 0;
+};
+
+struct tagWIDTHCURVE_DATA
+{
+    QString identifier;
+    int width = 1;
+};
+
+// "GRAPH_MinMax": the range of an axis, which also becomes its home range when the axis takes it.
+struct tagMINMAX_DATA
+{
+    int axis = 0;
+    float minimum = 0;
+    float maximum = 0;
+};
+
+// "GRAPH_SetCursorLabel": the unit names of the cursor read-out of the graphs of a type.
+// "GRAPH_GetAxisLabel" / "GRAPH_SetAxisLabel": the axis titles of the graphs of a type.
+struct tagCURSORLABEL_DATA
+{
+    quint16 type = 0;
+    QString x;
+    QString y;
+};
+using tagAXISLABEL_DATA = tagCURSORLABEL_DATA;
+
+// "GRAPH_GraphReport": a graph control answering "GRAPH_IndentBroadcast" with its type and window.
+struct tagGRAPHREPORT_DATA
+{
+    int type = 0;
+    QWidget* window = nullptr;
+};
+
+// "GRAPH_ReportMetaFile": the graph drawn into a picture of that size; the picture comes back in
+// the record, which the sender owns.
+struct tagREPORTMETAFILE_DATA
+{
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<QPicture> picture;
 };
