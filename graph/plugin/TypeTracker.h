@@ -1,27 +1,13 @@
 #pragma once
 
+#include "common/messages/GraphRecords.h"
+
 #include <array>
 #include <mutex>
 #include <vector>
 
 class CKCurve;
 class CKGraphCtrl;
-class IKGraphCtrl;
-
-// The graph controls of the process by graph type, as the report walks them.
-class ITypeTracker
-{
-public:
-    virtual int GetTypeCount() = 0;
-    // The type at that position of the enumeration; -1 beyond the last.
-    virtual int GetType(int index) = 0;
-    virtual int GetGraphCount(int type) = 0;
-    // The control at that position (registration order) of the type; null outside the list.
-    virtual IKGraphCtrl* GetGraph(int type, int index) = 0;
-    // Repaints every control of the type at once.
-    virtual void RepaintType(int type) = 0;
-    virtual ~ITypeTracker() = default;
-};
 
 // A list per key in 17 buckets: a key's bucket is the key stepped once by the Park-Miller
 // minimal standard generator, modulo 17. Keys are enumerated bucket by bucket, within a bucket
