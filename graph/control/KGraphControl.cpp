@@ -556,7 +556,11 @@ void CKGraphCtrl::OnRepaint(IZEMIDataItem*)
 
 void CKGraphCtrl::OnRepaintCurve(IZEMIDataItem* item)
 {
-    CKCurve* curve = recordOf<CKCurve>(item);
+    QueueRepaint(recordOf<CKCurve>(item));
+}
+
+void CKGraphCtrl::QueueRepaint(CKCurve* curve)
+{
     if (HoldsCurve(curve) && std::find(m_pending.begin(), m_pending.end(), curve) == m_pending.end())
         m_pending.push_back(curve);
 }

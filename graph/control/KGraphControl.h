@@ -60,6 +60,8 @@ public:
     // Stops showing the curve; no later tick touches it, so its owner may delete it next.
     void RemoveCurve(CKCurve* curve);
     void InvalidateGraph();
+    // Queues a curve this control shows for its next tick, unless it waits there already.
+    void QueueRepaint(CKCurve* curve);
 
     // The repaint tick: draws each queued curve once, alone, or the whole graph when an
     // auto-scaled axis must grow.

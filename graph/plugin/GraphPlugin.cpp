@@ -266,8 +266,12 @@ void CGraphCurve::SetColor(quint32 colour)
 
 void CGraphCurve::Repaint()
 {
-    if (m_curve)
-        ZEMISendMessage(message::kGraphRepaintCurve, m_curve);
+    if (!m_curve)
+        return;
+    // Plug-in graph controls need not be on the bus: the controls of the curve's type are
+    // reached directly, the others showing it over the bus (a control queues a curve once).
+    CTypeTracker::Instance().QueueCurveRepaint(m_type, m_curve);
+    ZEMISendMessage(message::kGraphRepaintCurve, m_curve);
 }
 
 void CGraphCurve::RepaintType()

@@ -127,6 +127,14 @@ void CTypeTracker::RepaintType(int type)
             control->InvalidateGraph();
 }
 
+void CTypeTracker::QueueCurveRepaint(int type, CKCurve* curve)
+{
+    const std::scoped_lock lock(m_graphsLock);
+    if (const std::vector<CKGraphCtrl*>* graphs = m_graphs.Find(type))
+        for (CKGraphCtrl* control : *graphs)
+            control->QueueRepaint(curve);
+}
+
 bool CTypeTracker::HoldsGraph(const CKGraphCtrl* control)
 {
     const std::scoped_lock lock(m_graphsLock);

@@ -63,6 +63,8 @@ public:
     // The curve leaves its type and every control showing it.
     void RemoveCurve(CKCurve* curve);
     void MoveCurve(int type, CKCurve* curve);
+    // Every control of the type draws the curve at its next tick.
+    void QueueCurveRepaint(int type, CKCurve* curve);
 
     bool HoldsGraph(const CKGraphCtrl* control);
 

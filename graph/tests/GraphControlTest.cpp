@@ -392,3 +392,32 @@ TEST_F(GraphControlOnBus, ReportPictureIsDrawnAtTheAskedSize)
     EXPECT_EQ(recorder->reports[0].type, 0);
     EXPECT_EQ(recorder->reportParams[0], -1);
 }
+
+TEST_F(GraphControlOnBus, ZoomDialogsHideAndShowOnlyForZeroAndOne)
+{
+    CKGraphCtrl& control = makeControl();
+    mainWindow.show();
+    CKGraph& graph = *control.GetGraph();
+    ASSERT_NE(graph.GetZoomWindow2(), nullptr);
+    int show = 1;
+    ZEMISendSingleMessage(&control, message::kGraphShowErrorCurve, &show);
+    ASSERT_TRUE(graph.GetZoomWindow2()->isVisible());
+    // Without a difference to show, the request for it answers count 0.
+    tagCURVEDATA_LIST difference;
+    difference.count = -1;
+    ZEMISendSingleRequest(&control, message::kGraphReqDiffCurveData, &difference);
+    EXPECT_EQ(difference.count, 0);
+
+    struct Case
+    {
+        int value;
+        bool visibleAfter;
+    };
+    for (const Case& c : {Case{2, true}, Case{-1, true}, Case{0, false}, Case{2, false}, Case{1, true}}) {
+        int value = c.value;
+        ZEMISendSingleMessage(&control, message::kGraphShowDialogs, &value);
+        EXPECT_EQ(graph.GetZoomWindow2()->isVisible(), c.visibleAfter) << c.value;
+    }
+    ZEMISendSingleMessage(&control, message::kGraphShowDialogs, nullptr);
+    EXPECT_TRUE(graph.GetZoomWindow2()->isVisible());
+}

@@ -171,6 +171,23 @@ TEST_F(GraphPluginOnBus, CurvesFollowTheirTypeIntoEveryGraphOfIt)
     exports->destroyGraphCtrl(nullptr);
 }
 
+TEST_F(GraphPluginOnBus, CurveRepaintIsDrawnAtTheNextTickOfEachGraphShowingIt)
+{
+    IGraphCtrl& graph = makeGraph(2);
+    IGraphCtrl& other = makeGraph(2);
+    IGraphCtrl& elsewhere = makeGraph(6);
+    IGraphCurve& curve = makeCurve(2);
+    curve.AddPoint(100, -50);
+    curve.AddPoint(200, -40);
+    curve.Repaint();
+    curve.Repaint();
+    for (IGraphCtrl* one : {&graph, &other, &elsewhere})
+        static_cast<CGraphCtrl*>(one)->GetControl()->OnRepaintTick();
+    EXPECT_EQ(static_cast<CGraphCtrl&>(graph).GetControl()->GetTickDrawCount(), 1);
+    EXPECT_EQ(static_cast<CGraphCtrl&>(other).GetControl()->GetTickDrawCount(), 1);
+    EXPECT_EQ(static_cast<CGraphCtrl&>(elsewhere).GetControl()->GetTickDrawCount(), 0);
+}
+
 TEST_F(GraphPluginOnBus, CurveWithoutCurveAnswersNeutralValues)
 {
     CGraphCurve empty(nullptr, 2);
