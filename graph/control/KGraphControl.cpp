@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int kValueAxisIndex = 0;
-constexpr int kFrequencyAxisIndex = 1;
+constexpr int kCtrlValueAxis = 0;
+constexpr int kCtrlFrequencyAxis = 1;
 
 template <class Record>
-Record* recordOf(IZEMIDataItem* item)
+Record* ctrlRecordOf(IZEMIDataItem* item)
 {
     return item ? static_cast<Record*>(item->GetData()) : nullptr;
 }
@@ -233,16 +233,16 @@ void CKGraphCtrl::SetAxisTitles(const QString& xTitle, const QString& yTitle)
 {
     if (!m_graph)
         return;
-    m_graph->SetAxisTitle(kValueAxisIndex, yTitle);
-    m_graph->SetAxisTitle(kFrequencyAxisIndex, xTitle);
+    m_graph->SetAxisTitle(kCtrlValueAxis, yTitle);
+    m_graph->SetAxisTitle(kCtrlFrequencyAxis, xTitle);
 }
 
 void CKGraphCtrl::GetAxisTitles(QString& xTitle, QString& yTitle)
 {
     if (!m_graph)
         return;
-    xTitle = m_graph->GetAxisTitle(kFrequencyAxisIndex);
-    yTitle = m_graph->GetAxisTitle(kValueAxisIndex);
+    xTitle = m_graph->GetAxisTitle(kCtrlFrequencyAxis);
+    yTitle = m_graph->GetAxisTitle(kCtrlValueAxis);
 }
 
 void CKGraphCtrl::Destroy()
@@ -255,8 +255,8 @@ void CKGraphCtrl::AddCurve(CKCurve* curve)
 {
     if (!curve || !m_graph)
         return;
-    curve->SetVerticalAxis(kValueAxisIndex);
-    curve->SetHorizontalAxis(kFrequencyAxisIndex);
+    curve->SetVerticalAxis(kCtrlValueAxis);
+    curve->SetHorizontalAxis(kCtrlFrequencyAxis);
     m_graph->AddCurve(curve);
     m_curves.push_back(curve);
 }
@@ -364,7 +364,7 @@ QString CKGraphCtrl::OnAllocCurve(IZEMIDataItem*)
 
 void CKGraphCtrl::OnDeleteCurve(IZEMIDataItem* item)
 {
-    const QString* identifier = recordOf<QString>(item);
+    const QString* identifier = ctrlRecordOf<QString>(item);
     if (!identifier || !m_graph)
         return;
     CKCurve* curve = m_graph->FindCurve(*identifier);
@@ -378,25 +378,25 @@ void CKGraphCtrl::OnDeleteCurve(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnClearCurve(IZEMIDataItem* item)
 {
-    if (const QString* identifier = recordOf<QString>(item); identifier && m_graph)
+    if (const QString* identifier = ctrlRecordOf<QString>(item); identifier && m_graph)
         m_graph->ClearCurvePoints(*identifier);
 }
 
 void CKGraphCtrl::OnAddXYCurve(IZEMIDataItem* item)
 {
-    if (const auto* record = recordOf<tagXYCURVE_DATA>(item); record && m_graph)
+    if (const auto* record = ctrlRecordOf<tagXYCURVE_DATA>(item); record && m_graph)
         m_graph->AppendCurvePoint(record->identifier, record->x, record->y);
 }
 
 void CKGraphCtrl::OnColorCurve(IZEMIDataItem* item)
 {
-    if (const auto* record = recordOf<tagCOLORCURVE_DATA>(item); record && m_graph)
+    if (const auto* record = ctrlRecordOf<tagCOLORCURVE_DATA>(item); record && m_graph)
         m_graph->SetCurveColour(record->identifier, record->colour);
 }
 
 void CKGraphCtrl::OnWidthCurve(IZEMIDataItem* item)
 {
-    if (const auto* record = recordOf<tagWIDTHCURVE_DATA>(item); record && m_graph)
+    if (const auto* record = ctrlRecordOf<tagWIDTHCURVE_DATA>(item); record && m_graph)
         m_graph->SetCurveWidth(record->identifier, record->width);
 }
 
@@ -404,30 +404,30 @@ void CKGraphCtrl::OnWidthCurve(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnAddRange(IZEMIDataItem* item)
 {
-    if (auto* record = recordOf<tagRANGEMARKER_DATA>(item); record && m_graph)
+    if (auto* record = ctrlRecordOf<tagRANGEMARKER_DATA>(item); record && m_graph)
         m_graph->AddRange(*record);
 }
 
 void CKGraphCtrl::OnDelRange(IZEMIDataItem* item)
 {
-    if (const auto* record = recordOf<tagRANGEMARKER_DATA>(item); record && m_graph)
+    if (const auto* record = ctrlRecordOf<tagRANGEMARKER_DATA>(item); record && m_graph)
         m_graph->DeleteRange(*record);
 }
 
 void CKGraphCtrl::OnEditRange(IZEMIDataItem* item)
 {
-    if (const auto* record = recordOf<tagRANGEMARKER_DATA>(item); record && m_graph)
+    if (const auto* record = ctrlRecordOf<tagRANGEMARKER_DATA>(item); record && m_graph)
         m_graph->EditRange(*record);
 }
 
 void CKGraphCtrl::OnGetAxisData(IZEMIDataItem* item)
 {
-    GetAxisSettings(recordOf<tagAXIS_SETTINGS>(item));
+    GetAxisSettings(ctrlRecordOf<tagAXIS_SETTINGS>(item));
 }
 
 void CKGraphCtrl::OnSetAxisData(IZEMIDataItem* item)
 {
-    SetAxisSettings(recordOf<tagAXIS_SETTINGS>(item));
+    SetAxisSettings(ctrlRecordOf<tagAXIS_SETTINGS>(item));
 }
 
 void CKGraphCtrl::OnClosingFile(IZEMIDataItem*)
@@ -444,26 +444,26 @@ void CKGraphCtrl::OnModifyLabels(IZEMIDataItem*)
 
 void CKGraphCtrl::OnReportMetaFile(IZEMIDataItem* item)
 {
-    if (auto* record = recordOf<tagREPORTMETAFILE_DATA>(item); record && m_graph)
+    if (auto* record = ctrlRecordOf<tagREPORTMETAFILE_DATA>(item); record && m_graph)
         record->picture = m_graph->CreateMetafile(record->width, record->height);
 }
 
 void CKGraphCtrl::OnShowDialogs(IZEMIDataItem* item)
 {
-    const int* show = recordOf<int>(item);
+    const int* show = ctrlRecordOf<int>(item);
     if (show && m_graph && (*show == 0 || *show == 1))
         m_graph->ShowDialogs(*show);
 }
 
 void CKGraphCtrl::OnShowErrorCurve(IZEMIDataItem* item)
 {
-    if (const int* show = recordOf<int>(item); show && m_graph)
+    if (const int* show = ctrlRecordOf<int>(item); show && m_graph)
         m_graph->ShowErrorCurve(*show);
 }
 
 void CKGraphCtrl::OnSetCursorLabel(IZEMIDataItem* item)
 {
-    const auto* record = recordOf<tagCURSORLABEL_DATA>(item);
+    const auto* record = ctrlRecordOf<tagCURSORLABEL_DATA>(item);
     if (!record || !IsShownType(record->type))
         return;
     // Unit names such as "Ratio (%)" must come out as they are, not read as conversions.
@@ -473,7 +473,7 @@ void CKGraphCtrl::OnSetCursorLabel(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnGetAxisLabel(IZEMIDataItem* item)
 {
-    auto* record = recordOf<tagAXISLABEL_DATA>(item);
+    auto* record = ctrlRecordOf<tagAXISLABEL_DATA>(item);
     if (!record || !IsShownType(record->type))
         return;
     GetAxisTitles(record->x, record->y);
@@ -481,7 +481,7 @@ void CKGraphCtrl::OnGetAxisLabel(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnSetAxisLabel(IZEMIDataItem* item)
 {
-    const auto* record = recordOf<tagAXISLABEL_DATA>(item);
+    const auto* record = ctrlRecordOf<tagAXISLABEL_DATA>(item);
     if (!record || !IsShownType(record->type))
         return;
     SetAxisTitles(record->x, record->y);
@@ -497,7 +497,7 @@ void CKGraphCtrl::OnIndentBroadcast(IZEMIDataItem*)
 
 void CKGraphCtrl::OnNewCurve(IZEMIDataItem* item)
 {
-    auto* record = recordOf<tagADDCURVE_DATA>(item);
+    auto* record = ctrlRecordOf<tagADDCURVE_DATA>(item);
     if (!record || !record->curve)
         return;
     AddCurve(record->curve);
@@ -506,13 +506,13 @@ void CKGraphCtrl::OnNewCurve(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnDelCurve(IZEMIDataItem* item)
 {
-    if (const auto* record = recordOf<tagDELCURVE_DATA>(item))
+    if (const auto* record = ctrlRecordOf<tagDELCURVE_DATA>(item))
         RemoveCurve(record->curve);
 }
 
 void CKGraphCtrl::OnNewCurveData(IZEMIDataItem* item)
 {
-    const auto* record = recordOf<tagNEWCURVEDATA_DATA>(item);
+    const auto* record = ctrlRecordOf<tagNEWCURVEDATA_DATA>(item);
     if (!record || !HoldsCurve(record->curve))
         return;
     record->curve->AddPoint(record->x, record->y);
@@ -521,7 +521,7 @@ void CKGraphCtrl::OnNewCurveData(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnFreeCurveData(IZEMIDataItem* item)
 {
-    const auto* record = recordOf<tagFREECURVE_DATA>(item);
+    const auto* record = ctrlRecordOf<tagFREECURVE_DATA>(item);
     if (!record || !HoldsCurve(record->curve) || !m_graph)
         return;
     m_pendingLock.Enter(false);
@@ -536,7 +536,7 @@ void CKGraphCtrl::OnFreeCurveData(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnMinMax(IZEMIDataItem* item)
 {
-    const auto* record = recordOf<tagMINMAX_DATA>(item);
+    const auto* record = ctrlRecordOf<tagMINMAX_DATA>(item);
     if (!record || !m_graph)
         return;
     CKAxis* axis = m_graph->GetAxis(record->axis);
@@ -556,7 +556,7 @@ void CKGraphCtrl::OnRepaint(IZEMIDataItem*)
 
 void CKGraphCtrl::OnRepaintCurve(IZEMIDataItem* item)
 {
-    QueueRepaint(recordOf<CKCurve>(item));
+    QueueRepaint(ctrlRecordOf<CKCurve>(item));
 }
 
 void CKGraphCtrl::QueueRepaint(CKCurve* curve)
@@ -567,7 +567,7 @@ void CKGraphCtrl::QueueRepaint(CKCurve* curve)
 
 void CKGraphCtrl::OnRepaintCurveId(IZEMIDataItem* item)
 {
-    const QString* identifier = recordOf<QString>(item);
+    const QString* identifier = ctrlRecordOf<QString>(item);
     if (!identifier || !m_graph)
         return;
     if (CKCurve* curve = m_graph->FindCurve(*identifier))
@@ -576,7 +576,7 @@ void CKGraphCtrl::OnRepaintCurveId(IZEMIDataItem* item)
 
 void CKGraphCtrl::OnSetGraphType(IZEMIDataItem* item)
 {
-    const int* type = recordOf<int>(item);
+    const int* type = ctrlRecordOf<int>(item);
     if (!type || !m_graph)
         return;
     m_graph->SetGraphType(*type);

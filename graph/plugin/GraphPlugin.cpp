@@ -11,7 +11,7 @@
 
 namespace {
 
-QString fromWide(const wchar_t* text)
+QString pluginText(const wchar_t* text)
 {
     return text ? QString::fromWCharArray(text) : QString();
 }
@@ -61,14 +61,14 @@ void CGraphCtrl::SetLabelFormat(const wchar_t* format)
     if (!GetHwnd())
         return;
     // Given as it is: a lone "%" reaches the read-out unchanged.
-    m_control->SetCursorLabelFormat(fromWide(format));
-    m_control->SetSecondLabelFormat(fromWide(format));
+    m_control->SetCursorLabelFormat(pluginText(format));
+    m_control->SetSecondLabelFormat(pluginText(format));
 }
 
 void CGraphCtrl::SetAxisTitles(const wchar_t* xTitle, const wchar_t* yTitle)
 {
     if (m_control)
-        m_control->SetAxisTitles(fromWide(xTitle), fromWide(yTitle));
+        m_control->SetAxisTitles(pluginText(xTitle), pluginText(yTitle));
 }
 
 void CGraphCtrl::GetAxisTitles(const wchar_t** xTitle, const wchar_t** yTitle)

@@ -18,21 +18,21 @@
 namespace {
 
 // The mouse moved to the pixel inside the graph, as the window system tells it.
-void moveMouse(CKGraph& graph, const QPoint& pixel)
+void moveMouseOverGraph(CKGraph& graph, const QPoint& pixel)
 {
     QMouseEvent move(QEvent::MouseMove, QPointF(pixel), graph.mapToGlobal(QPointF(pixel)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&graph, &move);
 }
 
-tagAXIS_SETTINGS axisData(QObject* window)
+tagAXIS_SETTINGS requestAxisData(QObject* window)
 {
     tagAXIS_SETTINGS settings;
     ZEMISendSingleMessage(window, message::kGraphGetAxisData, &settings);
     return settings;
 }
 
-tagCURVEDATA_LIST curveData(QObject* window)
+tagCURVEDATA_LIST requestCurveData(QObject* window)
 {
     tagCURVEDATA_LIST list;
     list.count = -1;
@@ -55,7 +55,7 @@ void sendNewCurve(QObject* window, CKCurve& curve)
     ZEMISendSingleMessage(window, message::kGraphNewCurve, &record);
 }
 
-void sendPoint(CKCurve& curve, double x, double y)
+void sendLivePoint(CKCurve& curve, double x, double y)
 {
     tagNEWCURVEDATA_DATA record{&curve, static_cast<float>(x), static_cast<float>(y)};
     ZEMISendMessage(message::kGraphNewCurveData, &record);
@@ -73,7 +73,7 @@ TEST_F(GraphControlOnBus, FreshControlHoldsTheGraphAndReadsTheDefaultAxes)
     ASSERT_NE(graph, nullptr);
     EXPECT_EQ(graph->geometry(), control.rect());
 
-    const tagAXIS_SETTINGS settings = axisData(&control);
+    const tagAXIS_SETTINGS settings = requestAxisData(&control);
     ASSERT_EQ(settings.count, 2);
     EXPECT_EQ(settings.positions, (std::vector<int>{AXIS_POS_LEFT, AXIS_POS_BOTTOM}));
     EXPECT_EQ(settings.logarithmic, (std::vector<bool>{false, true}));
@@ -96,7 +96,7 @@ TEST_F(GraphControlOnBus, AxesFollowTheConfigurationWithItsDecimalSeparator)
     SetConfigString(QStringLiteral("AxisType"), QStringLiteral("AxisPos3"), QStringLiteral("1"));
     EndConfigWrite();
     CKGraphCtrl& control = makeControl();
-    const tagAXIS_SETTINGS settings = axisData(&control);
+    const tagAXIS_SETTINGS settings = requestAxisData(&control);
     ASSERT_EQ(settings.count, 2);
     EXPECT_FALSE(settings.logarithmic[1]);
     EXPECT_FLOAT_EQ(settings.minimum[1], 20.5f);
@@ -116,7 +116,7 @@ TEST_F(GraphControlOnBus, FactoryWithoutParentGivesAControlWithoutWindow)
 TEST_F(GraphControlOnBus, AxisSettingsApplyOnlyWhatTheAxesCanShow)
 {
     CKGraphCtrl& control = makeControl();
-    tagAXIS_SETTINGS settings = axisData(&control);
+    tagAXIS_SETTINGS settings = requestAxisData(&control);
     // Linear over [-1, 10] first, then logarithmic over the same range: the range stays, and so
     // does the linear scale that can show it.
     settings.minimum[0] = -1;
@@ -130,7 +130,7 @@ TEST_F(GraphControlOnBus, AxisSettingsApplyOnlyWhatTheAxesCanShow)
     settings.count = 5;
     ZEMISendSingleMessage(&control, message::kGraphSetAxisData, &settings);
 
-    const tagAXIS_SETTINGS after = axisData(&control);
+    const tagAXIS_SETTINGS after = requestAxisData(&control);
     EXPECT_FALSE(after.logarithmic[0]);
     EXPECT_FLOAT_EQ(after.minimum[0], -1);
     EXPECT_FLOAT_EQ(after.maximum[0], 10);
@@ -145,7 +145,7 @@ TEST_F(GraphControlOnBus, AxisSettingsApplyOnlyWhatTheAxesCanShow)
     tagMINMAX_DATA refused{1, -3, 1000};
     ZEMISendSingleMessage(&control, message::kGraphMinMax, &refused);
     ZEMISendSingleMessage(&control, message::kGraphMinMax, nullptr);
-    const tagAXIS_SETTINGS ranged = axisData(&control);
+    const tagAXIS_SETTINGS ranged = requestAxisData(&control);
     EXPECT_FLOAT_EQ(ranged.minimum[1], 100);
     EXPECT_FLOAT_EQ(ranged.maximum[1], 1000);
     EXPECT_FLOAT_EQ(ranged.homeMinimum[1], 100);
@@ -175,22 +175,22 @@ TEST_F(GraphControlOnBus, CurvesOfTheGraphsOwnAreListedWhenShown)
     ZEMISendSingleMessage(&first, message::kGraphAddXYCurve, nullptr);
 
     // The first control holds its joined curve (empty) and this one.
-    tagCURVEDATA_LIST list = curveData(&first);
+    tagCURVEDATA_LIST list = requestCurveData(&first);
     ASSERT_EQ(list.count, 2);
     const tagCURVE_DATA& filled = list.items[1];
     EXPECT_EQ(filled.count, 3);
     EXPECT_EQ(filled.x, (std::vector<double>{10, 100, 1000}));
     EXPECT_EQ(filled.y, (std::vector<double>{1, 2, 3}));
-    EXPECT_EQ(curveData(&second).count, 1);
+    EXPECT_EQ(requestCurveData(&second).count, 1);
 
     auto hidden = ownedCurve(QStringLiteral("hidden"));
     hidden->SetVisible(false);
     sendNewCurve(&first, *hidden);
-    EXPECT_EQ(curveData(&first).count, 2);
+    EXPECT_EQ(requestCurveData(&first).count, 2);
 
     for (int index = 0; index < first.GetGraph()->GetCurveCount(); ++index)
         first.GetGraph()->GetCurve(index)->SetVisible(false);
-    list = curveData(&first);
+    list = requestCurveData(&first);
     EXPECT_EQ(list.count, 0);
     EXPECT_TRUE(list.items.empty());
 
@@ -220,7 +220,7 @@ TEST_F(GraphControlOnBus, LivePointsAreDrawnOncePerTick)
     const int initialPaints = graph.GetFullPaintCount();
 
     // The first point needs a full paint.
-    sendPoint(*curve, 100, -50);
+    sendLivePoint(*curve, 100, -50);
     control.OnRepaintTick();
     graph.grab();
     EXPECT_EQ(graph.GetFullPaintCount(), initialPaints + 1);
@@ -236,7 +236,7 @@ TEST_F(GraphControlOnBus, LivePointsAreDrawnOncePerTick)
     const double xHigh = x.GetMaximum();
     for (int i = 0; i < 100; ++i) {
         const double t = i / 99.0;
-        sendPoint(*curve, xLow * std::pow(xHigh / xLow, 0.1 + 0.8 * t),
+        sendLivePoint(*curve, xLow * std::pow(xHigh / xLow, 0.1 + 0.8 * t),
                   y.GetMinimum() + (y.GetMaximum() - y.GetMinimum()) * (0.2 + 0.6 * std::sin(t * 3.14)));
     }
     control.OnRepaintTick();
@@ -247,7 +247,7 @@ TEST_F(GraphControlOnBus, LivePointsAreDrawnOncePerTick)
     testing_kit::saveScreenshot(after, QStringLiteral("graph-control-live"));
 
     // A queued curve taken away is never drawn.
-    sendPoint(*curve, 1000, -50);
+    sendLivePoint(*curve, 1000, -50);
     tagDELCURVE_DATA removed{QStringLiteral("sweep"), curve.get()};
     ZEMISendSingleMessage(&control, message::kGraphDelCurve, &removed);
     control.OnRepaintTick();
@@ -255,7 +255,7 @@ TEST_F(GraphControlOnBus, LivePointsAreDrawnOncePerTick)
     EXPECT_TRUE(control.GetCurves().empty());
     // Points for a curve the control does not hold change nothing.
     const int points = curve->GetPointCount();
-    sendPoint(*curve, 1000, -50);
+    sendLivePoint(*curve, 1000, -50);
     EXPECT_EQ(curve->GetPointCount(), points);
 
     // The same for a curve of the graph's own deleted by identifier.
@@ -275,13 +275,13 @@ TEST_F(GraphControlOnBus, PointBeyondTheRangeAndFreedCurvesRepaintInFull)
     CKGraph& graph = *control.GetGraph();
     auto curve = ownedCurve(QStringLiteral("live"));
     sendNewCurve(&control, *curve);
-    sendPoint(*curve, 100, -50);
-    sendPoint(*curve, 200, -40);
+    sendLivePoint(*curve, 100, -50);
+    sendLivePoint(*curve, 200, -40);
     control.OnRepaintTick();
     graph.grab();
     int paints = graph.GetFullPaintCount();
 
-    sendPoint(*curve, graph.GetAxis(1)->GetMaximum() * 10, -45);
+    sendLivePoint(*curve, graph.GetAxis(1)->GetMaximum() * 10, -45);
     control.OnRepaintTick();
     graph.grab();
     EXPECT_EQ(graph.GetFullPaintCount(), paints + 1);
@@ -291,7 +291,7 @@ TEST_F(GraphControlOnBus, PointBeyondTheRangeAndFreedCurvesRepaintInFull)
     ZEMISendMessage(message::kGraphFreeCurveData, &freed);
     ZEMISendMessage(message::kGraphFreeCurveData, nullptr);
     EXPECT_EQ(curve->GetPointCount(), 0);
-    tagCURVEDATA_LIST list = curveData(&control);
+    tagCURVEDATA_LIST list = requestCurveData(&control);
     ASSERT_EQ(list.count, 1);
     EXPECT_EQ(list.items[0].count, 0);
     control.OnRepaintTick();
@@ -299,7 +299,7 @@ TEST_F(GraphControlOnBus, PointBeyondTheRangeAndFreedCurvesRepaintInFull)
     EXPECT_EQ(graph.GetFullPaintCount(), paints);
 
     // The next point is the first again: a full paint.
-    sendPoint(*curve, 100, -50);
+    sendLivePoint(*curve, 100, -50);
     control.OnRepaintTick();
     graph.grab();
     EXPECT_EQ(graph.GetFullPaintCount(), paints + 1);
@@ -309,7 +309,7 @@ TEST_F(GraphControlOnBus, CursorLabelTakesUnitNamesAsTheyAre)
 {
     CKGraphCtrl& control = makeControl();
     CKGraph& graph = *control.GetGraph();
-    tagAXIS_SETTINGS settings = axisData(&control);
+    tagAXIS_SETTINGS settings = requestAxisData(&control);
     settings.autoScale = {false, false};
     settings.minimum = {0, 10};
     settings.maximum = {1, 10000};
@@ -322,13 +322,13 @@ TEST_F(GraphControlOnBus, CursorLabelTakesUnitNamesAsTheyAre)
 
     tagCURSORLABEL_DATA names{0, QStringLiteral("Ratio (%)"), QStringLiteral("Phase %s")};
     ZEMISendSingleMessage(&control, message::kGraphSetCursorLabel, &names);
-    moveMouse(graph, pixel);
+    moveMouseOverGraph(graph, pixel);
     EXPECT_EQ(graph.GetCursor().GetText(), QStringLiteral("Ratio (%): 1000\nPhase %s: 0.5"));
     // The control's own field keeps what it was given directly.
     EXPECT_TRUE(control.GetCursorLabelFormatField().isEmpty());
 
     control.SetCursorLabelFormat(QStringLiteral("X: [%s] 100%\nY: [%s]"));
-    moveMouse(graph, pixel);
+    moveMouseOverGraph(graph, pixel);
     EXPECT_EQ(graph.GetCursor().GetText(), QStringLiteral("X: [1000] 100%\nY: [0.5]"));
 
     tagAXISLABEL_DATA titles{0, QStringLiteral("Frequency (Hz)"), QStringLiteral("Magnitude (dB)")};
