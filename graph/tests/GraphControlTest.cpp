@@ -5,9 +5,11 @@
 #include "graph/labels/KLabel.h"
 #include "graph/paint/GdiPaint.h"
 #include "graph/tests/GraphWindowFixture.h"
+#include "platform/Timing.h"
 #include "graph/plugin/TypeTracker.h"
 #include "testing/Screenshots.h"
 
+#include <QtCore/QDeadlineTimer>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QPicture>
@@ -420,4 +422,21 @@ TEST_F(GraphControlOnBus, ZoomDialogsHideAndShowOnlyForZeroAndOne)
     }
     ZEMISendSingleMessage(&control, message::kGraphShowDialogs, nullptr);
     EXPECT_TRUE(graph.GetZoomWindow2()->isVisible());
+}
+
+TEST_F(GraphControlOnBus, RepaintTimerDrawsQueuedCurves)
+{
+    // A short period, so that the event loop reaches the tick soon.
+    const double previousScale = platform::timeScale();
+    platform::setTimeScale(0.05);
+    CKGraphCtrl& control = makeControl();
+    platform::setTimeScale(previousScale);
+    auto curve = ownedCurve(QStringLiteral("timed"));
+    sendNewCurve(&control, *curve);
+    sendLivePoint(*curve, 100, -50);
+    QDeadlineTimer deadline(30000);
+    while (control.GetTickDrawCount() == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(control.GetTickDrawCount(), 1);
+    destroyControl(control);
 }
