@@ -191,10 +191,15 @@ public:
         m_pGraph = create(&rectangle, parent, ZEMI_GUIITEM_CONTROL_ID, KGRAPH_STYLE_CHILD | KGRAPH_STYLE_VISIBLE);
         if (m_pGraph == nullptr)
             return false;
+        // The library hands out the control even when its window could not be made.
+        if (m_pGraph->GetHwnd() == nullptr) {
+            m_pGraph->Destroy();
+            m_pGraph = nullptr;
+            return false;
+        }
         m_hParentWnd = parent;
         m_hControlWnd = m_pGraph->GetHwnd();
-        if (m_hControlWnd)
-            ZEMISubscribe(m_hControlWnd);
+        ZEMISubscribe(m_hControlWnd);
         return true;
     }
 

@@ -1,9 +1,14 @@
 // The graph window's full paint must stay close to the bare cost of drawing its curves' pixels,
 // new points must not cost a full paint, and a worker appending points must not stall the paint.
+#include "common/bus/ZEMISend.h"
+#include "common/messages/GraphControlMessages.h"
+#include "common/messages/GraphRecords.h"
 #include "graph/axes/KAxis.h"
+#include "graph/control/KGraphControl.h"
 #include "graph/paint/GdiPaint.h"
 #include "graph/window/KGraph.h"
 #include "testing/BenchTimes.h"
+#include "testing/BusRig.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -136,21 +141,71 @@ void PaintWhileAppending(benchmark::State& state)
     worker.join();
 }
 
+// The same ten points per curve arriving as measured points do: one "GRAPH_NewCurveData" each on
+// the real bus to a graph control of the same size, then its repaint tick. Only the tick is
+// timed; it must draw without a full paint.
+void ControlTickTenPoints(benchmark::State& state)
+{
+    testing_kit::BusRig rig;
+    QWidget parent;
+    parent.resize(kWidth, kHeight);
+    CKGraphCtrl* control = new CKGraphCtrl();
+    const QRect rectangle(0, 0, kWidth, kHeight);
+    if (!control->Create(&rectangle, &parent, 2000, KGRAPH_STYLE_CHILD | KGRAPH_STYLE_VISIBLE) || !rig.attach(*control)) {
+        state.SkipWithError("no graph control on the bus");
+        control->Destroy();
+        return;
+    }
+    std::vector<std::unique_ptr<CKCurve>> curves;
+    for (int c = 0; c < kCurves; ++c) {
+        auto curve = std::make_unique<CKCurve>();
+        curve->SetName(QStringLiteral("Sweep %1").arg(c + 1));
+        curve->SetColour(RGB(20 * c % 256, 100, 255 - 10 * c));
+        for (int i = 0; i < kPoints; ++i)
+            curve->AddPoint(20 * std::pow(10.0, 5.0 * i / (kPoints - 1)), -50 + 30 * std::sin(i / (40.0 + c)) + c);
+        tagADDCURVE_DATA record{0, QString(), curve.get()};
+        ZEMISendSingleMessage(control, message::kGraphNewCurve, &record);
+        curves.push_back(std::move(curve));
+    }
+    control->GetGraph()->grab();
+    const int fullPaints = control->GetGraph()->GetFullPaintCount();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (const auto& curve : curves)
+            for (int i = 0; i < 10; ++i) {
+                tagNEWCURVEDATA_DATA point{curve.get(), static_cast<float>(1000 + (round * 10 + i) % 5000), -50};
+                ZEMISendMessage(message::kGraphNewCurveData, &point);
+            }
+        ++round;
+        state.ResumeTiming();
+        control->OnRepaintTick();
+    }
+    if (control->GetGraph()->GetFullPaintCount() != fullPaints)
+        state.SkipWithError("live points inside the ranges caused a full paint");
+    control->Destroy();
+}
+
 BENCHMARK(PaintFullGraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainPolylines)->Unit(benchmark::kMillisecond);
 BENCHMARK(IncrementalTenPoints)->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintWhileAppending)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ControlTickTenPoints)->Unit(benchmark::kMillisecond);
 
 void PrintRatios(const testing_kit::TimesReporter& reporter)
 {
     const auto* paint = reporter.find("PaintFullGraph");
     const auto* plain = reporter.find("PlainPolylines");
     const auto* contended = reporter.find("PaintWhileAppending");
+    const auto* incremental = reporter.find("IncrementalTenPoints");
+    const auto* tick = reporter.find("ControlTickTenPoints");
     if (paint && plain)
         std::printf("full paint / plain polylines: %.2f (goal: 1.5 or less)\n", paint->real / plain->real);
     if (paint && contended)
         std::printf("paint while a worker appends / quiet paint: %.2f (goal: 1.5 or less)\n",
                     contended->real / paint->real);
+    if (incremental && tick)
+        std::printf("graph control's tick / incremental draw of the same points: %.2f\n", tick->real / incremental->real);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "common/ui/GuiItems.h"
+#include "common/messages/GraphRecords.h"
 #include "common/ui/KGraphCtrl.h"
 
 #include "platform/Library.h"
 #include "platform/controls/grid/GridCtrl.h"
 
+#include <QtCore/QLibrary>
 #include <QtCore/QTimer>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
@@ -444,13 +446,22 @@ TEST_F(GuiItemsTest, HostDialogLaysItsRootOutAgainWhenResized)
 
 TEST_F(GuiItemsTest, GraphItemMakesItsControlThroughTheGraphLibrary)
 {
-    SetKGraphLibraryPath(QStringLiteral(ZEMI_TEST_KGRAPH_LIBRARY));
+    // The program folder's graph library, as the program loads it.
+    std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiKGraph.so"));
+    ASSERT_NE(library, nullptr);
+    auto queryTracker = reinterpret_cast<ITypeTracker* (*)()>(library->resolve("QueryTypeTracker"));
+    ASSERT_NE(queryTracker, nullptr);
+    ITypeTracker* tracker = queryTracker();
+    const int graphsBefore = tracker->GetGraphCount(0);
+
     IBaseGuiItem* graph = ZEMISpawnGuiItem(&host, &owner, ZmGuiGraph);
     ASSERT_NE(graph, nullptr);
     QPointer<QWidget> control = graph->GetWnd();
     ASSERT_FALSE(control.isNull());
     EXPECT_EQ(control->parentWidget(), &host);
     EXPECT_EQ(control->objectName(), QStringLiteral("ctl2000"));
+    EXPECT_NE(control->findChild<QWidget*>(QStringLiteral("ctl100")), nullptr);
+    EXPECT_EQ(tracker->GetGraphCount(0), graphsBefore + 1);
     EXPECT_EQ(control->geometry(), ltrb(0, 0, 100, 100));
     EXPECT_FALSE(control->isHidden());
     EXPECT_EQ(graph->GetParentWnd(), &host);
@@ -459,6 +470,22 @@ TEST_F(GuiItemsTest, GraphItemMakesItsControlThroughTheGraphLibrary)
     EXPECT_EQ(control->geometry(), ltrb(10, 10, 60, 40));
     graph->Destroy();
     EXPECT_TRUE(control.isNull());
+    EXPECT_EQ(tracker->GetGraphCount(0), graphsBefore);
+}
+
+TEST_F(GuiItemsTest, GraphItemWithoutParentWindowEndsItsControl)
+{
+    std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiKGraph.so"));
+    ASSERT_NE(library, nullptr);
+    auto queryTracker = reinterpret_cast<ITypeTracker* (*)()>(library->resolve("QueryTypeTracker"));
+    ASSERT_NE(queryTracker, nullptr);
+    const int graphsBefore = queryTracker()->GetGraphCount(0);
+    // The library gives a control without window; the item fails and leaves nothing behind.
+    ItemPtr graph(ZEMISpawnGuiItem(nullptr, &owner, ZmGuiGraph));
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->GetWnd(), nullptr);
+    EXPECT_FALSE(graph->Create(nullptr));
+    EXPECT_EQ(queryTracker()->GetGraphCount(0), graphsBefore);
 }
 
 TEST_F(GuiItemsTest, GraphItemWithoutGraphLibraryOrFactoryIsReturnedWithoutControl)

@@ -5,6 +5,8 @@
 #include "common/ui/GuiItems.h"
 #include "common/ui/KGraphCtrl.h"
 #include "common/ui/ZmOleDragDrop.h"
+#include "common/messages/GraphControlMessages.h"
+#include "common/messages/GraphRecords.h"
 #include "common/messages/ZemiMessages.h"
 
 #include "platform/Library.h"
@@ -425,18 +427,18 @@ TEST_F(BusTest, DragStartsWhenTheHeldMouseMovesOrStaysDown)
 
 TEST_F(BusTest, GraphItemSubscribesItsControlToTheBus)
 {
-    // The graph library's stand-in is built beside the program folder by the common tests.
-    const QString standIn = platform::programFolder() + QStringLiteral("/../tests/kgraph/libZemiKGraph.so");
-    ASSERT_TRUE(QFileInfo::exists(standIn)) << "build the target ZemiKGraphStandIn";
-    SetKGraphLibraryPath(standIn);
+    // The program folder's graph library: its control joins the bus and answers there.
     QWidget parent;
     IBaseGuiItem* graph = ZEMISpawnGuiItem(&parent, nullptr, ZmGuiGraph);
     ASSERT_NE(graph->GetWnd(), nullptr);
-    graph->GetWnd()->setObjectName(QStringLiteral("graph"));
-    EXPECT_TRUE(subscribersOf(QString::fromLatin1(message::kZemiInitialize)).contains(QStringLiteral("graph")));
+    const QString name = graph->GetWnd()->objectName();
+    EXPECT_EQ(name, QStringLiteral("ctl2000"));
+    EXPECT_TRUE(subscribersOf(QString::fromLatin1(message::kZemiInitialize)).contains(name));
+    tagAXIS_SETTINGS settings;
+    EXPECT_TRUE(ZEMISendMessage(message::kGraphGetAxisData, &settings));
+    EXPECT_EQ(settings.count, 2);
     graph->Destroy();
-    SetKGraphLibraryPath(QString());
-    EXPECT_FALSE(subscribersOf(QString::fromLatin1(message::kZemiInitialize)).contains(QStringLiteral("graph")));
+    EXPECT_FALSE(subscribersOf(QString::fromLatin1(message::kZemiInitialize)).contains(name));
 }
 
 } // namespace
