@@ -84,7 +84,7 @@ struct tagCURVEDATA_LIST
 // (the low 16 bits of type), belonging to a sweep. The curve's owner keeps it.
 struct tagADDCURVE_DATA
 {
-    int type = 0;
+    int curveType = 0;
     QString sweepId;
     CKCurve* curve = nullptr;
 };
@@ -152,8 +152,8 @@ using tagAXISLABEL_DATA = tagCURSORLABEL_DATA;
 // "GRAPH_GraphReport": a graph control answering "GRAPH_IndentBroadcast" with its type and window.
 struct tagGRAPHREPORT_DATA
 {
-    int type = 0;
-    QWidget* window = nullptr;
+    int graphType = 0;
+    QObject* window = nullptr;
 };
 
 // "GRAPH_ReportMetaFile": the graph drawn into a picture of that size; the picture comes back in

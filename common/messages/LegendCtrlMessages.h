@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/messages/GraphControlMessages.h"
+
 // The legend control's messages that the other message headers do not name. Each carries the
 // record named beside it (common/messages/LegendCtrlRecords.h, LegendRecords.h,
 // MeasurementRecords.h); "none" means the data is null. Lists are QStringList.
@@ -47,12 +49,7 @@ inline constexpr char kGraphStartMeasure[] = "GRAPH_StartMeasure"; // none; para
 inline constexpr char kGraphSweepValuesUpdated[] = "GRAPH_SweepValuesUpdated"; // QString, a sweep id
 
 // Graphs and model curves.
-inline constexpr char kGraphIndentBroadcast[] = "GRAPH_IndentBroadcast"; // ident send: graphs report again
-inline constexpr char kGraphGraphReport[] = "GRAPH_GraphReport"; // tagGRAPHREPORT_DATA
 inline constexpr char kGraphAddCurve[] = "GRAPH_AddCurve"; // tagADDCURVE_DATA; reply "" or "ERROR"
-inline constexpr char kGraphNewCurve[] = "GRAPH_NewCurve"; // tagADDCURVE_DATA, to one graph window
-inline constexpr char kGraphAddCurvePtr[] = "GRAPH_AddCurvePtr"; // tagADDCURVE_DATA
-inline constexpr char kGraphDelCurve[] = "GRAPH_DelCurve"; // tagDELCURVE_DATA
 inline constexpr char kGraphNewCurvePtr[] = "GRAPH_NewCurvePtr"; // any, no effect
 inline constexpr char kGraphNewCurvePos[] = "GRAPH_NewCurvePos"; // any, no effect
 inline constexpr char kGraphCreateCurve[] = "GRAPH_CreateCurve"; // text request, QString the sweep id

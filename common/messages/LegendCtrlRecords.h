@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/messages/GraphRecords.h"
+
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -95,25 +97,3 @@ struct tagSWEEPPROPERTYLISTS_DATA
     QStringList values;
 };
 
-// "GRAPH_AddCurve", "GRAPH_NewCurve" and "GRAPH_AddCurvePtr": a model curve of a sweep. The
-// low 16 bits of the curve type select the graph type.
-struct tagADDCURVE_DATA
-{
-    int curveType = 0;
-    QString sweepId;
-    CKCurve* curve = nullptr;
-};
-
-// "GRAPH_DelCurve"
-struct tagDELCURVE_DATA
-{
-    QString sweepId;
-    CKCurve* curve = nullptr;
-};
-
-// "GRAPH_GraphReport": a graph window answers the legend's roll call.
-struct tagGRAPHREPORT_DATA
-{
-    int graphType = 0;
-    QObject* window = nullptr;
-};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/messages/GraphControlMessages.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendCtrlRecords.h"
 
@@ -33,13 +34,10 @@ inline constexpr char kGraphReloadModels[] = "GRAPH_ReloadModels"; // none
 inline constexpr char kGraphModifyModels[] = "GRAPH_ModifyModels"; // tagMODELLIST_DATA
 inline constexpr char kGraphSetupModel[] = "GRAPH_SetupModel"; // IBaseModel*
 inline constexpr char kGraphTypeRegister[] = "GRAPH_TypeRegister"; // QList<tagGRAPHTYPE_DATA*>*, empty
-inline constexpr char kGraphRepaintCurve[] = "GRAPH_RepaintCurve"; // CKCurve*
 inline constexpr char kGraphSetDefaultWidth[] = "GRAPH_SetDefaultWidth"; // int*
 inline constexpr char kGraphGetDefaultWidth[] = "GRAPH_GetDefaultWidth"; // int*, out
 inline constexpr char kGraphGetSweepWidth[] = "GRAPH_GetSweepWidth"; // tagSWEEPWIDTH_DATA, width out
 inline constexpr char kGraphCalculateModel[] = "GRAPH_CalculateModel"; // none
-inline constexpr char kGraphSetCursorLabel[] = "GRAPH_SetCursorLabel"; // tagGRAPHLABEL_DATA
-inline constexpr char kGraphSetAxisLabel[] = "GRAPH_SetAxisLabel"; // tagGRAPHLABEL_DATA
 } // namespace message
 
 // "GRAPH_ApplyModel", "GRAPH_RemoveModel": position -1 applies at the end, and for a removal asks
@@ -77,10 +75,3 @@ struct tagGRAPHTYPE_DATA
     QStringList units;
 };
 
-// "GRAPH_SetCursorLabel", "GRAPH_SetAxisLabel": the labels of the graphs of one type.
-struct tagGRAPHLABEL_DATA
-{
-    quint16 type = 0;
-    QString xLabel;
-    QString yLabel;
-};

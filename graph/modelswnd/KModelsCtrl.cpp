@@ -542,7 +542,7 @@ void CKModelsCtrl::UpdateLabels(tagMODEL_ITEM& item, bool forced)
     if (GetDataManager() == nullptr)
         return;
     for (quint16 type : std::as_const(remembered)) {
-        tagGRAPHLABEL_DATA labels{type, ZmTranslate("Frequency (Hz)"), joinUnitTexts(m_registry.labels.value(type))};
+        tagCURSORLABEL_DATA labels{type, ZmTranslate("Frequency (Hz)"), joinUnitTexts(m_registry.labels.value(type))};
         Broadcast(message::kGraphSetCursorLabel, &labels);
         Broadcast(message::kGraphSetAxisLabel, &labels);
     }

@@ -391,7 +391,7 @@ TEST_F(GraphControlOnBus, ReportPictureIsDrawnAtTheAskedSize)
     ZEMISendMessage(message::kGraphIndentBroadcast, nullptr);
     ASSERT_EQ(recorder->reports.size(), 1);
     EXPECT_EQ(recorder->reports[0].window, &control);
-    EXPECT_EQ(recorder->reports[0].type, 0);
+    EXPECT_EQ(recorder->reports[0].graphType, 0);
     EXPECT_EQ(recorder->reportParams[0], -1);
 }
 

@@ -78,8 +78,8 @@ public:
     QStringList measured;
     QList<tagADDCURVE_DATA> added;
     QList<tagDELCURVE_DATA> deleted;
-    QList<tagGRAPHLABEL_DATA> cursorLabels;
-    QList<tagGRAPHLABEL_DATA> axisLabels;
+    QList<tagCURSORLABEL_DATA> cursorLabels;
+    QList<tagCURSORLABEL_DATA> axisLabels;
     QList<CKCurve*> repainted;
     QStringList heard;
     ZEMI_CALC_FUNC calcFunction;
@@ -114,12 +114,12 @@ private:
     void OnDelCurve(IZEMIDataItem* item) { deleted.append(*static_cast<tagDELCURVE_DATA*>(item->GetData())); }
     void OnSetCursorLabel(IZEMIDataItem* item)
     {
-        cursorLabels.append(*static_cast<tagGRAPHLABEL_DATA*>(item->GetData()));
+        cursorLabels.append(*static_cast<tagCURSORLABEL_DATA*>(item->GetData()));
         heard.append(item->GetName());
     }
     void OnSetAxisLabel(IZEMIDataItem* item)
     {
-        axisLabels.append(*static_cast<tagGRAPHLABEL_DATA*>(item->GetData()));
+        axisLabels.append(*static_cast<tagCURSORLABEL_DATA*>(item->GetData()));
         heard.append(item->GetName());
     }
     void OnRepaintCurve(IZEMIDataItem* item) { repainted.append(static_cast<CKCurve*>(item->GetData())); }
@@ -361,12 +361,12 @@ TEST_F(ModelsWindowFixture, AxisLabelsFollowTheVisibleCalculations)
     EXPECT_EQ(peer.heard.mid(peer.heard.size() - 2),
               (QStringList{QString::fromLatin1(message::kGraphSetCursorLabel), QString::fromLatin1(message::kGraphSetAxisLabel)}));
     EXPECT_EQ(peer.axisLabels.last().type, 0);
-    EXPECT_EQ(peer.axisLabels.last().xLabel, QStringLiteral("Frequency (Hz)"));
-    EXPECT_EQ(peer.axisLabels.last().yLabel, QStringLiteral("A, B"));
-    EXPECT_EQ(peer.cursorLabels.last().yLabel, QStringLiteral("A, B"));
+    EXPECT_EQ(peer.axisLabels.last().x, QStringLiteral("Frequency (Hz)"));
+    EXPECT_EQ(peer.axisLabels.last().y, QStringLiteral("A, B"));
+    EXPECT_EQ(peer.cursorLabels.last().y, QStringLiteral("A, B"));
 
     QTest::mouseClick(checkOf(QStringLiteral("x")), Qt::LeftButton, {}, QPoint(5, 10));
-    EXPECT_EQ(peer.axisLabels.last().yLabel, QStringLiteral("B"));
+    EXPECT_EQ(peer.axisLabels.last().y, QStringLiteral("B"));
 
     // The legend's layout notice changes nothing here.
     const qsizetype labelsBefore = peer.axisLabels.size();
@@ -377,7 +377,7 @@ TEST_F(ModelsWindowFixture, AxisLabelsFollowTheVisibleCalculations)
 
     // Rebuilding all labels names the visible calculations only.
     send(message::kGraphUpdateModels, nullptr);
-    EXPECT_EQ(peer.axisLabels.last().yLabel, QStringLiteral("B"));
+    EXPECT_EQ(peer.axisLabels.last().y, QStringLiteral("B"));
 }
 
 TEST_F(ModelsWindowFixture, OptionsButtonRebuildsTheLabelsOnce)
@@ -397,7 +397,7 @@ TEST_F(ModelsWindowFixture, OptionsButtonRebuildsTheLabelsOnce)
     QTest::mouseClick(xOptions, Qt::LeftButton);
     EXPECT_TRUE(peer.heard.contains(QString::fromLatin1(message::kGraphSetupModel)));
     QTest::mouseClick(checkOf(QStringLiteral("y")), Qt::LeftButton, {}, QPoint(5, 10));
-    EXPECT_EQ(peer.axisLabels.last().yLabel, QStringLiteral("A"));
+    EXPECT_EQ(peer.axisLabels.last().y, QStringLiteral("A"));
 }
 
 TEST_F(ModelsWindowFixture, SweepCurvesAreMadeComputedAndDeleted)
