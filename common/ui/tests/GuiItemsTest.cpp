@@ -4,6 +4,7 @@
 
 #include "platform/Library.h"
 #include "platform/controls/grid/GridCtrl.h"
+#include "testing/ScopedConfig.h"
 
 #include <QtCore/QLibrary>
 #include <QtCore/QTimer>
@@ -126,6 +127,8 @@ protected:
 
     ItemPtr spawn(int code) { return ItemPtr(ZEMISpawnGuiItem(&host, &owner, code)); }
 
+    // A graph item's control reads its axis settings from the configuration.
+    testing_kit::ScopedConfig config;
     HostWindow host;
     RecordingOwner owner;
 };

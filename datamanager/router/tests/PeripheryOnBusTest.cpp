@@ -10,6 +10,7 @@
 #include "common/messages/ZemiMessages.h"
 
 #include "platform/Library.h"
+#include "testing/ScopedConfig.h"
 
 #include <QtCore/QElapsedTimer>
 #include <QtCore/QFileInfo>
@@ -185,6 +186,9 @@ class GraphHandleTest : public BusTest
 protected:
     using Handle = typename Kind::Handle;
     using Object = typename Kind::Object;
+
+    // The graph library's controls read their axis settings from the configuration.
+    testing_kit::ScopedConfig config;
 
     void SetUp() override
     {
@@ -428,6 +432,7 @@ TEST_F(BusTest, DragStartsWhenTheHeldMouseMovesOrStaysDown)
 TEST_F(BusTest, GraphItemSubscribesItsControlToTheBus)
 {
     // The program folder's graph library: its control joins the bus and answers there.
+    testing_kit::ScopedConfig config;
     QWidget parent;
     IBaseGuiItem* graph = ZEMISpawnGuiItem(&parent, nullptr, ZmGuiGraph);
     ASSERT_NE(graph->GetWnd(), nullptr);
