@@ -1,5 +1,7 @@
 #include "testing/BenchTimes.h"
 
+#include <QtWidgets/QApplication>
+
 #include <QtCore/QCoreApplication>
 
 namespace testing_kit {
@@ -24,9 +26,10 @@ const TimesReporter::Times* TimesReporter::find(const std::string& name) const
     return it == times.end() ? nullptr : &it->second;
 }
 
-int runBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary)
+namespace {
+
+int runUnderApplication(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary)
 {
-    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -35,6 +38,22 @@ int runBenchmarks(int argc, char** argv, const std::function<void(const TimesRep
     summary(reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+} // namespace
+
+int runBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary)
+{
+    QCoreApplication app(argc, argv);
+    return runUnderApplication(argc, argv, summary);
+}
+
+int runWidgetBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return runUnderApplication(argc, argv, summary);
 }
 
 } // namespace testing_kit

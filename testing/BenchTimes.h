@@ -36,5 +36,8 @@ private:
 // The main program of such a benchmark: runs the cases under an application object, then prints
 // the summary from their times.
 int runBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary);
+// The same for cases that make widgets: under a QApplication, on the offscreen platform unless
+// another is named.
+int runWidgetBenchmarks(int argc, char** argv, const std::function<void(const TimesReporter&)>& summary);
 
 } // namespace testing_kit

@@ -105,21 +105,13 @@ BENCHMARK(OpenFileThroughTheBus)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv)
 {
     // The legend is a window, so the program is a widget application.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    testing_kit::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const testing_kit::TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
-    const testing_kit::TimesReporter::Times* read = reporter.find("StoreRead");
-    if (open != nullptr && read != nullptr) {
+    return testing_kit::runWidgetBenchmarks(argc, argv, [](const testing_kit::TimesReporter& reporter) {
+        const testing_kit::TimesReporter::Times* open = reporter.find("OpenFileThroughTheBus");
+        const testing_kit::TimesReporter::Times* read = reporter.find("StoreRead");
+        if (open == nullptr || read == nullptr)
+            return;
         std::printf("open through the bus / store read: %.2f (goal: 3 or less)\n", open->real / read->real);
         std::printf("cross-thread sends per open: %ld (%.1f per sweep)\n", g_crossThreadSendsPerOpen,
                     static_cast<double>(g_crossThreadSendsPerOpen) / store_bench::kSweeps);
-    }
-    benchmark::Shutdown();
-    return 0;
+    });
 }

@@ -212,17 +212,5 @@ void PrintRatios(const testing_kit::TimesReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    // The graph paints into images only: without a display the offscreen platform serves.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    testing_kit::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return testing_kit::runWidgetBenchmarks(argc, argv, PrintRatios);
 }

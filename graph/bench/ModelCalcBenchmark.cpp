@@ -105,13 +105,5 @@ void PrintCallTimes(const testing_kit::TimesReporter& reporter)
 int main(int argc, char** argv)
 {
     // The models window is a widget: the cases run under a QApplication.
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    testing_kit::TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintCallTimes(reporter);
-    benchmark::Shutdown();
-    return 0;
+    return testing_kit::runWidgetBenchmarks(argc, argv, PrintCallTimes);
 }
