@@ -111,6 +111,21 @@ protected:
 
 } // namespace
 
+TEST(GraphLibrary, EveryEntryPointResolvesByName)
+{
+    // What the program, the plug-ins and the other libraries bind by name: the graph controls,
+    // the legend, the models window, the filter bar and the option factory.
+    const char* const names[] = {
+        "CreateKGraphObject", "CreateGraphCtrl", "GraphNew", "DestroyGraphCtrl", "GraphDelete",
+        "GraphCreate", "GraphMove", "CreateGraphCurve", "DestroyGraphCurve", "QueryTypeTracker",
+        "CreateKLegendObject", "CreateKModelsObject", "CreateKFilterObject", "CreateOptionFactory",
+    };
+    const std::unique_ptr<QLibrary> library = platform::loadProgramLibrary(QStringLiteral("libZemiKGraph.so"));
+    ASSERT_NE(library, nullptr);
+    for (const char* name : names)
+        EXPECT_NE(library->resolve(name), nullptr) << name;
+}
+
 TEST_F(GraphPluginOnBus, TrackerEnumeratesTypesAndGraphs)
 {
     IGraphCtrl& zero = makeGraph(0);
