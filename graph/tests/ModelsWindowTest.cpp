@@ -1,15 +1,21 @@
 #include "common/bus/ZEMISend.h"
+#include "common/messages/GraphControlMessages.h"
 #include "common/messages/GraphMessages.h"
+#include "common/messages/GraphRecords.h"
 #include "common/messages/LegendListMessages.h"
 #include "common/messages/LegendRecords.h"
 #include "common/messages/ModelRecords.h"
 #include "common/messages/ZemiMessages.h"
+#include "graph/control/KGraphControl.h"
 #include "graph/modelswnd/KModelsCtrl.h"
+#include "graph/window/KGraph.h"
 #include "testing/BusRig.h"
 #include "testing/Screenshots.h"
 #include "testing/ScopedConfig.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -17,6 +23,9 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+
+extern "C" IKGraphCtrl* CreateKGraphObject(const QRect* rectangle, QWidget* parent, unsigned controlId,
+                                           unsigned style);
 
 namespace {
 
@@ -347,6 +356,38 @@ TEST_F(ModelsWindowFixture, BuiltInModelHasNeitherCloseNorOptions)
     EXPECT_FALSE(controls(12625).first()->isVisible());
     EXPECT_FALSE(controls(12624).first()->isVisible());
     EXPECT_EQ(controls(12623).size(), 2);
+}
+
+TEST_F(ModelsWindowFixture, AUnitShowsInTheCursorReadOutOfAGraphOfItsType)
+{
+    // A graph control of type 0 on the same bus, with one point at (1000, 0.5) on fixed ranges.
+    const QRect rectangle(0, 0, 400, 300);
+    IKGraphCtrl* made = CreateKGraphObject(&rectangle, &host, 2000, KGRAPH_STYLE_CHILD | KGRAPH_STYLE_VISIBLE);
+    ASSERT_NE(made, nullptr);
+    auto* graphControl = static_cast<CKGraphCtrl*>(made);
+    ASSERT_TRUE(rig.attach(*graphControl));
+    tagAXIS_SETTINGS settings;
+    ZEMISendSingleMessage(graphControl, message::kGraphGetAxisData, &settings);
+    settings.autoScale = {false, false};
+    settings.minimum = {0, 10};
+    settings.maximum = {1, 10000};
+    graphControl->SetAxisSettings(&settings);
+    const QString identifier = ZEMISendSingleMsg(graphControl, QString::fromLatin1(message::kGraphAllocCurve), nullptr);
+    tagXYCURVE_DATA point{identifier, 1000, 0.5};
+    ZEMISendSingleMessage(graphControl, message::kGraphAddXYCurve, &point);
+    CKGraph& graph = *graphControl->GetGraph();
+    graph.grab();
+
+    auto* ratio = new ModelsTestModel(QStringLiteral("R"), {{QStringLiteral("ratio"), 0, QStringLiteral("Ratio (%)")}});
+    registerModel(ratio);
+    apply(ratio->Clone());
+
+    const QPoint pixel(graph.GetAxis(1)->ValueToPixel(1000), graph.GetAxis(0)->ValueToPixel(0.5));
+    QMouseEvent move(QEvent::MouseMove, QPointF(pixel), graph.mapToGlobal(QPointF(pixel)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(&graph, &move);
+    EXPECT_TRUE(graph.GetCursor().GetText().contains(QStringLiteral("Ratio (%): 0.5"))) << graph.GetCursor().GetText().toStdString();
+    graphControl->Destroy();
 }
 
 TEST_F(ModelsWindowFixture, AxisLabelsFollowTheVisibleCalculations)
