@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-14-dev
+  build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
   libqt6svg6 libqt6serialport6 qt6-qpa-plugins
   libpugixml-dev libfast-float-dev libtinyxml2-dev libsqlite3-dev libzip-dev libmuparserx-dev

@@ -244,10 +244,9 @@ double CKAxis::PixelToValue(int pixel) const
             return 0.0;
         if (length == 0)
             return m_minimum;
-        const double logMin = std::log10(m_minimum);
-        const double decades = std::log10(m_maximum) - logMin;
+        const double decades = m_logMaximum - m_logMinimum;
         const double share = vertical ? (gdi::bottomEdge(m_axisRect) - pixel) / length : (pixel - m_axisRect.x()) / length;
-        return std::pow(10.0, decades * share + logMin);
+        return std::pow(10.0, decades * share + m_logMinimum);
     }
     return 0.0;
 }
@@ -257,7 +256,7 @@ double CKAxis::GetSpanFraction(double a, double b) const
     if (m_type == AXIS_TYPE_LOG) {
         if (m_minimum <= 0 || m_maximum <= 0)
             return 0.0;
-        return std::fabs(std::log10(a) - std::log10(b)) / (std::log10(m_maximum) - std::log10(m_minimum));
+        return std::fabs(std::log10(a) - std::log10(b)) / (m_logMaximum - m_logMinimum);
     }
     return std::fabs(a - b) / (m_maximum - m_minimum);
 }

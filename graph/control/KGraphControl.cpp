@@ -516,7 +516,9 @@ void CKGraphCtrl::OnNewCurveData(IZEMIDataItem* item)
     if (!record || !HoldsCurve(record->curve))
         return;
     record->curve->AddPoint(record->x, record->y);
+    m_pendingLock.Enter(false);
     m_pending.push_back(record->curve);
+    m_pendingLock.Leave();
 }
 
 void CKGraphCtrl::OnFreeCurveData(IZEMIDataItem* item)
@@ -561,8 +563,12 @@ void CKGraphCtrl::OnRepaintCurve(IZEMIDataItem* item)
 
 void CKGraphCtrl::QueueRepaint(CKCurve* curve)
 {
-    if (HoldsCurve(curve) && std::find(m_pending.begin(), m_pending.end(), curve) == m_pending.end())
+    if (!HoldsCurve(curve))
+        return;
+    m_pendingLock.Enter(false);
+    if (std::find(m_pending.begin(), m_pending.end(), curve) == m_pending.end())
         m_pending.push_back(curve);
+    m_pendingLock.Leave();
 }
 
 void CKGraphCtrl::OnRepaintCurveId(IZEMIDataItem* item)

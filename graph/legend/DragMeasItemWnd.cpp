@@ -16,7 +16,6 @@ CKDragMeasItemWnd::CKDragMeasItemWnd(CMeasLegendItem* sweep, const QFont& font)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setFont(font);
-    m_timer.start(kTimerMs, this);
 }
 
 void CKDragMeasItemWnd::paintEvent(QPaintEvent*)
@@ -34,10 +33,4 @@ void CKDragMeasItemWnd::paintEvent(QPaintEvent*)
     }
     painter.end();
     QPainter(this).drawImage(0, 0, picture);
-}
-
-void CKDragMeasItemWnd::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() != m_timer.timerId())
-        QWidget::timerEvent(event);
 }

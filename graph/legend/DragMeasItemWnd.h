@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtCore/QBasicTimer>
 #include <QtWidgets/QWidget>
 
 class CMeasLegendItem;
@@ -11,18 +10,13 @@ class CMeasLegendItem;
 class CKDragMeasItemWnd : public QWidget
 {
 public:
-    // A 100 ms timer keeps running while the window lives; it changes nothing.
-    static constexpr int kTimerMs = 100;
-
     CKDragMeasItemWnd(CMeasLegendItem* sweep, const QFont& font);
 
     CMeasLegendItem* GetSweep() const { return m_sweep; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void timerEvent(QTimerEvent* event) override;
 
 private:
     CMeasLegendItem* m_sweep;
-    QBasicTimer m_timer;
 };

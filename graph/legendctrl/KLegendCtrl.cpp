@@ -1,6 +1,7 @@
 #include "graph/legendctrl/KLegendCtrl.h"
 
 #include "common/bus/ZEMIBusGuard.h"
+#include "common/bus/ZEMIRunOnThread.h"
 #include "common/bus/ZEMIThreadedFunc.h"
 #include "common/messages/GraphMessages.h"
 #include "common/messages/HelperRecords.h"
@@ -22,7 +23,6 @@
 #include <QtCore/QTimerEvent>
 
 #include <algorithm>
-#include <future>
 #include <memory>
 
 // --- The palette ----------------------------------------------------------------------------
@@ -264,22 +264,16 @@ QStringList CKLegendCtrl::SweepIdsInOrder() const
 
 std::optional<CKLegendCtrl::SweepCopy> CKLegendCtrl::TakeSweepForRecalc(const QString& sweepId)
 {
-    const auto take = [this](const QString& id) -> std::optional<SweepCopy> {
-        CMeasLegendItem* sweep = FindSweep(id);
+    // The entries belong to the main thread: the copy is taken there, and the worker waits for it.
+    std::optional<SweepCopy> copy;
+    ZEMIRunOnThreadOf(this, [this, &sweepId, &copy] {
+        CMeasLegendItem* sweep = FindSweep(sweepId);
         if (sweep == nullptr)
-            return std::nullopt;
+            return;
         sweep->ClearModelCurves();
-        return SweepCopy{sweep->GetId(), sweep->IsMeasured(), sweep->GetPoints()};
-    };
-    if (QThread::currentThread() == thread())
-        return take(sweepId);
-    // The main thread hands the copy over through a promise, whose lock orders the copy before
-    // the worker reads it.
-    auto handOver = std::make_shared<std::promise<std::optional<SweepCopy>>>();
-    std::future<std::optional<SweepCopy>> copy = handOver->get_future();
-    QMetaObject::invokeMethod(this, [take, handOver, id = sweepId] { handOver->set_value(take(id)); },
-                              Qt::QueuedConnection);
-    return copy.get();
+        copy = SweepCopy{sweep->GetId(), sweep->IsMeasured(), sweep->GetPoints()};
+    });
+    return copy;
 }
 
 void CKLegendCtrl::RecalcSweepOnWorker(const QString& sweepId, const ZEMI_CALC_FUNC& function, int& done)

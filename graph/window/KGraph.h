@@ -299,7 +299,6 @@ private:
     bool m_zoomMoving = false;
     bool m_zoomDrawing = false;
     int m_graphType = 0;
-    qint64 m_lastMouseMove = 0;
     bool m_markersOn = false;
     bool m_zeroLineEmphasis = false;
     bool m_hasZoom1 = true;

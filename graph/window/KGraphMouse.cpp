@@ -9,7 +9,6 @@
 #include "graph/zoom/ZoomDlg.h"
 #include "platform/Timing.h"
 
-#include <QtCore/QDateTime>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QRubberBand>
@@ -203,7 +202,6 @@ void CKGraph::OnLButtonDown(const QPoint& point)
 
 void CKGraph::OnMouseMove(const QPoint& point)
 {
-    m_lastMouseMove = QDateTime::currentMSecsSinceEpoch();
     m_cursorTimer.start(platform::scaledMilliseconds(GRAPH_CURSOR_TIMER_MS), this);
     if (m_zoomWindow1 && QWidget::mouseGrabber() == this) {
         if (!m_zoomMoving) {
