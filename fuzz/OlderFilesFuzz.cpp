@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!g_legend->create())
         qFatal("no legend from the graph library");
     const QString converted = fuzz_support::scratchPath(QStringLiteral("older/Converted.zemi"));
-    SetConvertPathChooser([converted](const QString&, IZEMIComDataManager*) { return converted; });
+    SetFileChooser([converted](const FileChoiceRequest&) { return FileChoice{{converted}, 1}; });
     return 0;
 }
 

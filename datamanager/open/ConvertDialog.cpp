@@ -12,32 +12,12 @@
 
 namespace {
 
-ConvertPathChooser& installedChooser()
+// True refuses the path: the legend has that file open. The legend empties the text it is sent
+// when it holds a file of that path.
+bool refusesOpenFile(const std::shared_ptr<ZEMIBusGuard>& busGuard, const QString& chosen)
 {
-    static ConvertPathChooser chooser;
-    return chooser;
-}
-
-} // namespace
-
-CConvertDialog::CConvertDialog(IZEMIComDataManager* dataManager, const QString& proposedPath)
-    : QFileDialog(nullptr)
-    , m_busGuard(dataManager != nullptr ? dataManager->GetBusGuard() : nullptr)
-{
-    setOption(QFileDialog::DontUseNativeDialog);
-    setAcceptMode(QFileDialog::AcceptSave);
-    setFileMode(QFileDialog::AnyFile);
-    setNameFilter(QStringLiteral("ZEMI Files (*.vey *.zemi)"));
-    setDefaultSuffix(QStringLiteral("zemi"));
-    selectFile(proposedPath);
-}
-
-bool CConvertDialog::OnFileNameOK()
-{
-    const QString chosen = selectedFiles().value(0);
-    // The legend empties the text when it has a file of that path open.
     QString probe = chosen;
-    if (ZEMIBusUse dm{m_busGuard})
+    if (ZEMIBusUse dm{busGuard})
         dm->SendMessageW(QString::fromLatin1(message::kGraphFileExists), 0, &probe, nullptr, -1);
     if (!probe.isEmpty() || chosen.isEmpty())
         return false;
@@ -45,24 +25,33 @@ bool CConvertDialog::OnFileNameOK()
     return true;
 }
 
-void CConvertDialog::accept()
+} // namespace
+
+FileChoiceRequest ConvertPathRequest(IZEMIComDataManager* dataManager, const QString& proposedPath)
 {
-    if (OnFileNameOK())
-        return;
-    QFileDialog::accept();
+    FileChoiceRequest request;
+    request.mode = FileChoiceRequest::Mode::Save;
+    request.nameFilters = QStringList{QStringLiteral("ZEMI Files (*.vey *.zemi)")};
+    request.defaultSuffix = QStringLiteral("zemi");
+    request.proposedPath = proposedPath;
+    // The dialog runs its own event loop, in which the data manager can go.
+    std::shared_ptr<ZEMIBusGuard> busGuard = dataManager != nullptr ? dataManager->GetBusGuard() : nullptr;
+    request.refuses = [busGuard](const QString& chosen) { return refusesOpenFile(busGuard, chosen); };
+    return request;
+}
+
+CConvertDialog::CConvertDialog(IZEMIComDataManager* dataManager, const QString& proposedPath)
+    : CZmFileDialog(ConvertPathRequest(dataManager, proposedPath))
+    , m_busGuard(dataManager != nullptr ? dataManager->GetBusGuard() : nullptr)
+{
+}
+
+bool CConvertDialog::OnFileNameOK()
+{
+    return refusesOpenFile(m_busGuard, selectedFiles().value(0));
 }
 
 QString ChooseConvertPath(const QString& proposedPath, IZEMIComDataManager* dataManager)
 {
-    if (const ConvertPathChooser& chooser = installedChooser())
-        return chooser(proposedPath, dataManager);
-    CConvertDialog dialog(dataManager, proposedPath);
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    return dialog.selectedFiles().value(0);
-}
-
-ConvertPathChooser SetConvertPathChooser(ConvertPathChooser chooser)
-{
-    return std::exchange(installedChooser(), std::move(chooser));
+    return ChooseFiles(ConvertPathRequest(dataManager, proposedPath)).paths.value(0);
 }

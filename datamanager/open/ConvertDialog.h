@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QtCore/QString>
-#include <QtWidgets/QFileDialog>
+#include "common/ui/FileChooser.h"
 
-#include <functional>
+#include <QtCore/QString>
+
 #include <memory>
 
 class IZEMIComDataManager;
@@ -11,7 +11,7 @@ class ZEMIBusGuard;
 
 // The save dialog in which the user names the measurement file an older test is converted into.
 // It refuses a file that the legend has open.
-class CConvertDialog : public QFileDialog
+class CConvertDialog : public CZmFileDialog
 {
 public:
     // The proposal is the path the dialog starts on, without extension.
@@ -20,19 +20,15 @@ public:
     // True refuses the chosen file: it is open in the legend ("File already opened." is shown).
     bool OnFileNameOK();
 
-    void accept() override;
-
 private:
     // The dialog runs its own event loop, in which the data manager can go.
     std::shared_ptr<ZEMIBusGuard> m_busGuard;
 };
 
-// Where the conversion of an older test is saved: the proposed path without extension in, the
-// chosen path out, empty when the user gave none.
-using ConvertPathChooser = std::function<QString(const QString& proposedPath, IZEMIComDataManager* dataManager)>;
+// What the conversion of an older test asks of the file chooser: a save dialog for a measurement
+// file, starting on the proposed path (without extension), that refuses a file the legend has open.
+FileChoiceRequest ConvertPathRequest(IZEMIComDataManager* dataManager, const QString& proposedPath);
 
-// Asks the installed chooser, or else the user with a CConvertDialog.
+// Asks the installed file chooser, or else the user, where the conversion is saved; empty when the
+// user gave no path.
 QString ChooseConvertPath(const QString& proposedPath, IZEMIComDataManager* dataManager);
-// Puts a chooser in place of the dialog (tests answer without a dialog) and returns the one it
-// replaces; an empty chooser brings the dialog back.
-ConvertPathChooser SetConvertPathChooser(ConvertPathChooser chooser);

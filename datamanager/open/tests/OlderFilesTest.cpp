@@ -79,15 +79,15 @@ protected:
     void SetUp() override
     {
         OpenHelperTest::SetUp();
-        m_previousChooser = SetConvertPathChooser([this](const QString& proposed, IZEMIComDataManager*) {
-            proposals.append(proposed);
-            return chosenPath;
+        m_previousChooser = SetFileChooser([this](const FileChoiceRequest& request) {
+            proposals.append(request.proposedPath);
+            return chosenPath.isEmpty() ? FileChoice{} : FileChoice{{chosenPath}, 1};
         });
     }
 
     void TearDown() override
     {
-        SetConvertPathChooser(m_previousChooser);
+        SetFileChooser(m_previousChooser);
         OpenHelperTest::TearDown();
     }
 
@@ -124,7 +124,7 @@ protected:
     QStringList proposals;
 
 private:
-    ConvertPathChooser m_previousChooser;
+    FileChooser m_previousChooser;
 };
 
 TEST_F(OlderFilesTest, ConversionWritesNameplateRecordAndSweepsOfBothKinds)
