@@ -17,6 +17,7 @@
 #include "platform/Timing.h"
 #include "platform/xml/ZemiXml.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QThread>
@@ -262,12 +263,15 @@ QStringList CKLegendCtrl::SweepIdsInOrder() const
     return ids;
 }
 
-std::optional<CKLegendCtrl::SweepCopy> CKLegendCtrl::TakeSweepForRecalc(const QString& sweepId)
+std::optional<CKLegendCtrl::SweepCopy> CKLegendCtrl::TakeSweepForRecalc(const QPointer<CKLegendCtrl>& control,
+                                                                       const QString& sweepId)
 {
     // The entries belong to the main thread: the copy is taken there, and the worker waits for it.
+    // The guard is read there too, so a control destroyed meanwhile is seen as gone.
     std::optional<SweepCopy> copy;
-    ZEMIRunOnThreadOf(this, [this, &sweepId, &copy] {
-        CMeasLegendItem* sweep = FindSweep(sweepId);
+    ZEMIRunOnThreadOf(QCoreApplication::instance(), [&control, &sweepId, &copy] {
+        CKLegendCtrl* self = control.data();
+        CMeasLegendItem* sweep = self != nullptr ? self->FindSweep(sweepId) : nullptr;
         if (sweep == nullptr)
             return;
         sweep->ClearModelCurves();
@@ -276,9 +280,10 @@ std::optional<CKLegendCtrl::SweepCopy> CKLegendCtrl::TakeSweepForRecalc(const QS
     return copy;
 }
 
-void CKLegendCtrl::RecalcSweepOnWorker(const QString& sweepId, const ZEMI_CALC_FUNC& function, int& done)
+void CKLegendCtrl::RecalcSweepOnWorker(const QPointer<CKLegendCtrl>& control, const QString& sweepId,
+                                       const ZEMI_CALC_FUNC& function, int& done)
 {
-    const std::optional<SweepCopy> copy = TakeSweepForRecalc(sweepId);
+    const std::optional<SweepCopy> copy = TakeSweepForRecalc(control, sweepId);
     if (!copy)
         return;
     for (const tagMEASVALUES_DATA& point : copy->points)
@@ -289,8 +294,11 @@ void CKLegendCtrl::RecalcSweepOnWorker(const QString& sweepId, const ZEMI_CALC_F
 
 namespace {
 
-struct RecalcModelsJob
+// What a recalculation worker is given: the control behind its guard, the sweeps in order, the
+// number of measured ones, and the calculation function as it was when the work began.
+struct RecalcJob
 {
+    QPointer<CKLegendCtrl> control;
     QStringList sweepIds;
     int total = 0;
     ZEMI_CALC_FUNC function;
@@ -307,37 +315,38 @@ QString RecalcMessage(int percent)
 
 } // namespace
 
-void CKLegendCtrl::RecalcModelsWorker(void* control, void* job, void*)
+void CKLegendCtrl::RecalcModelsWorker(void* job, void*, void*)
 {
-    auto& self = *static_cast<CKLegendCtrl*>(control);
-    const auto& work = *static_cast<const RecalcModelsJob*>(job);
+    const auto& work = *static_cast<const RecalcJob*>(job);
     CZEMIWaitDialog wait;
     wait.StartModal();
     wait.SetMessage(RecalcMessage(0));
     int done = 0;
     for (const QString& sweepId : work.sweepIds) {
-        self.RecalcSweepOnWorker(sweepId, work.function, done);
+        RecalcSweepOnWorker(work.control, sweepId, work.function, done);
         wait.SetMessage(RecalcMessage(RecalcPercent(done, work.total)));
     }
     wait.StopModal();
 }
 
-void CKLegendCtrl::RecalcSweepWorker(void* control, void* sweepId, void* function)
+void CKLegendCtrl::RecalcSweepWorker(void* job, void*, void*)
 {
+    const auto& work = *static_cast<const RecalcJob*>(job);
     int done = 0;
-    static_cast<CKLegendCtrl*>(control)->RecalcSweepOnWorker(*static_cast<const QString*>(sweepId),
-                                                             *static_cast<const ZEMI_CALC_FUNC*>(function), done);
+    RecalcSweepOnWorker(work.control, work.sweepIds.value(0), work.function, done);
 }
 
 void CKLegendCtrl::OnRecalcModels(IZEMIDataItem*)
 {
-    RecalcModelsJob job;
+    RecalcJob job;
+    job.control = this;
     job.sweepIds = SweepIdsInOrder();
     for (const QString& id : job.sweepIds)
         if (const CMeasLegendItem* sweep = FindSweep(id); sweep && sweep->IsMeasured())
             ++job.total;
     job.function = CalcFunction();
-    ZEMICreateThreadedFunc(&RecalcModelsWorker, this, &job, nullptr);
+    // Nothing of this object is touched after the wait: it may be gone by then.
+    ZEMICreateThreadedFunc(&RecalcModelsWorker, &job, nullptr, nullptr);
 }
 
 void CKLegendCtrl::OnRecalcSweep(IZEMIDataItem* item)
@@ -345,9 +354,11 @@ void CKLegendCtrl::OnRecalcSweep(IZEMIDataItem* item)
     const QString* sweepId = Payload<QString>(item);
     if (sweepId == nullptr)
         return;
-    const QString id = *sweepId;
-    const ZEMI_CALC_FUNC function = CalcFunction();
-    ZEMICreateThreadedFunc(&RecalcSweepWorker, this, const_cast<QString*>(&id), const_cast<ZEMI_CALC_FUNC*>(&function));
+    RecalcJob job;
+    job.control = this;
+    job.sweepIds = QStringList{*sweepId};
+    job.function = CalcFunction();
+    ZEMICreateThreadedFunc(&RecalcSweepWorker, &job, nullptr, nullptr);
 }
 
 void CKLegendCtrl::OnAnnounceCalcFunc(IZEMIDataItem* item)

@@ -111,12 +111,15 @@ private:
     static void Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, float frequency,
                           const std::vector<float>& values, bool live);
 
-    // Recalculation: the workers ask the main thread for each sweep's points.
+    // Recalculation: the workers ask the main thread for each sweep's points. They hold the
+    // control only through a guard read on the main thread: the control can be destroyed while a
+    // worker runs (the main thread pumps messages while it waits for the worker).
     QStringList SweepIdsInOrder() const;
-    std::optional<SweepCopy> TakeSweepForRecalc(const QString& sweepId);
-    static void RecalcModelsWorker(void* control, void*, void*);
-    static void RecalcSweepWorker(void* control, void* sweepId, void*);
-    void RecalcSweepOnWorker(const QString& sweepId, const ZEMI_CALC_FUNC& function, int& done);
+    static std::optional<SweepCopy> TakeSweepForRecalc(const QPointer<CKLegendCtrl>& control, const QString& sweepId);
+    static void RecalcModelsWorker(void* job, void*, void*);
+    static void RecalcSweepWorker(void* job, void*, void*);
+    static void RecalcSweepOnWorker(const QPointer<CKLegendCtrl>& control, const QString& sweepId,
+                                    const ZEMI_CALC_FUNC& function, int& done);
 
     // The table's handlers.
     QString OnAllocateFile(IZEMIDataItem* item);

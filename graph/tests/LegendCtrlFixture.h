@@ -143,6 +143,12 @@ protected:
     }
 
     CKLegendCtrl& control() { return *m_control; }
+    // Destroys the control as its parent does: at once, wherever the main thread is.
+    void destroyControl()
+    {
+        m_control->Destroy();
+        m_control = nullptr;
+    }
     CKLegend& legend() { return *m_control->GetLegend(); }
     LegendCtrlDataManager& dm() { return *m_dm; }
     testing_kit::BusRig& rig() { return m_rig; }

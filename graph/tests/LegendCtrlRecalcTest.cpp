@@ -144,3 +144,28 @@ TEST_F(LegendCtrlRecalcTest, MainThreadClosesFilesAndFeedsPointsWhileTheWorkerRu
     EXPECT_EQ(counts.live, (QHash<QString, int>{{f1[0], 500}}));
     EXPECT_EQ(rawData(f1[0]).count, 2500);
 }
+
+TEST_F(LegendCtrlRecalcTest, ControlDestroyedWhileTheWorkerRunsEndsTheRecalculation)
+{
+    start();
+    const QStringList f1 = addFileWithCurves(QStringLiteral("/d/F1.zemi"), 3, 200);
+    for (const QString& sweep : f1)
+        markMeasured(sweep);
+    const size_t before = models.calculated().size();
+
+    std::atomic<bool> posted{false};
+    QThread* mainThread = QThread::currentThread();
+    models.beforeCalculate = [&](const tagCALCPOINT_DATA&) {
+        if (QThread::currentThread() == mainThread || posted.exchange(true))
+            return;
+        QMetaObject::invokeMethod(qApp, [this] { destroyControl(); }, Qt::QueuedConnection);
+    };
+    send(message::kGraphRecalcModels, nullptr);
+    models.beforeCalculate = nullptr;
+
+    ASSERT_TRUE(posted);
+    // The sweep being calculated when the control went is finished; the others are not taken.
+    const RecalcCounts counts = CountCalculated(models.calculated(), before);
+    EXPECT_EQ(counts.stored.value(f1[0]), 200);
+    EXPECT_EQ(counts.stored.value(f1[1]) + counts.stored.value(f1[2]), 0);
+}
