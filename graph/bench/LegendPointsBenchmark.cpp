@@ -1,7 +1,8 @@
 // Live points per second through the bus into the measuring legend: "ZEMI_NewCurveData" under the
 // measuring id, sent on the main thread, stored in the measured sweep and handed to the models
-// window's calculation function, which appends to the sweep's model curve; the legend's update
-// ticks and repaints run in between. Compared with the serial line's floor of about 75 lines/s.
+// window's calculation function, which appends to the sweep's curves of the built-in model; a
+// graph control shows the magnitude curve. The legend's update ticks and the graph's repaint ticks
+// run in between. Compared with the serial line's floor of about 75 lines/s.
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/LegendCtrlMessages.h"
@@ -10,9 +11,12 @@
 #include "common/settings/ZEMIAppValues.h"
 #include "common/ui/KGraphCtrl.h"
 #include "datamanager/router/ZEMIComDataManager.h"
+#include "common/messages/GraphControlMessages.h"
+#include "common/messages/ModelRecords.h"
+#include "graph/control/KGraphControl.h"
 #include "graph/legendctrl/KLegendCtrl.h"
+#include "graph/modelswnd/KModelsCtrl.h"
 #include "testing/BusRig.h"
-#include "testing/ModelsStandIn.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
@@ -21,6 +25,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+
+extern "C" IKGraphCtrl* CreateKGraphObject(const QRect* rectangle, QWidget* parent, unsigned controlId,
+                                           unsigned style);
 
 namespace {
 
@@ -40,8 +47,19 @@ public:
         const QRect rect(0, 0, 230, 400);
         m_control = dynamic_cast<CKLegendCtrl*>(CreateKLegendObject(&rect, nullptr, 4711, KGRAPH_STYLE_CHILD));
         m_rig.attach(*m_control);
-        m_rig.attach(m_models);
         m_control->show();
+        m_host.resize(800, 500);
+        const QRect strip(0, 400, 800, 100);
+        m_models = ZmCreateModelsCtrl(&strip, &m_host, 1113, KGRAPH_STYLE_VISIBLE);
+        m_rig.attach(*m_host.findChild<CKModelsCtrl*>(QStringLiteral("ctl1113")));
+        const QRect plot(0, 0, 800, 400);
+        m_graph = static_cast<CKGraphCtrl*>(
+            CreateKGraphObject(&plot, &m_host, 2000, KGRAPH_STYLE_CHILD | KGRAPH_STYLE_VISIBLE));
+        m_rig.attach(*m_graph);
+        int magnitude = 0;
+        ZEMISendSingleMessage(m_graph, message::kGraphSetGraphType, &magnitude);
+        m_host.show();
+        ZEMISendMessage(message::kGraphInitDefaultModel, nullptr);
         QString path = QStringLiteral("/bench/T.zemi");
         const QString file = ZEMISendMsg(QString::fromLatin1(message::kZemiAllocateFile), &path);
         tagALLOCATESWEEP_DATA sweep;
@@ -55,13 +73,22 @@ public:
 
     ~LegendRig()
     {
+        m_graph->Destroy();
         m_control->Destroy();
+        m_models->Destroy();
         m_rig.tearDown();
         SetZmAppDataDir(m_previousAppData);
     }
 
     bool measuring() const { return m_control->IsMeasuring(); }
-    int modelPoints() const { return m_models.curveOf(m_sweepId) ? m_models.curveOf(m_sweepId)->GetPointCount() : 0; }
+    // The points of the sweep's magnitude curve in the graph.
+    int modelPoints() const
+    {
+        for (const CKCurve* curve : m_graph->GetCurves())
+            if (curve->GetSecondText() == m_sweepId)
+                return curve->GetPointCount();
+        return 0;
+    }
 
     void sendBatch()
     {
@@ -84,7 +111,9 @@ private:
     QTemporaryDir m_appData;
     QString m_previousAppData;
     testing_kit::BusRig m_rig;
-    testing_kit::ModelsStandIn m_models;
+    QWidget m_host;
+    IKModelsCtrl* m_models = nullptr;
+    CKGraphCtrl* m_graph = nullptr;
     CKLegendCtrl* m_control = nullptr;
     QString m_sweepId;
     long m_sent = 0;
