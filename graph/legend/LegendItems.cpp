@@ -692,9 +692,17 @@ void CMeasLegendItem::Select(bool selected, bool notify)
         m_owner->SelectItem(this);
 }
 
-void CMeasLegendItem::AddPoint(const tagMEASVALUES_DATA& point)
+void CMeasLegendItem::AddPoint(tagMEASVALUES_DATA point)
 {
-    m_points.push_back(point);
+    m_points.push_back(std::move(point));
+}
+
+void CMeasLegendItem::ReservePoints(size_t more)
+{
+    // Geometric growth still: curves that keep arriving must not reallocate for every one.
+    const size_t needed = m_points.size() + more;
+    if (needed > m_points.capacity())
+        m_points.reserve(std::max(needed, 2 * m_points.capacity()));
 }
 
 void CMeasLegendItem::ClearModelCurves()

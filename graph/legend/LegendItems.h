@@ -238,7 +238,9 @@ public:
     void Select(bool selected, bool notify);
     bool IsSelected() const { return m_selected; }
 
-    void AddPoint(const tagMEASVALUES_DATA& point);
+    void AddPoint(tagMEASVALUES_DATA point);
+    // Makes room for that many more points at once (a whole curve arrives).
+    void ReservePoints(size_t more);
     const std::vector<tagMEASVALUES_DATA>& GetPoints() const { return m_points; }
     // Empties the points of every model curve.
     void ClearModelCurves();

@@ -234,15 +234,14 @@ void CKLegendCtrl::Calculate(const ZEMI_CALC_FUNC& function, const QString& swee
     function(point);
 }
 
-void CKLegendCtrl::StorePoint(CMeasLegendItem& sweep, const tagMEASVALUES_DATA& point, bool live)
+void CKLegendCtrl::StorePoint(CMeasLegendItem& sweep, float frequency, std::vector<float> values, bool live)
 {
     tagMEASVALUES_DATA stored;
     stored.sweepId = sweep.GetId();
-    stored.frequency = point.frequency;
-    stored.values = point.values;
+    stored.frequency = frequency;
+    stored.values = std::move(values);
     Calculate(CalcFunction(), stored.sweepId, stored.frequency, stored.values, live);
-    sweep.AddPoint(stored);
-    QueueUpdated(stored.sweepId);
+    sweep.AddPoint(std::move(stored));
 }
 
 // --- Recalculation ------------------------------------------------------------------------

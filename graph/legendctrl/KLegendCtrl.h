@@ -106,7 +106,9 @@ private:
     CMeasLegendItem* SweepAt(int fileIndex, int sweepIndex) const;
 
     // Points and their calculation.
-    void StorePoint(CMeasLegendItem& sweep, const tagMEASVALUES_DATA& point, bool live);
+    // Stores the point under the sweep's own id after handing it to the calculation function; the
+    // caller queues the sweep's update notice.
+    void StorePoint(CMeasLegendItem& sweep, float frequency, std::vector<float> values, bool live);
     const ZEMI_CALC_FUNC& CalcFunction();
     static void Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, float frequency,
                           const std::vector<float>& values, bool live);

@@ -756,7 +756,9 @@ void CKLegendCtrl::OnNewCurveData(IZEMIDataItem* item)
     CMeasLegendItem* sweep = FindSweep(point->sweepId);
     if (sweep == nullptr)
         return;
-    StorePoint(*sweep, *point, point->sweepId.compare(QStringView(kMeasuringSweepId), Qt::CaseInsensitive) == 0);
+    StorePoint(*sweep, point->frequency, point->values,
+               point->sweepId.compare(QStringView(kMeasuringSweepId), Qt::CaseInsensitive) == 0);
+    QueueUpdated(sweep->GetId());
 }
 
 void CKLegendCtrl::OnFullCurveData(IZEMIDataItem* item)
@@ -767,15 +769,14 @@ void CKLegendCtrl::OnFullCurveData(IZEMIDataItem* item)
     CMeasLegendItem* sweep = FindSweep(curve->sweepId);
     if (sweep == nullptr)
         return;
-    for (const tagCURVEPOINT_DATA& point : curve->points) {
+    sweep->ReservePoints(curve->points.size());
+    // Only a record handed over is taken (its values move into the sweep); one that is not stays
+    // intact for every other subscriber.
+    for (tagCURVEPOINT_DATA& point : curve->points) {
         if (point.valueCount() != kPointValueCount)
             continue;
-        tagMEASVALUES_DATA stored;
-        stored.frequency = point.frequency;
-        stored.values = point.values;
-        StorePoint(*sweep, stored, false);
+        StorePoint(*sweep, point.frequency, curve->handOver ? std::move(point.values) : point.values, false);
     }
-    // Only a record handed over is taken; one that is not stays for every other subscriber.
     if (curve->handOver) {
         curve->points.clear();
         curve->consumed = true;
