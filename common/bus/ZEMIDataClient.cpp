@@ -143,3 +143,15 @@ void CZEMIDataClient::OnDestroyDataClient()
     m_hClientWnd = nullptr;
     m_busGuard.reset();
 }
+
+bool CZEMIDataClient::SendOnBus(const char* name, int param, void* data, QObject* sender) const
+{
+    const ZEMIBusUse use(m_busGuard);
+    return use && use->SendMessageW(QString::fromLatin1(name), param, data, sender, -1);
+}
+
+QString CZEMIDataClient::AskOnBus(const char* name, void* data, QObject* sender) const
+{
+    const ZEMIBusUse use(m_busGuard);
+    return use ? use->SendMsg(QString::fromLatin1(name), data, sender) : QString();
+}

@@ -79,6 +79,11 @@ public:
     IZEMIComDataManager* GetDataManager() const { return m_busGuard ? m_busGuard->Peek() : nullptr; }
     const std::shared_ptr<ZEMIBusGuard>& GetBusGuard() const { return m_busGuard; }
     QObject* GetClientWindow() const { return m_hClientWnd; }
+
+    // Sends a named message (a broadcast, kind -1) or a text request through the joined data
+    // manager, within a use of its guard; false or "" when the client is off the bus.
+    bool SendOnBus(const char* name, int param, void* data, QObject* sender) const;
+    QString AskOnBus(const char* name, void* data, QObject* sender) const;
     bool IsInitialized() const { return m_bInitialized; }
 
     static const ZEMI_SUBMAP subscriptionMap;

@@ -299,8 +299,7 @@ void CKGraphCtrl::RemovePending(const CKCurve* curve)
 
 bool CKGraphCtrl::Broadcast(const char* name, void* data, int param) const
 {
-    const ZEMIBusUse use(GetBusGuard());
-    return use && use->SendMessageW(QString::fromLatin1(name), param, data, nullptr, -1);
+    return SendOnBus(name, param, data, nullptr);
 }
 
 bool CKGraphCtrl::IsShownType(int type) const

@@ -178,8 +178,7 @@ CFileLegendItem* CKLegendCtrl::FileOfSweep(const QString& id) const
 
 bool CKLegendCtrl::Broadcast(const char* name, void* data, int param)
 {
-    const ZEMIBusUse use(GetBusGuard());
-    return use && use->SendMessageW(QString::fromLatin1(name), param, data, this, -1);
+    return SendOnBus(name, param, data, this);
 }
 
 void CKLegendCtrl::Redraw()

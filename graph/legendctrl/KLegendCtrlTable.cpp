@@ -165,8 +165,7 @@ QString CKLegendCtrl::OnAllocateSweep(IZEMIDataItem* item)
     sweep->SetColor(colour.color);
     Broadcast(message::kGraphSetSweepColor, &colour);
 
-    if (const ZEMIBusUse use(GetBusGuard()); use)
-        use->SendMsg(QString::fromLatin1(message::kGraphCreateCurve), &sweepId, this);
+    AskOnBus(message::kGraphCreateCurve, &sweepId, this);
 
     // The curve request may have closed the file; the sweep is looked up again.
     if (CMeasLegendItem* created = FindSweep(sweepId)) {

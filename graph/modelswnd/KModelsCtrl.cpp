@@ -183,14 +183,12 @@ void CKModelsCtrl::changeEvent(QEvent* event)
 
 bool CKModelsCtrl::Broadcast(const char* name, void* data)
 {
-    const ZEMIBusUse use(GetBusGuard());
-    return use && use->SendMessageW(QString::fromLatin1(name), 0, data, nullptr, -1);
+    return SendOnBus(name, 0, data, nullptr);
 }
 
 QString CKModelsCtrl::SendText(const char* name, void* data)
 {
-    const ZEMIBusUse use(GetBusGuard());
-    return use ? use->SendMsg(QString::fromLatin1(name), data, GetClientWindow()) : QString();
+    return AskOnBus(name, data, GetClientWindow());
 }
 
 // ---- registry ----
