@@ -1,4 +1,5 @@
 #include "app/shell/LogDlg.h"
+#include "platform/ControlIds.h"
 
 #include "app/shell/EditStreamBuf.h"
 #include "common/settings/Gettext.h"
@@ -10,15 +11,6 @@
 
 #include <iostream>
 
-namespace {
-
-QString controlName(int id)
-{
-    return QStringLiteral("ctl%1").arg(id);
-}
-
-} // namespace
-
 CLogDlg::CLogDlg(QWidget* parent)
     : LYTLayoutDialog(kTemplate, parent, QStringLiteral("LogDlg"))
     , m_log(new CLogEdit(kLogChunksPerTurn, this))
@@ -27,8 +19,8 @@ CLogDlg::CLogDlg(QWidget* parent)
 {
     setObjectName(QStringLiteral("LogDlg"));
     setWindowTitle(QStringLiteral("Log"));
-    m_log->setObjectName(controlName(kLogControl));
-    m_scroll->setObjectName(controlName(kScrollButton));
+    m_log->setObjectName(platform::controlName(kLogControl));
+    m_scroll->setObjectName(platform::controlName(kScrollButton));
     m_ok->setObjectName(QStringLiteral("ctl1")); // the dialog's OK
     m_ok->setDefault(true);
     connect(m_scroll, &QPushButton::clicked, this, [this] { OnScrollToEnd(); });

@@ -1,4 +1,5 @@
 #include "common/settings/ZEMIAppValues.h"
+#include "platform/ControlIds.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/settings/ZmConfig.h"
@@ -42,7 +43,7 @@ QWidget* dialogItem(QWidget* dialog, int controlId)
 {
     if (!dialog)
         return nullptr;
-    return dialog->findChild<QWidget*>(QStringLiteral("ctl%1").arg(controlId));
+    return dialog->findChild<QWidget*>(platform::controlName(controlId));
 }
 
 unsigned buttonsOf(unsigned style)

@@ -1,4 +1,5 @@
 #include "common/ui/GuiItems.h"
+#include "platform/ControlIds.h"
 
 #include "common/ui/KGraphCtrl.h"
 #include "common/text/ResourceString.h"
@@ -513,7 +514,7 @@ bool CBaseGuiItem::AdoptControl(QWidget* parent, QWidget* control, QSize firstSi
         delete control;
         return false;
     }
-    control->setObjectName(QStringLiteral("ctl%1").arg(ZEMI_GUIITEM_CONTROL_ID));
+    control->setObjectName(platform::controlName(ZEMI_GUIITEM_CONTROL_ID));
     control->setParent(parent);
     control->setGeometry(QRect(QPoint(0, 0), firstSize));
     ApplyText(control, m_strText);

@@ -1,4 +1,5 @@
 #include "common/ui/ZEMIWaitDialog.h"
+#include "platform/ControlIds.h"
 
 #include "common/text/ResourceString.h"
 
@@ -41,16 +42,11 @@ void notifyShown(int controlId, const QString& text)
         observer(controlId, text);
 }
 
-QString controlName(int controlId)
-{
-    return QStringLiteral("ctl%1").arg(controlId);
-}
-
 template <typename Control>
 Control* addControl(QDialog* dialog, int controlId, const QRect& geometry, bool visible)
 {
     auto* control = new Control(dialog);
-    control->setObjectName(controlName(controlId));
+    control->setObjectName(platform::controlName(controlId));
     control->setGeometry(geometry);
     control->setVisible(visible);
     return control;

@@ -1,4 +1,5 @@
 #include "graph/control/KGraphControl.h"
+#include "platform/ControlIds.h"
 
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/messages/GraphControlMessages.h"
@@ -109,14 +110,14 @@ bool CKGraphCtrl::Create(const QRect* rectangle, QWidget* parent, unsigned contr
     if (!parent || m_created)
         return false;
     setParent(parent);
-    setObjectName(QStringLiteral("ctl%1").arg(controlId));
+    setObjectName(platform::controlName(controlId));
     if (rectangle)
         setGeometry(*rectangle);
     setFont(parent->font());
     m_created = true;
 
     m_graph = new CKGraph(this);
-    m_graph->setObjectName(QStringLiteral("ctl%1").arg(KGRAPHCTRL_GRAPH_ID));
+    m_graph->setObjectName(platform::controlName(KGRAPHCTRL_GRAPH_ID));
     m_graph->setGeometry(rect());
     m_graph->CreateZoomWindow1(true);
     m_graph->CreateZoomWindow2(true);

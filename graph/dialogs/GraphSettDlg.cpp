@@ -1,4 +1,5 @@
 #include "graph/dialogs/GraphSettDlg.h"
+#include "platform/ControlIds.h"
 
 #include "common/settings/Gettext.h"
 #include "platform/controls/edits/VLDEdit.h"
@@ -17,7 +18,7 @@ CVLDNumericEdit* makeRangeEdit(QWidget* parent, int controlId)
 {
     auto* edit = new CVLDNumericEdit(RANGE_WHOLE_DIGITS, RANGE_DECIMAL_PLACES, parent);
     edit->GetNumericBehavior()->AllowNegative(true);
-    edit->setObjectName(QStringLiteral("ctl%1").arg(controlId));
+    edit->setObjectName(platform::controlName(controlId));
     return edit;
 }
 

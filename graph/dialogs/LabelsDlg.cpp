@@ -1,4 +1,5 @@
 #include "graph/dialogs/LabelsDlg.h"
+#include "platform/ControlIds.h"
 
 #include "common/settings/Gettext.h"
 #include "platform/controls/edits/VLDEdit.h"
@@ -22,14 +23,14 @@ CVLDNumericEdit* makeLabelEdit(QWidget* parent, int controlId)
 {
     auto* edit = new CVLDNumericEdit(LABEL_WHOLE_DIGITS, LABEL_DECIMAL_PLACES, parent);
     edit->GetNumericBehavior()->AllowNegative(true);
-    edit->setObjectName(QStringLiteral("ctl%1").arg(controlId));
+    edit->setObjectName(platform::controlName(controlId));
     return edit;
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& text, int controlId)
 {
     auto* button = new QPushButton(text, parent);
-    button->setObjectName(QStringLiteral("ctl%1").arg(controlId));
+    button->setObjectName(platform::controlName(controlId));
     button->setAutoDefault(false);
     return button;
 }

@@ -1,4 +1,5 @@
 #include "graph/filterbar/KFilterCtrl.h"
+#include "platform/ControlIds.h"
 
 #include "common/messages/FilterMessages.h"
 
@@ -69,7 +70,7 @@ bool CKFilterCtrl::Create(const QRect* rect, QWidget* parent, unsigned id, unsig
     QRect area = rect != nullptr ? *rect : QRect();
     area.setHeight(HEIGHT);
     setParent(parent);
-    setObjectName(QStringLiteral("ctl%1").arg(id));
+    setObjectName(platform::controlName(id));
     setGeometry(area);
     setFont(m_font);
     setVisible((style & kFilterStyleVisible) != 0);

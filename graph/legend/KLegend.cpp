@@ -1,4 +1,5 @@
 #include "graph/legend/KLegend.h"
+#include "platform/ControlIds.h"
 
 #include "common/bus/IZEMIComDataManager.h"
 #include "common/bus/ZEMIBusGuard.h"
@@ -27,7 +28,7 @@ bool isMeasuringSweepId(const QString& id)
 CKLegend::CKLegend(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("ctl%1").arg(kControlId));
+    setObjectName(platform::controlName(kControlId));
     setWindowTitle(QStringLiteral("LegendName"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);

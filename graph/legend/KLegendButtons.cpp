@@ -1,4 +1,5 @@
 #include "graph/legend/KLegendButtons.h"
+#include "platform/ControlIds.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/LegendListMessages.h"
@@ -21,7 +22,7 @@ constexpr const char* kLegendCellMessage[4] = {message::kGraphMoveNextFile, mess
 CKLegendButtons::CKLegendButtons(QWidget* parent)
     : QWidget(parent)
 {
-    setObjectName(QStringLiteral("ctl%1").arg(kControlId));
+    setObjectName(platform::controlName(kControlId));
     setWindowTitle(QStringLiteral("LegendButtons"));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -1,4 +1,5 @@
 #include "graph/legendctrl/KLegendCtrl.h"
+#include "platform/ControlIds.h"
 
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/ZEMIRunOnThread.h"
@@ -79,15 +80,15 @@ bool CKLegendCtrl::Create(const QRect& rect, QWidget* parent, unsigned controlId
 {
     setParent(parent);
     setGeometry(rect);
-    setObjectName(QStringLiteral("ctl%1").arg(controlId));
+    setObjectName(platform::controlName(controlId));
     if (parent != nullptr)
         setFont(parent->font());
 
     m_legend = new CKLegend(this);
-    m_legend->setObjectName(QStringLiteral("ctl%1").arg(CKLegend::kControlId));
+    m_legend->setObjectName(platform::controlName(CKLegend::kControlId));
     m_legend->setGeometry(0, 0, 50, 50);
     m_buttons = new CKLegendButtons(this);
-    m_buttons->setObjectName(QStringLiteral("ctl%1").arg(CKLegendButtons::kControlId));
+    m_buttons->setObjectName(platform::controlName(CKLegendButtons::kControlId));
     m_buttons->setGeometry(0, 0, 50, 50);
 
     QFont legendFont(QStringLiteral("Verdana"));

@@ -1,4 +1,5 @@
 #include "graph/modelswnd/KModelsCtrl.h"
+#include "platform/ControlIds.h"
 
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/ZEMISend.h"
@@ -27,7 +28,7 @@ constexpr unsigned kModelsStyleVisible = 0x10000000;
 
 QString modelsControlName(int id)
 {
-    return QStringLiteral("ctl%1").arg(id);
+    return platform::controlName(id);
 }
 
 // The y label of a type: every distinct non-empty unit text once, at the place of its last

@@ -1,4 +1,5 @@
 #include "graph/options/OptionHelperDialog.h"
+#include "platform/ControlIds.h"
 
 #include "common/ui/GuiItems.h"
 #include "graph/models/BaseModel.h"
@@ -17,18 +18,18 @@ CHelperDialog::CHelperDialog(QWidget* parent, const QString& layoutName)
     : LYTLayoutDialog(TEMPLATE_ID, parent, layoutName)
 {
     m_pFrame = new QFrame(this);
-    m_pFrame->setObjectName(QStringLiteral("ctl%1").arg(FRAME_CONTROL_ID));
+    m_pFrame->setObjectName(platform::controlName(FRAME_CONTROL_ID));
     m_pFrame->setFrameShape(QFrame::StyledPanel);
     m_pFrame->setFrameShadow(QFrame::Sunken);
 
     m_pOk = new QPushButton(tr("OK"), this);
-    m_pOk->setObjectName(QStringLiteral("ctl%1").arg(IDOK));
+    m_pOk->setObjectName(platform::controlName(IDOK));
     m_pOk->resize(kHelperButtonSize);
     m_pOk->setDefault(true);
     connect(m_pOk, &QPushButton::clicked, this, &CHelperDialog::accept);
 
     m_pCancel = new QPushButton(tr("Cancel"), this);
-    m_pCancel->setObjectName(QStringLiteral("ctl%1").arg(IDCANCEL));
+    m_pCancel->setObjectName(platform::controlName(IDCANCEL));
     m_pCancel->resize(kHelperButtonSize);
     connect(m_pCancel, &QPushButton::clicked, this, &CHelperDialog::reject);
 
@@ -74,7 +75,7 @@ bool CHelperDialog::event(QEvent* event)
     if (ZmGuiItemEvent* report = ZmGuiItemEvent::match(event)) {
         QObject* control = report->control();
         const bool fromItem = control != nullptr
-                              && control->objectName() == QStringLiteral("ctl%1").arg(OPTION_ITEM_CONTROL_ID);
+                              && control->objectName() == platform::controlName(OPTION_ITEM_CONTROL_ID);
         if (fromItem && m_pModel != nullptr && m_pOptionDialog != nullptr) {
             if (IOptionItem* item = m_pOptionDialog->FindItem(control))
                 m_pModel->HandleChildCommand(m_pOptionDialog, item, &report->message());

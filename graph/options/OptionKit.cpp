@@ -1,4 +1,5 @@
 #include "graph/options/OptionKit.h"
+#include "platform/ControlIds.h"
 
 #include "common/text/ResourceString.h"
 #include "graph/models/BaseModel.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kOptionControlName = QStringLiteral("ctl%1").arg(OPTION_ITEM_CONTROL_ID);
+const QString kOptionControlName = platform::controlName(OPTION_ITEM_CONTROL_ID);
 
 // A control's report reaches its parent window, which routes it to the item's model.
 void sendOptionItemReport(QWidget* control, int code, int row = -1, int column = -1)

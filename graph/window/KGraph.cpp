@@ -1,4 +1,5 @@
 #include "graph/window/KGraph.h"
+#include "platform/ControlIds.h"
 
 #include "common/bus/IZEMIComDataManager.h"
 #include "common/bus/IZEMIDataItem.h"
@@ -224,7 +225,7 @@ std::vector<tagCURVE_DATA> CKGraph::GetDifferenceCurveData() const
 QCheckBox* CKGraph::MakeLogBox(int type)
 {
     auto* box = new QCheckBox(ZmTranslate("Log"), this);
-    box->setObjectName(QStringLiteral("ctl%1").arg(GRAPH_CMD_AXIS_LOGLIN));
+    box->setObjectName(platform::controlName(GRAPH_CMD_AXIS_LOGLIN));
     box->setAttribute(Qt::WA_TranslucentBackground);
     box->setChecked(type == AXIS_TYPE_LOG);
     // The box does not switch itself: the graph decides, and only a scale the axis takes

@@ -1,4 +1,5 @@
 #include "graph/zoom/ZoomDlg.h"
+#include "platform/ControlIds.h"
 
 #include "common/settings/Gettext.h"
 #include "graph/window/KGraph.h"
@@ -28,7 +29,7 @@ CZoomDlg::CZoomDlg(int templateId, QWidget* parent, int instanceNumber)
 {
     m_baseTitle = ZmTranslate("Zoom Window");
     m_graph = std::make_unique<CKGraph>(this);
-    m_graph->setObjectName(QStringLiteral("ctl%1").arg(ZOOM_GRAPH_CONTROL_ID));
+    m_graph->setObjectName(platform::controlName(ZOOM_GRAPH_CONTROL_ID));
     // A zoom dialog's graph has no zoom windows of its own until its owner gives it one.
     m_graph->CreateZoomWindow1(false);
     m_graph->CreateZoomWindow2(false);

@@ -1,4 +1,5 @@
 #include "platform/controls/buttons/ColorButton.h"
+#include "platform/ControlIds.h"
 
 #include "platform/WindowMessage.h"
 
@@ -26,16 +27,6 @@ CColorButton::ColorChooser& currentColourChooser()
     return chooser;
 }
 
-// The number of a "ctl<id>" object name, 0 for any other name.
-qintptr controlIdOf(const QObject& object)
-{
-    const QString name = object.objectName();
-    if (!name.startsWith(QLatin1String("ctl")))
-        return 0;
-    bool ok = false;
-    const int id = name.mid(3).toInt(&ok);
-    return ok ? id : 0;
-}
 
 QIcon swatchIcon(COLORREF colour)
 {
@@ -233,7 +224,7 @@ void CColorButton::choose(COLORREF colour)
     m_tracked.reset();
     SetColor(colour);
     emit colorChosen(colour);
-    platform::sendWindowMessage(parent(), CPN_SELENDOK, colour, controlIdOf(*this));
+    platform::sendWindowMessage(parent(), CPN_SELENDOK, colour, platform::controlIdOf(*this));
 }
 
 void CColorButton::showTracked(std::optional<COLORREF> colour)

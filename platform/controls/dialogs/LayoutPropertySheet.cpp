@@ -1,4 +1,5 @@
 #include "platform/controls/dialogs/LayoutPropertySheet.h"
+#include "platform/ControlIds.h"
 
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabWidget>
@@ -19,8 +20,8 @@ LYTLayoutPropertySheet::LYTLayoutPropertySheet(const QString& caption, QWidget* 
     , m_startPage(startPage)
 {
     setWindowTitle(caption);
-    m_ok->setObjectName(QStringLiteral("ctl%1").arg(IDOK));
-    m_cancel->setObjectName(QStringLiteral("ctl%1").arg(IDCANCEL));
+    m_ok->setObjectName(platform::controlName(IDOK));
+    m_cancel->setObjectName(platform::controlName(IDCANCEL));
     m_ok->setDefault(true);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,4 +1,5 @@
 #include "platform/controls/grid/GridCtrl.h"
+#include "platform/ControlIds.h"
 
 #include "platform/WindowMessage.h"
 
@@ -455,7 +456,7 @@ bool CGridCtrl::Create(const QRect& rect, QWidget* parent, int id, unsigned styl
         return false;
     auto* view = new GridView(*this, parent);
     m_id = id;
-    view->setObjectName(QStringLiteral("ctl%1").arg(id));
+    view->setObjectName(platform::controlName(id));
     view->setModel(m_model.get());
     view->setSelectionModel(m_selection.get());
     view->verticalHeader()->setDefaultSectionSize(m_model->m_rowHeight);

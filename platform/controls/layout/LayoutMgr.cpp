@@ -1,4 +1,5 @@
 #include "platform/controls/layout/LayoutMgr.h"
+#include "platform/ControlIds.h"
 
 #include <algorithm>
 
@@ -335,5 +336,5 @@ QWidget* LYTLayoutMgr::ControlOfId(int controlId) const
 {
     if (m_host.isNull())
         return nullptr;
-    return m_host->findChild<QWidget*>(QStringLiteral("ctl%1").arg(controlId));
+    return m_host->findChild<QWidget*>(platform::controlName(controlId));
 }

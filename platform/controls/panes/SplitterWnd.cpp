@@ -1,4 +1,5 @@
 #include "platform/controls/panes/SplitterWnd.h"
+#include "platform/ControlIds.h"
 
 #include "platform/WindowMessage.h"
 
@@ -9,16 +10,6 @@
 
 namespace {
 
-// The number a control id gave the widget's objectName ("ctl1489" -> 1489), 0 without one.
-quintptr controlIdOf(const QObject& object)
-{
-    const QString name = object.objectName();
-    if (!name.startsWith(QLatin1String("ctl")))
-        return 0;
-    bool ok = false;
-    const uint id = QStringView(name).mid(3).toUInt(&ok);
-    return ok ? id : 0;
-}
 
 } // namespace
 
@@ -105,7 +96,7 @@ void CDlgKSplitterWnd::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     const int offset = position() - m_startPosition;
     if (offset != 0)
-        platform::sendWindowMessage(parentWidget(), WM_KSPLITTER_MOVED, controlIdOf(*this), offset);
+        platform::sendWindowMessage(parentWidget(), WM_KSPLITTER_MOVED, platform::controlIdOf(*this), offset);
 }
 
 int CDlgKSplitterWnd::position() const
