@@ -377,13 +377,15 @@ void LegendRecorder::OnNewCurveData(IZEMIDataItem* item)
 
 void LegendRecorder::OnEndCurveData(IZEMIDataItem* item)
 {
-    if (item)
+    if (item && !m_quiet)
         endsOfData.append(item->GetParam());
     hear(message::kZemiEndCurveData, QString());
 }
 
 void LegendRecorder::OnMeasMeasured(IZEMIDataItem* item)
 {
+    if (m_quiet)
+        return;
     measured.append(TextOf(item));
     hear(message::kZemiMeasMeasured, measured.last());
 }

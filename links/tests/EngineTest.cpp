@@ -227,14 +227,14 @@ TEST_F(LinkLines, AnAcknowledgementThatCameTooLateSatisfiesNoLaterCommand)
     LinkPtr link = connectLink();
 
     // Taken by the reading thread, but its sender gives up before it is woken.
-    link->beforeAckPosted = [](const QString& line) {
+    link->setBeforeAckPosted([](const QString& line) {
         if (line.contains(QStringLiteral("EDGE")))
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    };
+    });
     m_sim.setReply(QStringLiteral("LATE"), dropped());
     link->SendCommand(QStringLiteral("EDGE"), 20);
     EXPECT_FALSE(link->SendCommand(QStringLiteral("LATE"), 500));
-    link->beforeAckPosted = nullptr;
+    link->setBeforeAckPosted(nullptr);
 
     // Acknowledgements at the edge of their time-out, on both sides of it.
     constexpr int timeout = 15;
@@ -259,12 +259,12 @@ TEST_F(LinkLines, AQueryIsAnsweredOnlyByTheLineAfterItsAcknowledgement)
     // A line that comes in while the query goes out (a stray line, the late answer of a query
     // that gave up) is handled whole before the instrument has the query.
     const auto lineBefore = [&](const char* query, const QString& stray) {
-        link->beforeLineWritten = [&, query, stray](const QString& text) {
+        link->setBeforeLineWritten([&, query, stray](const QString& text) {
             if (!text.startsWith(QLatin1String(query)))
                 return;
             m_sim.send(stray.toLatin1() + '\n');
             EXPECT_TRUE(link->waitHandled(stray, 10000));
-        };
+        });
     };
 
     lineBefore("VER:HW?", QStringLiteral("late"));
@@ -274,7 +274,7 @@ TEST_F(LinkLines, AQueryIsAnsweredOnlyByTheLineAfterItsAcknowledgement)
     link->setReceiving(true);
     lineBefore("DATA:COUNT?", QStringLiteral("1,2,3,4,5,6,7,"));
     EXPECT_EQ(link->Query(QStringLiteral("DATA:COUNT?"), 2000), "0");
-    link->beforeLineWritten = nullptr;
+    link->setBeforeLineWritten(nullptr);
     flushLines(*link);
     EXPECT_EQ(m_notify.dataLines(), QStringList{"1,2,3,4,5,6,7,"});
     EXPECT_EQ(m_notify.ackLines(), QStringList{"#ACK#DATA:COUNT?"});

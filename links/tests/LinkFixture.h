@@ -76,20 +76,21 @@ class TestLink : public CZEMICommRS232
 {
 public:
     void setReceiving(bool receiving) { m_receiving = receiving; }
-    // Runs on the reading thread between taking an acknowledgement and waking its sender.
-    std::function<void(const QString&)> beforeAckPosted;
+    // Runs on the reading thread between taking an acknowledgement and waking its sender. The test
+    // thread sets the hooks while the link's threads may call them: they change under a lock.
+    void setBeforeAckPosted(std::function<void(const QString&)> hook) { setHook(m_beforeAckPosted, std::move(hook)); }
     bool PostAckLine(const QString& line) override
     {
-        if (beforeAckPosted)
-            beforeAckPosted(line);
+        if (const auto hook = hookOf(m_beforeAckPosted))
+            hook(line);
         return CZEMICommRS232::PostAckLine(line);
     }
     // Runs on the command thread before it writes a line.
-    std::function<void(const QString&)> beforeLineWritten;
+    void setBeforeLineWritten(std::function<void(const QString&)> hook) { setHook(m_beforeLineWritten, std::move(hook)); }
     int WriteLine(const QString& text, int milliseconds) override
     {
-        if (beforeLineWritten)
-            beforeLineWritten(text);
+        if (const auto hook = hookOf(m_beforeLineWritten))
+            hook(text);
         return CZEMICommRS232::WriteLine(text, milliseconds);
     }
     bool PreprocessLine(const QString& line) override
@@ -106,6 +107,21 @@ public:
     int expectedPoints() const { return m_expectedPoints; }
 
 private:
+    using Hook = std::function<void(const QString&)>;
+    void setHook(Hook& slot, Hook hook)
+    {
+        const std::lock_guard lock(m_hookLock);
+        slot = std::move(hook);
+    }
+    Hook hookOf(const Hook& slot) const
+    {
+        const std::lock_guard lock(m_hookLock);
+        return slot;
+    }
+
+    mutable std::mutex m_hookLock;
+    Hook m_beforeAckPosted;
+    Hook m_beforeLineWritten;
     // Reading thread only.
     std::optional<QString> m_handling;
     std::mutex m_handledMutex;

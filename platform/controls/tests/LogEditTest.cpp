@@ -100,6 +100,8 @@ TEST(LogEdit, ClearLogDropsChunksNotYetShown)
 }
 
 // Chunks still queued when the control goes are dropped with it, never delivered to it.
+// The queued piece must not reach the destroyed field: under AddressSanitizer, as the tests run,
+// that would be a use after free and fail the test.
 TEST(LogEdit, DestroyedWithChunksQueued)
 {
     auto edit = std::make_unique<CLogEdit>(500);
