@@ -75,23 +75,23 @@ std::vector<double> bandValues(const tagRAWVALUES_DATA* curve, const std::vector
 }
 
 // A value that is no number (a curve that does not reach the frequency) spoils every figure.
-bool allFinite(const std::vector<double>& values)
+bool allBandValuesFinite(const std::vector<double>& values)
 {
     return std::all_of(values.cbegin(), values.cend(), [](double v) { return std::isfinite(v); });
 }
 
-double finiteFigure(double figure)
+double finiteBandFigure(double figure)
 {
     return std::isfinite(figure) ? figure : CBandStatistics::kNoFigure;
 }
 
-bool isRefusal(double figure)
+bool isBandRefusal(double figure)
 {
     return figure == CBandStatistics::kLowerEdgeMissing || figure == CBandStatistics::kUpperEdgeMissing ||
            figure == CBandStatistics::kNoFigure;
 }
 
-double meanOf(const std::vector<double>& values)
+double bandMean(const std::vector<double>& values)
 {
     double sum = 0.0;
     for (double v : values)
@@ -129,13 +129,18 @@ std::vector<double> CBandStatistics::CommonFrequencies(const tagRAWVALUES_DATA* 
     if (countA == 0 || countB == 0)
         return common;
     common.reserve(static_cast<size_t>(countA + countB));
-    // Every step moves on in a or b or both, so any order of frequencies ends.
+    // Every step moves on in a or b or both, so any order of frequencies ends. A frequency that
+    // is no number is passed over: in the vector it would compare equal to every band edge.
     int i = 0;
     int j = 0;
     while (i < countA && j < countB) {
         const float fa = a->points[static_cast<size_t>(i)].frequency;
         const float fb = b->points[static_cast<size_t>(j)].frequency;
-        if (fb == fa) {
+        if (std::isnan(fa)) {
+            ++i;
+        } else if (std::isnan(fb)) {
+            ++j;
+        } else if (fb == fa) {
             common.push_back(static_cast<double>(fa));
             ++i;
             ++j;
@@ -229,11 +234,11 @@ double CBandStatistics::Correlation(double fMin, double fMax, const tagRAWVALUES
         return span.refusal;
     const std::vector<double> x = bandValues(a, freqs, span.first, span.last);
     const std::vector<double> y = bandValues(b, freqs, span.first, span.last);
-    if (!allFinite(x) || !allFinite(y))
+    if (!allBandValuesFinite(x) || !allBandValuesFinite(y))
         return kNoFigure;
     const double n = static_cast<double>(x.size());
-    const double meanX = meanOf(x);
-    const double meanY = meanOf(y);
+    const double meanX = bandMean(x);
+    const double meanY = bandMean(y);
     double sumX2 = 0.0;
     double sumY2 = 0.0;
     double covariance = 0.0;
@@ -247,14 +252,14 @@ double CBandStatistics::Correlation(double fMin, double fMax, const tagRAWVALUES
     const double spread = std::sqrt((sumX2 / n) * (sumY2 / n));
     if (!(std::abs(spread) > 0.0))
         return kNoFigure;
-    return finiteFigure((1.0 / n) * covariance / spread);
+    return finiteBandFigure((1.0 / n) * covariance / spread);
 }
 
 double CBandStatistics::RelativeFactor(double fMin, double fMax, const tagRAWVALUES_DATA* a,
                                        const tagRAWVALUES_DATA* b, const std::vector<double>& freqs)
 {
     const double rho = Correlation(fMin, fMax, a, b, freqs);
-    if (isRefusal(rho))
+    if (isBandRefusal(rho))
         return rho;
     const double gap = 1.0 - rho;
     if (gap < kPerfectMatchGap)
@@ -270,12 +275,12 @@ double CBandStatistics::MeanSquaredDifference(double fMin, double fMax, const ta
         return span.refusal;
     const std::vector<double> x = bandValues(a, freqs, span.first, span.last + 1);
     const std::vector<double> y = bandValues(b, freqs, span.first, span.last + 1);
-    if (!allFinite(x) || !allFinite(y))
+    if (!allBandValuesFinite(x) || !allBandValuesFinite(y))
         return kNoFigure;
     double sum = 0.0;
     for (size_t k = 0; k < x.size(); ++k)
         sum += (x[k] - y[k]) * (x[k] - y[k]);
-    return finiteFigure(sum / static_cast<double>(span.last - span.first));
+    return finiteBandFigure(sum / static_cast<double>(span.last - span.first));
 }
 
 double CBandStatistics::MagnitudeDifference(double fMin, double fMax, const tagRAWVALUES_DATA* a,
@@ -297,7 +302,7 @@ double CBandStatistics::MagnitudeDifference(double fMin, double fMax, const tagR
         return kNoFigure; // starts at or below the level and rises again: no falling point
     else
         at = static_cast<int>(x.size()) - 1;
-    return finiteFigure(x[static_cast<size_t>(at)] - y[static_cast<size_t>(at)]);
+    return finiteBandFigure(x[static_cast<size_t>(at)] - y[static_cast<size_t>(at)]);
 }
 
 QString CBandStatistics::ScaleFrequency(double& f)

@@ -27,8 +27,8 @@ public:
 
     // The two ascending frequency lists merged, compared in single precision and stored as
     // doubles; equal frequencies once. It starts at the lower first frequency and ends at the
-    // lower of the two last ones (the rest of the longer sweep is left out). Empty when either
-    // sweep has no points.
+    // lower of the two last ones (the rest of the longer sweep is left out). Points whose
+    // frequency is NaN are left out. Empty when either sweep has no points.
     static std::vector<double> CommonFrequencies(const tagRAWVALUES_DATA* a, const tagRAWVALUES_DATA* b);
 
     // The index of f in the ascending vector: an exact hit of the binary search, else the first of

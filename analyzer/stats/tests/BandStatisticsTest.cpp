@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr float kInfF = std::numeric_limits<float>::infinity();
-constexpr double kLower = CBandStatistics::kLowerEdgeMissing;
-constexpr double kUpper = CBandStatistics::kUpperEdgeMissing;
-constexpr double kNone = CBandStatistics::kNoFigure;
+constexpr double kStatsTestNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr float kStatsTestInfF = std::numeric_limits<float>::infinity();
+constexpr double kStatsTestLower = CBandStatistics::kLowerEdgeMissing;
+constexpr double kStatsTestUpper = CBandStatistics::kUpperEdgeMissing;
+constexpr double kStatsTestNone = CBandStatistics::kNoFigure;
 
 // A sweep as the legend hands it out: each point's third value is the magnitude.
-tagRAWVALUES_DATA MakeSweep(std::initializer_list<std::pair<float, float>> points)
+tagRAWVALUES_DATA MakeRawSweep(std::initializer_list<std::pair<float, float>> points)
 {
     tagRAWVALUES_DATA sweep;
     for (auto [frequency, magnitude] : points)
@@ -26,7 +26,7 @@ tagRAWVALUES_DATA MakeSweep(std::initializer_list<std::pair<float, float>> point
     return sweep;
 }
 
-tagRAWVALUES_DATA MakeFrequencies(std::initializer_list<float> frequencies)
+tagRAWVALUES_DATA MakeRawFrequencies(std::initializer_list<float> frequencies)
 {
     tagRAWVALUES_DATA sweep;
     for (float frequency : frequencies)
@@ -36,11 +36,11 @@ tagRAWVALUES_DATA MakeFrequencies(std::initializer_list<float> frequencies)
 }
 
 // Equal values, NaN equal to NaN and the sentinels exactly.
-void ExpectSameValue(double got, double expected)
+void ExpectSameFigure(double got, double expected)
 {
     if (std::isnan(expected))
         EXPECT_TRUE(std::isnan(got)) << got;
-    else if (expected == kLower || expected == kUpper || expected == kNone || expected == 0.0)
+    else if (expected == kStatsTestLower || expected == kStatsTestUpper || expected == kStatsTestNone || expected == 0.0)
         EXPECT_EQ(got, expected);
     else
         EXPECT_NEAR(got, expected, std::abs(expected) * 1e-12);
@@ -48,9 +48,9 @@ void ExpectSameValue(double got, double expected)
 
 TEST(BandStatisticsConstants, SentinelsAreTheSinglePrecisionConstantsWidened)
 {
-    EXPECT_EQ(kLower, 3.0000000054977558e38);
-    EXPECT_EQ(kUpper, 3.099999992159408e38);
-    EXPECT_EQ(kNone, 9e99);
+    EXPECT_EQ(kStatsTestLower, 3.0000000054977558e38);
+    EXPECT_EQ(kStatsTestUpper, 3.099999992159408e38);
+    EXPECT_EQ(kStatsTestNone, 9e99);
 }
 
 TEST(CommonFrequencies, MergesUpToTheLowerLastFrequency)
@@ -62,27 +62,29 @@ TEST(CommonFrequencies, MergesUpToTheLowerLastFrequency)
         tagRAWVALUES_DATA b;
         std::vector<double> expected;
     };
-    tagRAWVALUES_DATA overstated = MakeFrequencies({10, 20, 30});
+    tagRAWVALUES_DATA overstated = MakeRawFrequencies({10, 20, 30});
     overstated.count = 7; // more than it holds: only the points there are read
-    tagRAWVALUES_DATA negative = MakeFrequencies({10, 20});
+    tagRAWVALUES_DATA negative = MakeRawFrequencies({10, 20});
     negative.count = -3;
     const Case cases[] = {
-        {"interleaved", MakeFrequencies({10, 20, 30, 40}), MakeFrequencies({15, 20, 35, 50}), {10, 15, 20, 30, 35, 40}},
-        {"second ends first", MakeFrequencies({10, 20, 30}), MakeFrequencies({5, 15}), {5, 10, 15}},
-        {"identical", MakeFrequencies({1, 2, 3}), MakeFrequencies({1, 2, 3}), {1, 2, 3}},
-        {"single precision", MakeFrequencies({0.1f, 1e6f}), MakeFrequencies({0.1f, 1e6f}),
+        {"interleaved", MakeRawFrequencies({10, 20, 30, 40}), MakeRawFrequencies({15, 20, 35, 50}), {10, 15, 20, 30, 35, 40}},
+        {"second ends first", MakeRawFrequencies({10, 20, 30}), MakeRawFrequencies({5, 15}), {5, 10, 15}},
+        {"identical", MakeRawFrequencies({1, 2, 3}), MakeRawFrequencies({1, 2, 3}), {1, 2, 3}},
+        {"single precision", MakeRawFrequencies({0.1f, 1e6f}), MakeRawFrequencies({0.1f, 1e6f}),
          {static_cast<double>(0.1f), 1e6}},
-        {"empty first", MakeFrequencies({}), MakeFrequencies({1, 2}), {}},
-        {"empty second", MakeFrequencies({1, 2}), MakeFrequencies({}), {}},
-        {"count beyond the points", overstated, MakeFrequencies({10, 20, 30, 40}), {10, 20, 30}},
-        {"negative count", negative, MakeFrequencies({10, 20}), {}},
-        {"descending", MakeFrequencies({30, 20, 10}), MakeFrequencies({25, 15}), {25, 15}},
+        {"empty first", MakeRawFrequencies({}), MakeRawFrequencies({1, 2}), {}},
+        {"empty second", MakeRawFrequencies({1, 2}), MakeRawFrequencies({}), {}},
+        {"count beyond the points", overstated, MakeRawFrequencies({10, 20, 30, 40}), {10, 20, 30}},
+        {"negative count", negative, MakeRawFrequencies({10, 20}), {}},
+        {"descending", MakeRawFrequencies({30, 20, 10}), MakeRawFrequencies({25, 15}), {25, 15}},
+        {"NaN frequency", MakeRawFrequencies({10, std::nanf(""), 30}), MakeRawFrequencies({10, 20, std::nanf(""), 30}),
+         {10, 20, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(CBandStatistics::CommonFrequencies(&c.a, &c.b), c.expected);
     }
-    const tagRAWVALUES_DATA some = MakeFrequencies({1, 2});
+    const tagRAWVALUES_DATA some = MakeRawFrequencies({1, 2});
     EXPECT_TRUE(CBandStatistics::CommonFrequencies(nullptr, &some).empty());
     EXPECT_TRUE(CBandStatistics::CommonFrequencies(&some, nullptr).empty());
 }
@@ -106,7 +108,7 @@ TEST(FindFreqIndex, ExactHitOrFirstNeighbourWithinTheTolerance)
         {99.5, {100, 200}, 0.01, 0},
         {50, {100, 200}, 0.01, -1},
         {100, {}, 0.01, -1},
-        {kNaN, {100, 200}, 0.01, -1},
+        {kStatsTestNaN, {100, 200}, 0.01, -1},
         // The bound itself is outside: strict comparison.
         {100, {99, 101.5}, 0.01, -1},
     };
@@ -123,38 +125,40 @@ TEST(Interpolate, FirstMatchFromTheLowEndWithinTheCurveOnly)
         double f;
         double expected;
     };
-    const tagRAWVALUES_DATA plain = MakeSweep({{100, -10}, {200, -20}, {400, -40}});
-    const tagRAWVALUES_DATA silentStart = MakeSweep({{100, -kInfF}, {200, -20}, {300, -30}});
-    const tagRAWVALUES_DATA duplicates = MakeSweep({{100, 1}, {200, 2}, {200, 3}, {300, 4}});
-    const tagRAWVALUES_DATA silentDuplicate = MakeSweep({{100, 1}, {200, -kInfF}, {200, 3}, {300, 4}});
-    const tagRAWVALUES_DATA withNaN = MakeSweep({{100, std::numeric_limits<float>::quiet_NaN()}, {200, 2}});
-    const tagRAWVALUES_DATA single = MakeSweep({{100, 5}});
-    tagRAWVALUES_DATA shortPoint = MakeSweep({{100, 1}, {200, 2}});
+    const tagRAWVALUES_DATA plain = MakeRawSweep({{100, -10}, {200, -20}, {400, -40}});
+    const tagRAWVALUES_DATA silentStart = MakeRawSweep({{100, -kStatsTestInfF}, {200, -20}, {300, -30}});
+    const tagRAWVALUES_DATA duplicates = MakeRawSweep({{100, 1}, {200, 2}, {200, 3}, {300, 4}});
+    const tagRAWVALUES_DATA silentDuplicate = MakeRawSweep({{100, 1}, {200, -kStatsTestInfF}, {200, 3}, {300, 4}});
+    const tagRAWVALUES_DATA withNaN = MakeRawSweep({{100, std::numeric_limits<float>::quiet_NaN()}, {200, 2}});
+    const tagRAWVALUES_DATA single = MakeRawSweep({{100, 5}});
+    const tagRAWVALUES_DATA descending = MakeRawSweep({{300, 3}, {200, 2}, {100, 1}});
+    tagRAWVALUES_DATA shortPoint = MakeRawSweep({{100, 1}, {200, 2}});
     shortPoint.points[1].values.resize(2);
     const Case cases[] = {
         {"between", &plain, 150, -15},
         {"between, wider step", &plain, 300, -30},
         {"first point", &plain, 100, -10},
         {"last point", &plain, 400, -40},
-        {"below the curve", &plain, 50, kNaN},
-        {"above the curve", &plain, 500, kNaN},
-        {"NaN frequency", &plain, kNaN, kNaN},
-        {"from an infinite point", &silentStart, 150, kNaN},
-        {"on an infinite point", &silentStart, 100, kNaN},
+        {"below the curve", &plain, 50, kStatsTestNaN},
+        {"above the curve", &plain, 500, kStatsTestNaN},
+        {"NaN frequency", &plain, kStatsTestNaN, kStatsTestNaN},
+        {"from an infinite point", &silentStart, 150, kStatsTestNaN},
+        {"on an infinite point", &silentStart, 100, kStatsTestNaN},
         {"after an infinite point", &silentStart, 250, -25},
         {"duplicate: the first", &duplicates, 200, 2},
         {"from the second duplicate", &duplicates, 250, 3.5},
         {"towards the duplicates", &duplicates, 150, 1.5},
         {"duplicate after an infinite one", &silentDuplicate, 200, 3},
-        {"NaN is not passed over", &withNaN, 150, kNaN},
-        {"one point", &single, 100, kNaN},
-        {"no curve", nullptr, 100, kNaN},
-        {"a point of two values", &shortPoint, 150, kNaN},
-        {"exactly on it", &shortPoint, 200, kNaN},
+        {"NaN is not passed over", &withNaN, 150, kStatsTestNaN},
+        {"one point", &single, 100, kStatsTestNaN},
+        {"no curve", nullptr, 100, kStatsTestNaN},
+        {"descending: no value rather than a wrong one", &descending, 150, kStatsTestNaN},
+        {"a point of two values", &shortPoint, 150, kStatsTestNaN},
+        {"exactly on it", &shortPoint, 200, kStatsTestNaN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectSameValue(CBandStatistics::Interpolate(c.curve, c.f), c.expected);
+        ExpectSameFigure(CBandStatistics::Interpolate(c.curve, c.f), c.expected);
     }
 }
 
@@ -174,10 +178,10 @@ double InterpolateByScan(const tagRAWVALUES_DATA& curve, double f)
     }
     if (n >= 2 && !std::isinf(y(n - 1)) && fr(n - 1) == f)
         return y(n - 1);
-    return kNaN;
+    return kStatsTestNaN;
 }
 
-bool SameBits(double a, double b)
+bool SameDoubleBits(double a, double b)
 {
     return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -196,7 +200,7 @@ TEST(Interpolate, BinarySearchAnswersAsTheScanOnRandomCurves)
         for (int i = 0; i < n; ++i) {
             frequency += 10.0f * static_cast<float>(step(random));
             const int k = kind(random);
-            const float value = k == 0 ? -kInfF : k == 1 ? kInfF : k == 2 ? std::nanf("") : magnitude(random);
+            const float value = k == 0 ? -kStatsTestInfF : k == 1 ? kStatsTestInfF : k == 2 ? std::nanf("") : magnitude(random);
             curve.points.push_back({frequency, {1.0f, 1.0f, value}});
         }
         curve.count = n;
@@ -205,7 +209,7 @@ TEST(Interpolate, BinarySearchAnswersAsTheScanOnRandomCurves)
             const double f = q % 5 == 0 ? 10.0 + 10.0 * (q / 5 % 130) : 5.0 + static_cast<double>(q) * 1.3;
             const double fast = CBandStatistics::Interpolate(&curve, f);
             const double scan = InterpolateByScan(curve, f);
-            ASSERT_TRUE(SameBits(fast, scan)) << "curve " << c << " at " << f << ": " << fast << " vs " << scan;
+            ASSERT_TRUE(SameDoubleBits(fast, scan)) << "curve " << c << " at " << f << ": " << fast << " vs " << scan;
         }
     }
 }
@@ -220,9 +224,9 @@ protected:
                                           &CBandStatistics::MeanSquaredDifference,
                                           &CBandStatistics::MagnitudeDifference};
 
-    const tagRAWVALUES_DATA a = MakeSweep({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
-    const tagRAWVALUES_DATA b = MakeSweep({{1, 2}, {2, 4}, {3, 6}, {4, 8}, {5, 10}});
-    const tagRAWVALUES_DATA c = MakeSweep({{1, 5}, {2, 3}, {3, 4}, {4, 1}, {5, 2}});
+    const tagRAWVALUES_DATA a = MakeRawSweep({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
+    const tagRAWVALUES_DATA b = MakeRawSweep({{1, 2}, {2, 4}, {3, 6}, {4, 8}, {5, 10}});
+    const tagRAWVALUES_DATA c = MakeRawSweep({{1, 5}, {2, 3}, {3, 4}, {4, 1}, {5, 2}});
     const std::vector<double> freqs = CBandStatistics::CommonFrequencies(&a, &b);
 };
 
@@ -243,9 +247,9 @@ TEST_F(BandFiguresFixture, CorrelationRelativeFactorAndMeanSquaredDifference)
     ASSERT_EQ(freqs, (std::vector<double>{1, 2, 3, 4, 5}));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        ExpectSameValue(CBandStatistics::Correlation(1, 5, &a, k.second, freqs), k.correlation);
-        ExpectSameValue(CBandStatistics::RelativeFactor(1, 5, &a, k.second, freqs), k.relative);
-        ExpectSameValue(CBandStatistics::MeanSquaredDifference(1, 5, &a, k.second, freqs), k.meanSquared);
+        ExpectSameFigure(CBandStatistics::Correlation(1, 5, &a, k.second, freqs), k.correlation);
+        ExpectSameFigure(CBandStatistics::RelativeFactor(1, 5, &a, k.second, freqs), k.relative);
+        ExpectSameFigure(CBandStatistics::MeanSquaredDifference(1, 5, &a, k.second, freqs), k.meanSquared);
     }
 }
 
@@ -259,11 +263,11 @@ TEST_F(BandFiguresFixture, BandsOutsideTheVectorOrWithoutWidthAnswerWithSentinel
         double expected;
     };
     const Case cases[] = {
-        {"lower edge below the vector", 0.5, 5, kLower},
-        {"upper edge above the vector", 1, 10, kUpper},
-        {"both edges missing: the lower one first", 0.5, 10, kLower},
-        {"one frequency", 3, 3, kNone},
-        {"inverted", 4, 2, kNone},
+        {"lower edge below the vector", 0.5, 5, kStatsTestLower},
+        {"upper edge above the vector", 1, 10, kStatsTestUpper},
+        {"both edges missing: the lower one first", 0.5, 10, kStatsTestLower},
+        {"one frequency", 3, 3, kStatsTestNone},
+        {"inverted", 4, 2, kStatsTestNone},
     };
     for (const Case& k : cases) {
         for (Figure figure : kFigures) {
@@ -271,23 +275,23 @@ TEST_F(BandFiguresFixture, BandsOutsideTheVectorOrWithoutWidthAnswerWithSentinel
             EXPECT_EQ(figure(k.fMin, k.fMax, &a, &b, freqs), k.expected);
         }
     }
-    EXPECT_EQ(CBandStatistics::Correlation(1, 5, &a, &b, {}), kLower);
+    EXPECT_EQ(CBandStatistics::Correlation(1, 5, &a, &b, {}), kStatsTestLower);
 }
 
 TEST(BandFigures, FlatCurvesHaveNoCorrelation)
 {
-    const tagRAWVALUES_DATA flat = MakeSweep({{1, -3}, {2, -3}, {3, -3}, {4, -3}});
+    const tagRAWVALUES_DATA flat = MakeRawSweep({{1, -3}, {2, -3}, {3, -3}, {4, -3}});
     const std::vector<double> freqs = CBandStatistics::CommonFrequencies(&flat, &flat);
-    EXPECT_EQ(CBandStatistics::Correlation(1, 4, &flat, &flat, freqs), kNone);
+    EXPECT_EQ(CBandStatistics::Correlation(1, 4, &flat, &flat, freqs), kStatsTestNone);
     // Not read as a perfect match.
-    EXPECT_EQ(CBandStatistics::RelativeFactor(1, 4, &flat, &flat, freqs), kNone);
+    EXPECT_EQ(CBandStatistics::RelativeFactor(1, 4, &flat, &flat, freqs), kStatsTestNone);
     EXPECT_EQ(CBandStatistics::MeanSquaredDifference(1, 4, &flat, &flat, freqs), 0.0);
 }
 
 TEST(BandFigures, OnePointMoreInOneSweepChangesNothing)
 {
-    const tagRAWVALUES_DATA shorter = MakeSweep({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
-    const tagRAWVALUES_DATA longer = MakeSweep({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
+    const tagRAWVALUES_DATA shorter = MakeRawSweep({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
+    const tagRAWVALUES_DATA longer = MakeRawSweep({{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}});
     const std::vector<double> freqs = CBandStatistics::CommonFrequencies(&shorter, &longer);
     EXPECT_EQ(CBandStatistics::MeanSquaredDifference(1, 5, &shorter, &longer, freqs), 0.0);
     EXPECT_EQ(CBandStatistics::MeanSquaredDifference(1, 5, &longer, &shorter, freqs), 0.0);
@@ -298,15 +302,15 @@ TEST(BandFigures, AValueMissingInTheBandSpoilsTheFigure)
 {
     // The second sweep starts later: the common vector starts at the first sweep's 1 Hz, where
     // the second has no value.
-    const tagRAWVALUES_DATA early = MakeSweep({{1, 1}, {2, 5}, {3, 2}, {4, 4}, {5, 3}});
-    const tagRAWVALUES_DATA late = MakeSweep({{2, 5}, {3, 2}, {4, 4}, {5, 3}});
-    const tagRAWVALUES_DATA silent = MakeSweep({{1, 1}, {2, -kInfF}, {3, 2}, {4, 4}, {5, 3}});
+    const tagRAWVALUES_DATA early = MakeRawSweep({{1, 1}, {2, 5}, {3, 2}, {4, 4}, {5, 3}});
+    const tagRAWVALUES_DATA late = MakeRawSweep({{2, 5}, {3, 2}, {4, 4}, {5, 3}});
+    const tagRAWVALUES_DATA silent = MakeRawSweep({{1, 1}, {2, -kStatsTestInfF}, {3, 2}, {4, 4}, {5, 3}});
     const std::vector<double> freqs = CBandStatistics::CommonFrequencies(&early, &late);
     ASSERT_EQ(freqs.front(), 1.0);
     for (auto [first, second] : {std::pair{&early, &late}, std::pair{&late, &early}, std::pair{&early, &silent}}) {
-        EXPECT_EQ(CBandStatistics::Correlation(1, 5, first, second, freqs), kNone);
-        EXPECT_EQ(CBandStatistics::RelativeFactor(1, 5, first, second, freqs), kNone);
-        EXPECT_EQ(CBandStatistics::MeanSquaredDifference(1, 5, first, second, freqs), kNone);
+        EXPECT_EQ(CBandStatistics::Correlation(1, 5, first, second, freqs), kStatsTestNone);
+        EXPECT_EQ(CBandStatistics::RelativeFactor(1, 5, first, second, freqs), kStatsTestNone);
+        EXPECT_EQ(CBandStatistics::MeanSquaredDifference(1, 5, first, second, freqs), kStatsTestNone);
     }
     // Where both have values the figures are there.
     EXPECT_EQ(CBandStatistics::MeanSquaredDifference(2, 5, &early, &late, freqs), 0.0);
@@ -315,12 +319,12 @@ TEST(BandFigures, AValueMissingInTheBandSpoilsTheFigure)
 TEST(BandFigures, RelativeFactorOfANearPerfectMatch)
 {
     // A close match that is not perfect keeps its own factor instead of the 10.0 of a match.
-    const tagRAWVALUES_DATA a = MakeSweep({{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}});
-    const tagRAWVALUES_DATA b = MakeSweep({{1, 0}, {2, 1}, {3, 2.01f}, {4, 3}, {5, 4}});
+    const tagRAWVALUES_DATA a = MakeRawSweep({{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}});
+    const tagRAWVALUES_DATA b = MakeRawSweep({{1, 0}, {2, 1}, {3, 2.01f}, {4, 3}, {5, 4}});
     const std::vector<double> freqs = CBandStatistics::CommonFrequencies(&a, &b);
     const double rho = CBandStatistics::Correlation(1, 5, &a, &b, freqs);
     ASSERT_LT(rho, 1.0);
-    ExpectSameValue(CBandStatistics::RelativeFactor(1, 5, &a, &b, freqs), -std::log10(1.0 - rho));
+    ExpectSameFigure(CBandStatistics::RelativeFactor(1, 5, &a, &b, freqs), -std::log10(1.0 - rho));
 }
 
 TEST(BandFigures, MagnitudeDifferenceAtTheFirstFallToMinusTwentyDecibels)
@@ -331,20 +335,20 @@ TEST(BandFigures, MagnitudeDifferenceAtTheFirstFallToMinusTwentyDecibels)
         std::initializer_list<std::pair<float, float>> x;
         double expected;
     };
-    const tagRAWVALUES_DATA y = MakeSweep({{1, -11}, {2, -14}, {3, -22}, {4, -24}, {5, -33}});
+    const tagRAWVALUES_DATA y = MakeRawSweep({{1, -11}, {2, -14}, {3, -22}, {4, -24}, {5, -33}});
     const Case cases[] = {
         {"falls at the third", {{1, -10}, {2, -15}, {3, -20}, {4, -25}, {5, -30}}, 2.0},
-        {"starts below and rises", {{1, -25}, {2, -15}, {3, -10}, {4, -12}, {5, -30}}, kNone},
+        {"starts below and rises", {{1, -25}, {2, -15}, {3, -10}, {4, -12}, {5, -30}}, kStatsTestNone},
         {"never falls: the last", {{1, -5}, {2, -6}, {3, -7}, {4, -8}, {5, -30}}, 16.0},
         {"always below: the first", {{1, -25}, {2, -26}, {3, -27}, {4, -28}, {5, -30}}, -14.0},
         {"no value in the band", {{1, std::nanf("")}, {2, std::nanf("")}, {3, std::nanf("")}, {4, std::nanf("")}, {5, 0}},
-         kNone},
+         kStatsTestNone},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const tagRAWVALUES_DATA x = MakeSweep(c.x);
+        const tagRAWVALUES_DATA x = MakeRawSweep(c.x);
         const std::vector<double> freqs = CBandStatistics::CommonFrequencies(&x, &y);
-        ExpectSameValue(CBandStatistics::MagnitudeDifference(1, 5, &x, &y, freqs), c.expected);
+        ExpectSameFigure(CBandStatistics::MagnitudeDifference(1, 5, &x, &y, freqs), c.expected);
     }
 }
 
@@ -359,13 +363,13 @@ TEST(ScaleFrequency, PrefixAndScaledValue)
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {0, "", 0},       {999, "", 999},     {1000, "k", 1},   {2.5e6, "M", 2.5},  {3e9, "G", 3},
-        {1e12, "T", 1},   {1e15, "?", 1e15},  {-1, "?", -1},    {kNaN, "?", kNaN},  {inf, "?", inf},
+        {1e12, "T", 1},   {1e15, "?", 1e15},  {-1, "?", -1},    {kStatsTestNaN, "?", kStatsTestNaN},  {inf, "?", inf},
         {-inf, "?", -inf},
     };
     for (const Case& c : cases) {
         double f = c.f;
         EXPECT_EQ(CBandStatistics::ScaleFrequency(f), QString::fromLatin1(c.prefix)) << c.f;
-        EXPECT_TRUE(SameBits(f, c.scaled)) << c.f << " became " << f;
+        EXPECT_TRUE(SameDoubleBits(f, c.scaled)) << c.f << " became " << f;
     }
 }
 

@@ -23,18 +23,18 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kModelsPi = std::numbers::pi;
+constexpr double kModelsNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kModelsInf = std::numeric_limits<double>::infinity();
 
 // Models are ended only through Delete.
-struct ModelDeleter
+struct BuiltInModelDeleter
 {
     void operator()(IBaseModel* model) const { model->Delete(); }
 };
-using ModelPtr = std::unique_ptr<IBaseModel, ModelDeleter>;
+using BuiltInModelPtr = std::unique_ptr<IBaseModel, BuiltInModelDeleter>;
 
-struct ModelPoint
+struct MeasuredModelPoint
 {
     double ch0 = 0;
     double ch1 = 0;
@@ -44,10 +44,10 @@ struct ModelPoint
     double ph2 = 0;
 };
 
-struct CalculationCase
+struct ModelValueCase
 {
     const char* what;
-    ModelPoint point;
+    MeasuredModelPoint point;
     std::uint16_t type;
     double value;
     bool valid;
@@ -55,9 +55,9 @@ struct CalculationCase
 
 // The value (to 1e-12 relative) and the validity flag, the flag starting true as the models
 // window sets it.
-void ExpectCalculations(IBaseModel& model, std::initializer_list<CalculationCase> cases)
+void ExpectModelValues(IBaseModel& model, std::initializer_list<ModelValueCase> cases)
 {
-    for (const CalculationCase& c : cases) {
+    for (const ModelValueCase& c : cases) {
         bool valid = true;
         const QStringList names;
         const QStringList values;
@@ -74,73 +74,73 @@ void ExpectCalculations(IBaseModel& model, std::initializer_list<CalculationCase
 
 // The point (ch0 1, ch1 0.5) with the measured channel a quarter turn behind, and one with both
 // phases turned.
-const ModelPoint kHalf{1.0, 0.5, 0.0, 0.0, 0.0, 0.0};
-const ModelPoint kQuarterTurn{1.0, 0.5, 0.0, 0.0, kPi / 2, 0.0};
-const ModelPoint kTurned{2.0, 1.0, 0.0, 0.3, -0.2, 0.0};
-const ModelPoint kShortCircuit{1.0, 1.0, 0.0, 0.0, 0.0, 0.0};
-const ModelPoint kNoMeasuredSignal{1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
+const MeasuredModelPoint kPointHalf{1.0, 0.5, 0.0, 0.0, 0.0, 0.0};
+const MeasuredModelPoint kPointQuarterTurn{1.0, 0.5, 0.0, 0.0, kModelsPi / 2, 0.0};
+const MeasuredModelPoint kPointTurned{2.0, 1.0, 0.0, 0.3, -0.2, 0.0};
+const MeasuredModelPoint kPointShortCircuit{1.0, 1.0, 0.0, 0.0, 0.0, 0.0};
+const MeasuredModelPoint kPointNoMeasuredSignal{1.0, 0.0, 0.0, 0.0, 0.0, 0.0};
 
 TEST(ImpedanceAndAdmittanceModels, ValuesFollowTheImpedanceAgainstFiftyOhms)
 {
-    ModelPtr impedance(new CImpedanceModel());
-    ModelPtr admittance(new CAdmittanceModel());
-    ExpectCalculations(*impedance, {
-        {"in phase", kHalf, 4, 50.0, true},
-        {"in phase", kHalf, 5, 0.0, true},
-        {"quarter turn", kQuarterTurn, 4, 111.80339887498948, true},
-        {"quarter turn", kQuarterTurn, 5, -116.56505117707799, true},
-        {"turned", kTurned, 4, 61.02601397024283, true},
-        {"turned", kTurned, 5, 51.77698996638855, true},
-        {"short circuit", kShortCircuit, 4, 0.0, true},
-        {"short circuit", kShortCircuit, 5, 0.0, true},
-        {"no measured signal", kNoMeasuredSignal, 4, kNaN, false},
-        {"no measured signal", kNoMeasuredSignal, 5, kNaN, false},
-        {"NaN reference", {kNaN, 0.5, 0, 0, 0, 0}, 4, kNaN, false},
-        {"infinite phase", {1.0, 0.5, 0, kInf, 0, 0}, 5, kNaN, false},
-        {"a type of the admittance model", kHalf, 6, 0.0, true},
-        {"a type of no model", kNoMeasuredSignal, 0, 0.0, true},
+    BuiltInModelPtr impedance(new CImpedanceModel());
+    BuiltInModelPtr admittance(new CAdmittanceModel());
+    ExpectModelValues(*impedance, {
+        {"in phase", kPointHalf, 4, 50.0, true},
+        {"in phase", kPointHalf, 5, 0.0, true},
+        {"quarter turn", kPointQuarterTurn, 4, 111.80339887498948, true},
+        {"quarter turn", kPointQuarterTurn, 5, -116.56505117707799, true},
+        {"turned", kPointTurned, 4, 61.02601397024283, true},
+        {"turned", kPointTurned, 5, 51.77698996638855, true},
+        {"short circuit", kPointShortCircuit, 4, 0.0, true},
+        {"short circuit", kPointShortCircuit, 5, 0.0, true},
+        {"no measured signal", kPointNoMeasuredSignal, 4, kModelsNaN, false},
+        {"no measured signal", kPointNoMeasuredSignal, 5, kModelsNaN, false},
+        {"NaN reference", {kModelsNaN, 0.5, 0, 0, 0, 0}, 4, kModelsNaN, false},
+        {"infinite phase", {1.0, 0.5, 0, kModelsInf, 0, 0}, 5, kModelsNaN, false},
+        {"a type of the admittance model", kPointHalf, 6, 0.0, true},
+        {"a type of no model", kPointNoMeasuredSignal, 0, 0.0, true},
     });
-    ExpectCalculations(*admittance, {
-        {"in phase", kHalf, 6, 0.02, true},
-        {"in phase", kHalf, 7, 0.0, true},
-        {"quarter turn", kQuarterTurn, 6, 0.00894427190999916, true},
-        {"quarter turn", kQuarterTurn, 7, 116.56505117707799, true},
-        {"turned", kTurned, 6, 0.01638645447968492, true},
-        {"turned", kTurned, 7, -51.77698996638855, true},
+    ExpectModelValues(*admittance, {
+        {"in phase", kPointHalf, 6, 0.02, true},
+        {"in phase", kPointHalf, 7, 0.0, true},
+        {"quarter turn", kPointQuarterTurn, 6, 0.00894427190999916, true},
+        {"quarter turn", kPointQuarterTurn, 7, 116.56505117707799, true},
+        {"turned", kPointTurned, 6, 0.01638645447968492, true},
+        {"turned", kPointTurned, 7, -51.77698996638855, true},
         // A short circuit has no finite admittance: 0.0, but no point.
-        {"short circuit", kShortCircuit, 6, 0.0, false},
-        {"short circuit", kShortCircuit, 7, 0.0, true},
-        {"no measured signal", kNoMeasuredSignal, 6, kNaN, false},
-        {"no measured signal", kNoMeasuredSignal, 7, kNaN, false},
-        {"a type of the impedance model", kHalf, 4, 0.0, true},
+        {"short circuit", kPointShortCircuit, 6, 0.0, false},
+        {"short circuit", kPointShortCircuit, 7, 0.0, true},
+        {"no measured signal", kPointNoMeasuredSignal, 6, kModelsNaN, false},
+        {"no measured signal", kPointNoMeasuredSignal, 7, kModelsNaN, false},
+        {"a type of the impedance model", kPointHalf, 4, 0.0, true},
     });
 }
 
 TEST(ResponseModels, DecibelAndLinearMagnitudesWithOnePhaseScale)
 {
-    ModelPtr decibel(new CResponseModel());
-    ModelPtr linear(new CResponseLinearModel());
-    ExpectCalculations(*decibel, {
+    BuiltInModelPtr decibel(new CResponseModel());
+    BuiltInModelPtr linear(new CResponseLinearModel());
+    ExpectModelValues(*decibel, {
         {"half", {0, 0, 0.5, 0, 0, 0}, 0, -6.020599913279624, true},
         {"unity", {0, 0, 1.0, 0, 0, 0}, 0, 0.0, true},
-        {"no signal", {0, 0, 0.0, 0, 0, 0}, 0, -kInf, false},
-        {"negative ratio", {0, 0, -1.0, 0, 0, 0}, 0, kNaN, false},
-        {"NaN ratio", {0, 0, kNaN, 0, 0, 0}, 0, kNaN, false},
-        {"half turn", {0, 0, 1.0, 0, 0, kPi}, 1, 180.0, true},
-        {"NaN phase", {0, 0, 1.0, 0, 0, kNaN}, 1, kNaN, false},
+        {"no signal", {0, 0, 0.0, 0, 0, 0}, 0, -kModelsInf, false},
+        {"negative ratio", {0, 0, -1.0, 0, 0, 0}, 0, kModelsNaN, false},
+        {"NaN ratio", {0, 0, kModelsNaN, 0, 0, 0}, 0, kModelsNaN, false},
+        {"half turn", {0, 0, 1.0, 0, 0, kModelsPi}, 1, 180.0, true},
+        {"NaN phase", {0, 0, 1.0, 0, 0, kModelsNaN}, 1, kModelsNaN, false},
         {"a type of the linear model", {0, 0, 0.5, 0, 0, 0}, 2, 0.0, true},
     });
-    ExpectCalculations(*linear, {
+    ExpectModelValues(*linear, {
         {"half", {0, 0, 0.5, 0, 0, 0}, 2, 0.5, true},
         {"no signal", {0, 0, 0.0, 0, 0, 0}, 2, 0.0, true},
-        {"infinite ratio", {0, 0, kInf, 0, 0, 0}, 2, kInf, false},
+        {"infinite ratio", {0, 0, kModelsInf, 0, 0, 0}, 2, kModelsInf, false},
         // The same degrees as the dB model's phase, not 180.0913.
-        {"half turn", {0, 0, 1.0, 0, 0, kPi}, 1, 180.0, true},
+        {"half turn", {0, 0, 1.0, 0, 0, kModelsPi}, 1, 180.0, true},
         {"a type of the dB model", {0, 0, 0.5, 0, 0, 0}, 0, 0.0, true},
     });
 }
 
-struct CalculationRow
+struct BuiltInCalculationRow
 {
     const char* name;
     std::uint16_t type;
@@ -149,25 +149,25 @@ struct CalculationRow
     int curves;
 };
 
-struct ModelTable
+struct BuiltInModelTable
 {
     const char* name;
     const char* description;
     const char* ident;
-    CalculationRow calculations[2];
+    BuiltInCalculationRow calculations[2];
 };
 
-const ModelTable kAdmittanceTable{"Admittance", "Admittance and Admittance Phase", "FA125DDA-DFC3-411a-9BDC-C5C031785AA0",
+const BuiltInModelTable kAdmittanceTable{"Admittance", "Admittance and Admittance Phase", "FA125DDA-DFC3-411a-9BDC-C5C031785AA0",
                                   {{"Admittance", 6, "Admittance", "Admittance", 2}, {"Phase", 7, "Adm-Phase", "Adm-Phase", 2}}};
-const ModelTable kImpedanceTable{"Impedance", "Impedance and Impedance Phase", "B9A35377-10C4-4d92-B373-4079B3DD0E77",
+const BuiltInModelTable kImpedanceTable{"Impedance", "Impedance and Impedance Phase", "B9A35377-10C4-4d92-B373-4079B3DD0E77",
                                  {{"Impedance", 4, "Impedance", "Impedance", 2}, {"Phase", 5, "Imp-Phase", "Imp-Phase", 2}}};
-const ModelTable kLinearTable{"SFRA (linear)", "Magnitude linear scale and Phase", "8FE085ED-B11A-42eb-91CC-02231F097A18",
+const BuiltInModelTable kLinearTable{"SFRA (linear)", "Magnitude linear scale and Phase", "8FE085ED-B11A-42eb-91CC-02231F097A18",
                               {{"Magnitude", 2, "SFRA (linear)", "Magnitude", 1}, {"Phase", 1, "Phase (°)", "Phase", 1}}};
-const ModelTable kDecibelTable{"SFRA (dB)", "Magnitude (dB) and Phase", "8FE085ED-B191-42eb-91CC-02231F097A18",
+const BuiltInModelTable kDecibelTable{"SFRA (dB)", "Magnitude (dB) and Phase", "8FE085ED-B191-42eb-91CC-02231F097A18",
                                {{"Magnitude (dB)", 0, "Magnitude (dB)", "Magnitude (dB)", 1}, {"Phase", 1, "Phase (°)", "Phase", 1}}};
 
 // Everything the models window and the graphs read of a model's identity and calculations.
-void ExpectModelFollowsTable(IBaseModel& model, const ModelTable& table)
+void ExpectModelFollowsTable(IBaseModel& model, const BuiltInModelTable& table)
 {
     SCOPED_TRACE(table.name);
     EXPECT_EQ(model.GetModelName(), QString::fromUtf8(table.name));
@@ -177,7 +177,7 @@ void ExpectModelFollowsTable(IBaseModel& model, const ModelTable& table)
     EXPECT_FALSE(model.HasOptions());
     ASSERT_EQ(model.GetModelCount(), 2);
     for (int i = 0; i < 2; ++i) {
-        const CalculationRow& row = table.calculations[i];
+        const BuiltInCalculationRow& row = table.calculations[i];
         const tagCALCULATION_MODEL* calculation = model.GetCalcModels()->at(i);
         EXPECT_EQ(calculation->name, QString::fromUtf8(row.name));
         EXPECT_EQ(model.GetTypeCount(i), 1);
@@ -193,14 +193,14 @@ void ExpectModelFollowsTable(IBaseModel& model, const ModelTable& table)
 
 TEST(BuiltInModelClones, AreNewModelsOfTheSameKindWithTheOriginalsModelId)
 {
-    const std::pair<IBaseModel*, const ModelTable*> kinds[] = {{new CAdmittanceModel(), &kAdmittanceTable},
+    const std::pair<IBaseModel*, const BuiltInModelTable*> kinds[] = {{new CAdmittanceModel(), &kAdmittanceTable},
                                                               {new CImpedanceModel(), &kImpedanceTable},
                                                               {new CResponseLinearModel(), &kLinearTable},
                                                               {new CResponseModel(), &kDecibelTable}};
     for (auto [made, table] : kinds) {
-        ModelPtr original(made);
+        BuiltInModelPtr original(made);
         ExpectModelFollowsTable(*original, *table);
-        ModelPtr clone(original->Clone());
+        BuiltInModelPtr clone(original->Clone());
         ASSERT_NE(clone, nullptr);
         EXPECT_NE(clone.get(), original.get());
         IBaseModel& cloned = *clone;
@@ -212,7 +212,7 @@ TEST(BuiltInModelClones, AreNewModelsOfTheSameKindWithTheOriginalsModelId)
         EXPECT_TRUE(clone->LoadOptions());
         EXPECT_TRUE(clone->GetGroupItems()->isEmpty());
     }
-    EXPECT_NE(ModelPtr(new CImpedanceModel())->GetModelId(), ModelPtr(new CImpedanceModel())->GetModelId());
+    EXPECT_NE(BuiltInModelPtr(new CImpedanceModel())->GetModelId(), BuiltInModelPtr(new CImpedanceModel())->GetModelId());
 }
 
 // An impedance model that counts its deletions, to offer under a taken model id.
@@ -226,9 +226,9 @@ public:
 };
 
 // Keeps what the models window tells the graphs: the curves it adds and its calculation function.
-class GraphsPeer : public DataClientWindow<QObject>
+class ModelCurvesPeer : public DataClientWindow<QObject>
 {
-    ZEMI_DECLARE_SUBMAP(GraphsPeer)
+    ZEMI_DECLARE_SUBMAP(ModelCurvesPeer)
 
 public:
     QList<tagADDCURVE_DATA> added;
@@ -243,7 +243,7 @@ private:
     void OnAnnounceCalcFunc(IZEMIDataItem* item) { calcFunction = static_cast<tagCALCFUNC_DATA*>(item->GetData())->function; }
 };
 
-ZEMI_BEGIN_SUBMAP(GraphsPeer)
+ZEMI_BEGIN_SUBMAP(ModelCurvesPeer)
     ZEMI_ON_TEXTREPLY(message::kGraphAddCurve, 0, OnAddCurve)
     ZEMI_ON_MESSAGE(message::kGraphAnnounceCalcFunc, 0, OnAnnounceCalcFunc)
 ZEMI_END_SUBMAP()
@@ -256,7 +256,7 @@ protected:
     {
         const QRect area(0, 0, 400, 100);
         control = CreateKModelsObject(&area, &host, 1113, 0x10000000);
-        auto* window = host.findChild<CKModelsCtrl*>(QStringLiteral("ctl1113"));
+        window = host.findChild<CKModelsCtrl*>(QStringLiteral("ctl1113"));
         if (window != nullptr)
             rig.attach(*window);
         rig.attach(peer);
@@ -277,14 +277,15 @@ protected:
 
     testing_kit::ScopedConfig appData;
     testing_kit::BusRig rig;
-    GraphsPeer peer;
+    ModelCurvesPeer peer;
     QWidget host;
     IKModelsCtrl* control = nullptr;
+    CKModelsCtrl* window = nullptr;
 };
 
 TEST_F(BuiltInRegistration, TheFourModelsAreRegisteredAndKeepTheirIdsToThemselves)
 {
-    ASSERT_NE(control, nullptr);
+    ASSERT_NE(window, nullptr);
     EXPECT_EQ(RegisterBuiltInModels(), QStringList(4, QStringLiteral("SUCCESS")));
 
     // Newest first: the reverse of the registration order.
@@ -305,7 +306,7 @@ TEST_F(BuiltInRegistration, TheFourModelsAreRegisteredAndKeepTheirIdsToThemselve
 
 TEST_F(BuiltInRegistration, AnAppliedImpedanceModelDrawsFiftyOhmsForHalfTheReference)
 {
-    ASSERT_NE(control, nullptr);
+    ASSERT_NE(window, nullptr);
     RegisterBuiltInModels();
     const QList<IBaseModel*> registered = registeredModels();
     ASSERT_EQ(registered.size(), 4);
