@@ -293,15 +293,18 @@ double CBandStatistics::MagnitudeDifference(double fMin, double fMax, const tagR
     const std::vector<double> y = bandValues(b, freqs, span.first, span.last);
     const int fallen = firstAtOrBelow(x, kMagnitudeReferenceLevel);
     const int risen = firstAtOrAbove(x, kMagnitudeReferenceLevel);
-    int at = 0;
+    // Where the curves are compared: the first fall to the level after the band's start; the
+    // start when no value lies above the level; the end when none reaches it. A band that starts
+    // at or below the level and rises later has no such point.
+    int at = -1;
     if (fallen >= 1)
         at = fallen;
     else if (risen == -1)
         at = 0;
-    else if (fallen == 0)
-        return kNoFigure; // starts at or below the level and rises again: no falling point
-    else
+    else if (fallen == -1)
         at = static_cast<int>(x.size()) - 1;
+    if (at < 0)
+        return kNoFigure;
     return finiteBandFigure(x[static_cast<size_t>(at)] - y[static_cast<size_t>(at)]);
 }
 
