@@ -1,0 +1,35 @@
+#include "app/setup/models/ImpedanceModel.h"
+
+#include "app/setup/models/ModelMath.h"
+#include "common/settings/Gettext.h"
+
+#include <cmath>
+
+CImpedanceModel::CImpedanceModel()
+    : CFixedModel(ZmTranslate("Impedance"), ZmTranslate("Impedance and Impedance Phase"),
+                  L"B9A35377-10C4-4d92-B373-4079B3DD0E77")
+{
+    CImpedanceModel::SpawnCalcModels();
+}
+
+void CImpedanceModel::SpawnCalcModels()
+{
+    AddCurveCalculation(ZmTranslate("Impedance"), 4, ZmTranslate("Impedance"), ZmTranslate("Impedance"), 2);
+    AddCurveCalculation(ZmTranslate("Phase"), 5, ZmTranslate("Imp-Phase"), ZmTranslate("Imp-Phase"), 2);
+}
+
+double CImpedanceModel::CalculateValue(std::uint16_t, std::uint16_t curveType, double, double value0, double value1,
+                                       double, double value3, double value4, double, double, double,
+                                       const QStringList*, const QStringList*, bool* valid)
+{
+    switch (curveType) {
+    case 4:
+        return ZmFiniteModelValue(ZmMeasuredImpedance(value0, value1, value3, value4).Abs(), valid);
+    case 5: {
+        const CComplex z = ZmMeasuredImpedance(value0, value1, value3, value4);
+        return ZmFiniteModelValue(std::atan2(z.Im(), z.Re()) * kZmDegreesPerRadian, valid);
+    }
+    default:
+        return 0.0;
+    }
+}
