@@ -8,6 +8,7 @@
 #include "common/messages/ZemiMessages.h"
 #include "graph/control/KGraphControl.h"
 #include "graph/modelswnd/KModelsCtrl.h"
+#include "graph/axes/KAxis.h"
 #include "graph/window/KGraph.h"
 #include "testing/BusRig.h"
 #include "testing/Screenshots.h"
