@@ -1,5 +1,7 @@
 #include "platform/WindowMessage.h"
 
+#include "platform/ThreadHandOver.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
 
@@ -22,6 +24,8 @@ QEvent::Type WindowMessage::typeOf(unsigned message)
 
 WindowMessage* WindowMessage::match(QEvent* event, unsigned message)
 {
+    // The event may come from another thread: accepted before anything of it is read.
+    acceptHandOver();
     if (event == nullptr || event->type() != typeOf(message))
         return nullptr;
     return static_cast<WindowMessage*>(event);
@@ -32,7 +36,9 @@ bool postWindowMessage(QObject* target, unsigned message, quintptr wParam, qintp
 {
     if (target == nullptr)
         return false;
-    QCoreApplication::postEvent(target, new WindowMessage(message, wParam, lParam, std::move(payload)));
+    auto* event = new WindowMessage(message, wParam, lParam, std::move(payload));
+    announceHandOver();
+    QCoreApplication::postEvent(target, event);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/bus/ZEMIWait.h"
 #include "platform/Event.h"
+#include "platform/ThreadHandOver.h"
 #include "platform/WindowMessage.h"
 
 #include <QtCore/QObject>
@@ -53,13 +54,12 @@ bool ZEMIRunOnThreadOf(QObject* target, const std::function<void()>& work)
     }
     auto outcome = std::make_shared<Outcome>();
     // The caller waits until the call is gone, so `work` outlives it.
-    QMetaObject::invokeMethod(
-        target,
-        [&work, release = std::make_shared<Release>(outcome)] {
-            work();
-            release->ran();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(target,
+                              platform::HandedOverCall([&work, release = std::make_shared<Release>(outcome)] {
+                                  work();
+                                  release->ran();
+                              }),
+                              Qt::QueuedConnection);
     if (!outcome->done.waitSpinning(kRunSpin))
         ZEMIWaitForSingleEvent(&outcome->done, -1);
     return outcome->ran;

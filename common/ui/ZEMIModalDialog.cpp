@@ -1,6 +1,8 @@
 #include "common/ui/ZEMIModalDialog.h"
 
+#include "common/bus/ZEMIRunOnThread.h"
 #include "common/bus/ZEMISend.h"
+#include "platform/ThreadHandOver.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QMetaObject>
@@ -63,7 +65,13 @@ void CZEMIModalDialog::RunOnMainThread(std::function<void()> call, bool wait) co
         call();
         return;
     }
-    QMetaObject::invokeMethod(app, std::move(call), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    if (wait) {
+        // Waits on our own event rather than Qt's blocking call, so that the call is also
+        // released on the main thread and nothing of it is touched here afterwards.
+        ZEMIRunOnThreadOf(app, call);
+        return;
+    }
+    QMetaObject::invokeMethod(app, platform::HandedOverCall(std::move(call)), Qt::QueuedConnection);
 }
 
 QWidget* CZEMIModalDialog::FindParent() const
