@@ -139,6 +139,11 @@ CNameplateTab* CViewTabs::InitTabs()
     return nameplate;
 }
 
+CNameplateTab* CViewTabs::GetNameplateTab() const
+{
+    return m_nameplate;
+}
+
 void CViewTabs::LoadStandardViews()
 {
     LoadViews(QLatin1String(kStandardViewsFolder), false);

@@ -33,7 +33,7 @@ public:
     // Creates the nameplate page as the first page, "Nameplate (Alt+N)", on the bus; null when
     // the tab control is gone.
     CNameplateTab* InitTabs();
-    CNameplateTab* GetNameplateTab() const { return m_nameplate; }
+    CNameplateTab* GetNameplateTab() const;
 
     // Reads every "*.view" of the folder of the application data (names in order without regard
     // to case) and brings the views, the presets and the view tabs into step with them.

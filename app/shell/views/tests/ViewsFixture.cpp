@@ -1,0 +1,6 @@
+#include "app/shell/views/tests/ViewsFixture.h"
+
+ZEMI_BEGIN_SUBMAP(ViewBroadcastRecorder)
+    ZEMI_ON_MESSAGE(message::kGraphIndentBroadcast, 0, OnIdentBroadcast)
+    ZEMI_ON_MESSAGE(message::kGraphRepaint, 0, OnRepaint)
+ZEMI_END_SUBMAP()
