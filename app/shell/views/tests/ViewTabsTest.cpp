@@ -6,6 +6,7 @@
 #include "common/messages/GraphRecords.h"
 #include "common/ui/KGraphCtrl.h"
 #include "config/ZemiConfig.h"
+#include "testing/Screenshots.h"
 
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QTabBar>
@@ -319,6 +320,37 @@ TEST_F(ViewTabsTest, TheNameplatePageComesFirstAndRemovingTabsLeavesIt)
     EXPECT_EQ(captions(), QStringList{"Nameplate (Alt+N)"});
     EXPECT_TRUE(views->Views().empty());
     EXPECT_TRUE(views->Presets().empty());
+}
+
+TEST_F(ViewTabsTest, AViewTabShowsItsGraphsStackedUnderTheirCaptions)
+{
+    writeFile(kCustomViewsFolder, QStringLiteral("MyView.view"), kImpedanceView);
+    tabCtrl->setGeometry(0, 0, 800, 600);
+    dialog.show();
+    views->LoadCustomViews();
+    CBaseViewTab* page = views->GetViewTab(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(tabCtrl->GetSSLPage(0), page);
+    QCoreApplication::processEvents();
+
+    const QImage picture = tabCtrl->grab().toImage();
+    EXPECT_FALSE(testing_kit::saveScreenshot(picture, QStringLiteral("view-tab")).isEmpty());
+
+    const QRect pageRect(page->mapTo(tabCtrl, QPoint(0, 0)), page->size());
+    ASSERT_TRUE(QRect(QPoint(0, 0), tabCtrl->size()).contains(pageRect));
+    for (int graph = 0; graph < 2; ++graph) {
+        QWidget* caption = child<QLabel>(page, 233 + 3 * graph);
+        QWidget* control = child<QWidget>(page, 235 + 3 * graph);
+        ASSERT_NE(caption, nullptr);
+        ASSERT_NE(control, nullptr);
+        EXPECT_GE(control->y(), caption->geometry().bottom()) << graph;
+        EXPECT_TRUE(page->rect().contains(control->geometry())) << graph;
+        // The graphs share the height equally.
+        EXPECT_GT(control->height(), page->height() / 3) << graph;
+        const QPoint centre = control->mapTo(tabCtrl, control->rect().center());
+        EXPECT_EQ(picture.pixelColor(centre), QColor(Qt::white)) << graph;
+    }
+    EXPECT_GE(child<QLabel>(page, 236)->y(), child<QWidget>(page, 235)->geometry().bottom());
 }
 
 } // namespace
