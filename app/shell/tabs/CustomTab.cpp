@@ -17,8 +17,8 @@ namespace {
 // The graph control's window style: a visible child.
 constexpr unsigned kCustomTabGraphStyle = KGRAPH_STYLE_CHILD | KGRAPH_STYLE_VISIBLE;
 constexpr int kCustomTabBorder = 5;
-constexpr int kCaptionHeight = 15;
-constexpr int kTypeCaptionWidth = 60;
+constexpr int kCustomTabCaptionHeight = 15;
+constexpr int kCustomTabTypeCaptionWidth = 60;
 
 QString customTabText(const char* key)
 {
@@ -26,7 +26,7 @@ QString customTabText(const char* key)
 }
 
 // The axes as a preset holds them; the graph keeps single precision.
-void setAxis(tagAXIS_SETTINGS& axes, int axis, double minimum, double maximum, double homeMinimum,
+void setPresetAxis(tagAXIS_SETTINGS& axes, int axis, double minimum, double maximum, double homeMinimum,
              double homeMaximum, bool logarithmic, bool autoScale)
 {
     axes.minimum[axis] = static_cast<float>(minimum);
@@ -39,7 +39,7 @@ void setAxis(tagAXIS_SETTINGS& axes, int axis, double minimum, double maximum, d
 
 // An auto-scaled axis's range as the graph found it, on the preset's scale.
 template <class Range>
-void captureAutoRange(const tagAXIS_SETTINGS& axes, int axis, Range& range)
+void capturePresetAutoRange(const tagAXIS_SETTINGS& axes, int axis, Range& range)
 {
     if (!range.autoScale)
         return;
@@ -47,7 +47,7 @@ void captureAutoRange(const tagAXIS_SETTINGS& axes, int axis, Range& range)
     range.maximum = range.logarithmic ? axes.logAutoMaximum[axis] : axes.linearAutoMaximum[axis];
 }
 
-bool holdsTwoAxes(const tagAXIS_SETTINGS& axes)
+bool holdsValueAndFrequencyAxes(const tagAXIS_SETTINGS& axes)
 {
     const size_t two = 2;
     return axes.count == 2 && axes.minimum.size() == two && axes.maximum.size() == two
@@ -78,11 +78,13 @@ bool CCustomTab::SetView(const tagVIEW_SETTINGS* view)
 {
     if (view == nullptr)
         return false;
+    // The path is taken even when a graph fails, so that the next load finds this tab again
+    // rather than adding a second one for the same file.
+    m_viewPath = view->file;
     for (const auto& graph : view->graphs) {
         if (!CreateGraph(graph.get(), graph->type))
             return false;
     }
-    m_viewPath = view->file;
     return true;
 }
 
@@ -97,7 +99,7 @@ QLabel* CCustomTab::makeCaption(const QString& text, unsigned id, int width, Qt:
     caption->setObjectName(QStringLiteral("ctl%1").arg(id));
     caption->setAlignment(alignment);
     caption->setFont(font());
-    caption->setGeometry(0, 0, width, kCaptionHeight);
+    caption->setGeometry(0, 0, width, kCustomTabCaptionHeight);
     caption->show();
     return caption;
 }
@@ -128,7 +130,7 @@ bool CCustomTab::CreateGraph(const tagGRAPH_TYPE* graph, int type)
     entry.control = control;
     entry.window = control->GetHwnd();
     entry.type = type;
-    entry.typeCaption = makeCaption(typeText, m_nextTypeCaptionId, kTypeCaptionWidth, Qt::AlignLeft | Qt::AlignVCenter);
+    entry.typeCaption = makeCaption(typeText, m_nextTypeCaptionId, kCustomTabTypeCaptionWidth, Qt::AlignLeft | Qt::AlignVCenter);
     entry.descriptionCaption = makeCaption(graph->description, m_nextDescriptionId, 0, Qt::AlignCenter);
 
     control->SetCursorLabelFormat(cursorFormat);
@@ -162,7 +164,7 @@ void CCustomTab::layOut()
         if (graph.typeCaption)
             row << m_layout.item(graph.typeCaption, lyt::NORESIZE);
         if (graph.descriptionCaption)
-            row << m_layout.item(graph.descriptionCaption, lyt::FIXED_HEIGHT, 0, kCaptionHeight, 0);
+            row << m_layout.item(graph.descriptionCaption, lyt::FIXED_HEIGHT, 0, kCustomTabCaptionHeight, 0);
         root << row << m_layout.item(graph.window, lyt::GREEDY, 1, 1, 0, 0);
     }
     m_layout.UpdateLayout();
@@ -261,12 +263,12 @@ void CCustomTab::ApplyPreset(tagTABSETTINGS* preset)
             return;
         tagAXIS_SETTINGS axes;
         graph.control->GetAxisSettings(&axes);
-        if (!holdsTwoAxes(axes))
+        if (!holdsValueAndFrequencyAxes(axes))
             return;
         const tagGRAPHSETTINGS& line = preset->lines[index];
-        setAxis(axes, 1, preset->minimum, preset->maximum, preset->homeMinimum, preset->homeMaximum,
+        setPresetAxis(axes, 1, preset->minimum, preset->maximum, preset->homeMinimum, preset->homeMaximum,
                 preset->logarithmic, preset->autoScale);
-        setAxis(axes, 0, line.minimum, line.maximum, line.homeMinimum, line.homeMaximum, line.logarithmic,
+        setPresetAxis(axes, 0, line.minimum, line.maximum, line.homeMinimum, line.homeMaximum, line.logarithmic,
                 line.autoScale);
         m_lineNames.push_back(line.name);
         graph.control->SetAxisSettings(&axes);
@@ -284,13 +286,13 @@ void CCustomTab::CapturePreset(tagTABSETTINGS* preset)
             return;
         tagAXIS_SETTINGS axes;
         graph.control->GetAxisSettings(&axes);
-        if (!holdsTwoAxes(axes))
+        if (!holdsValueAndFrequencyAxes(axes))
             return;
         tagGRAPHSETTINGS& line = preset->lines[index];
         preset->name = m_lineNames[index];
         line.name = m_lineNames[index];
-        captureAutoRange(axes, 1, *preset);
-        captureAutoRange(axes, 0, line);
+        capturePresetAutoRange(axes, 1, *preset);
+        capturePresetAutoRange(axes, 0, line);
     }
 }
 

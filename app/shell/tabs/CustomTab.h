@@ -31,8 +31,8 @@ public:
     explicit CCustomTab(QWidget* parent);
     ~CCustomTab() override;
 
-    // Builds a graph for every graph of the view, in order; false at the first that cannot be
-    // made (the ones before stay). Then the tab takes the view's path.
+    // Takes the view's path and builds a graph for every graph of the view, in order; false at
+    // the first that cannot be made (the ones before stay).
     bool SetView(const tagVIEW_SETTINGS* view);
     bool CreateGraph(const tagGRAPH_TYPE* graph, int type);
     // Ends every graph and its captions; the next graph takes the first ids again.

@@ -16,14 +16,14 @@ namespace {
 
 using namespace ZemiXML;
 
-QString translatedText(const XmlNode& node)
+QString translatedViewText(const XmlNode& node)
 {
     return CGettext::Get()->Translate(GetChildText(node));
 }
 
 // "Type": a decimal integer after optional blanks and a sign, read up to the first non-digit;
 // no digits read as 0.
-int leadingInteger(const QString& text)
+int leadingViewInteger(const QString& text)
 {
     int position = 0;
     while (position < text.size() && text.at(position).isSpace())
@@ -44,7 +44,7 @@ int leadingInteger(const QString& text)
 }
 
 // "1" for the first word, "0" for the second, empty for anything else; case does not matter.
-QString flagText(const QString& text, const char* on, const char* off)
+QString viewFlagText(const QString& text, const char* on, const char* off)
 {
     if (text.compare(QLatin1String(on), Qt::CaseInsensitive) == 0)
         return QStringLiteral("1");
@@ -54,7 +54,7 @@ QString flagText(const QString& text, const char* on, const char* off)
 }
 
 // The written word of a flag text: the first word for exactly "1", the second for "0".
-QString flagWord(const QString& flag, const char* on, const char* off)
+QString viewFlagWord(const QString& flag, const char* on, const char* off)
 {
     if (flag == QLatin1String("1"))
         return QLatin1String(on);
@@ -63,36 +63,36 @@ QString flagWord(const QString& flag, const char* on, const char* off)
     return QString();
 }
 
-std::unique_ptr<tagGRAPH_TYPE> readGraph(const XmlNode& element)
+std::unique_ptr<tagGRAPH_TYPE> readViewGraph(const XmlNode& element)
 {
     auto graph = std::make_unique<tagGRAPH_TYPE>();
     if (XmlNode type = GetFirstChild(element, QStringLiteral("Type")))
-        graph->type = leadingInteger(GetChildText(type));
+        graph->type = leadingViewInteger(GetChildText(type));
     if (XmlNode description = GetFirstChild(element, QStringLiteral("Description")))
-        graph->description = translatedText(description);
+        graph->description = translatedViewText(description);
     if (XmlNode minimum = GetFirstChild(element, QStringLiteral("Min")))
         graph->minimum = GetChildText(minimum);
     if (XmlNode maximum = GetFirstChild(element, QStringLiteral("Max")))
         graph->maximum = GetChildText(maximum);
     if (XmlNode mode = GetFirstChild(element, QStringLiteral("Mode")))
-        graph->logarithmic = flagText(GetChildText(mode), "Log", "Lin");
+        graph->logarithmic = viewFlagText(GetChildText(mode), "Log", "Lin");
     if (XmlNode autoScale = GetFirstChild(element, QStringLiteral("AutoScale")))
-        graph->autoScale = flagText(GetChildText(autoScale), "Yes", "No");
+        graph->autoScale = viewFlagText(GetChildText(autoScale), "Yes", "No");
     return graph;
 }
 
-void appendText(const XmlNode& parent, const char* name, const QString& text)
+void appendViewText(const XmlNode& parent, const char* name, const QString& text)
 {
     SetChildText(AppendChild(parent, QLatin1String(name)), text);
 }
 
-XmlDocument viewDocument(const tagVIEW_SETTINGS& view)
+XmlDocument viewFileDocument(const tagVIEW_SETTINGS& view)
 {
     XmlDocument document = CreateDocument();
     XmlNode root = AppendChild(document, QStringLiteral("ZemicoreView"));
     AppendAttribute(root, QStringLiteral("version"), 1.0);
-    appendText(root, "Name", view.name);
-    appendText(root, "Description", view.description);
+    appendViewText(root, "Name", view.name);
+    appendViewText(root, "Description", view.description);
     // The shortcut is the user's: a rewrite keeps it.
     if (!view.modifier.isEmpty() || !view.key.isEmpty()) {
         XmlNode shortcut = AppendChild(root, QStringLiteral("ShortcutKey"));
@@ -101,12 +101,12 @@ XmlDocument viewDocument(const tagVIEW_SETTINGS& view)
     }
     for (const auto& graph : view.graphs) {
         XmlNode element = AppendChild(root, QStringLiteral("GraphType"));
-        appendText(element, "Description", graph->description);
-        appendText(element, "Type", QString::number(graph->type));
-        appendText(element, "Min", graph->minimum);
-        appendText(element, "Max", graph->maximum);
-        appendText(element, "Mode", flagWord(graph->logarithmic, "Log", "Lin"));
-        appendText(element, "AutoScale", flagWord(graph->autoScale, "Yes", "No"));
+        appendViewText(element, "Description", graph->description);
+        appendViewText(element, "Type", QString::number(graph->type));
+        appendViewText(element, "Min", graph->minimum);
+        appendViewText(element, "Max", graph->maximum);
+        appendViewText(element, "Mode", viewFlagWord(graph->logarithmic, "Log", "Lin"));
+        appendViewText(element, "AutoScale", viewFlagWord(graph->autoScale, "Yes", "No"));
     }
     return document;
 }
@@ -114,19 +114,19 @@ XmlDocument viewDocument(const tagVIEW_SETTINGS& view)
 // Whether the file may be written, asked without touching it: the file when it exists, else the
 // folder that will hold it. Opening it for writing here would empty it before the new text is
 // ready.
-bool mayWrite(const QString& path)
+bool mayWriteViewFile(const QString& path)
 {
     const QString target = QFile::exists(path) ? path : ZEMIExtractFilePath(path);
     return !target.isEmpty() && ::access(QFile::encodeName(target).constData(), W_OK) == 0;
 }
 
-void reportWriteFailure(const QString& path)
+void reportViewWriteFailure(const QString& path)
 {
     TransMessageBox(CGettext::Get()->Translate("Could not write to file %s.").replace(QLatin1String("%s"), path),
                     platform::prompt::IconStop);
 }
 
-QString replaceAll(QString text, const QString& characters, QChar replacement)
+QString replaceViewKeyCharacters(QString text, const QString& characters, QChar replacement)
 {
     for (QChar& c : text) {
         if (characters.contains(c))
@@ -142,10 +142,10 @@ ViewKeys MakeViewKeys(const QString& path, bool standard)
     const QString fileName = ZEMIExtractFileName(path).toLower();
     ViewKeys keys;
     keys.visibilitySection = standard ? QStringLiteral("StandardView") : QStringLiteral("CustomView");
-    keys.visibilityKey = replaceAll(fileName, QStringLiteral(" "), QLatin1Char('_'));
+    keys.visibilityKey = replaceViewKeyCharacters(fileName, QStringLiteral(" "), QLatin1Char('_'));
     const qsizetype cut = fileName.indexOf(QLatin1String(".view"));
     const QString stem = cut < 0 ? fileName : fileName.left(cut);
-    keys.presetPrefix = replaceAll(stem + (standard ? QStringLiteral("_standard") : QStringLiteral("_custom")),
+    keys.presetPrefix = replaceViewKeyCharacters(stem + (standard ? QStringLiteral("_standard") : QStringLiteral("_custom")),
                                    QStringLiteral(" /<>"), QLatin1Char('_'));
     return keys;
 }
@@ -175,16 +175,16 @@ std::unique_ptr<tagVIEW_SETTINGS> ReadViewFile(const QString& path, bool custom)
     const XmlNode name = GetFirstChild(root, QStringLiteral("Name"));
     if (!name)
         return nullptr;
-    view->name = translatedText(name);
+    view->name = translatedViewText(name);
     if (XmlNode description = GetFirstChild(root, QStringLiteral("Description")))
-        view->description = translatedText(description);
+        view->description = translatedViewText(description);
     if (XmlNode shortcut = GetFirstChild(root, QStringLiteral("ShortcutKey"))) {
         view->modifier = GetAttributeText(shortcut, QStringLiteral("modifier"));
         view->key = GetAttributeText(shortcut, QStringLiteral("key"));
     }
     for (XmlNode graph = GetFirstChild(root, QStringLiteral("GraphType")); graph;
          graph = GetNextSibling(graph, QStringLiteral("GraphType")))
-        view->graphs.push_back(readGraph(graph));
+        view->graphs.push_back(readViewGraph(graph));
 
     if (view->name.isEmpty())
         return nullptr;
@@ -206,8 +206,8 @@ bool WriteViewFile(tagVIEW_SETTINGS& view)
 {
     if (view.file.isEmpty())
         view.file = NextCustomViewPath();
-    if (!mayWrite(view.file) || !SaveDocument(viewDocument(view), view.file)) {
-        reportWriteFailure(view.file);
+    if (!mayWriteViewFile(view.file) || !SaveDocument(viewFileDocument(view), view.file)) {
+        reportViewWriteFailure(view.file);
         return false;
     }
     return true;

@@ -41,12 +41,12 @@ void readPresetNumber(const QString& section, const QString& key, const QString&
         value = strToFloat(fallback);
 }
 
-QString presetKey(const QString& prefix, char axis, int type, const char* what)
+QString viewPresetKey(const QString& prefix, char axis, int type, const char* what)
 {
     return QStringLiteral("%1_%2_%3_%4").arg(prefix, QChar::fromLatin1(axis), QString::number(type), QLatin1String(what));
 }
 
-void loadPreset(const tagVIEW_SETTINGS& view, const QString& prefix, int index, tagTABSETTINGS& preset)
+void loadViewPreset(const tagVIEW_SETTINGS& view, const QString& prefix, int index, tagTABSETTINGS& preset)
 {
     const QString section = QStringLiteral("GraphSetting%1").arg(index);
     preset.logarithmic = true;
@@ -64,14 +64,14 @@ void loadPreset(const tagVIEW_SETTINGS& view, const QString& prefix, int index, 
         line.maximum = kValueDefaultMaximum;
 
         const int type = graph.type;
-        readPresetFlag(section, presetKey(prefix, 'x', type, "log"), preset.logarithmic);
-        readPresetFlag(section, presetKey(prefix, 'x', type, "auto"), preset.autoScale);
-        readPresetNumber(section, presetKey(prefix, 'x', type, "min"), view.xMinimum, preset.minimum);
-        readPresetNumber(section, presetKey(prefix, 'x', type, "max"), view.xMaximum, preset.maximum);
-        readPresetFlag(section, presetKey(prefix, 'y', type, "log"), line.logarithmic);
-        readPresetFlag(section, presetKey(prefix, 'y', type, "auto"), line.autoScale);
-        readPresetNumber(section, presetKey(prefix, 'y', type, "min"), graph.minimum, line.minimum);
-        readPresetNumber(section, presetKey(prefix, 'y', type, "max"), graph.maximum, line.maximum);
+        readPresetFlag(section, viewPresetKey(prefix, 'x', type, "log"), preset.logarithmic);
+        readPresetFlag(section, viewPresetKey(prefix, 'x', type, "auto"), preset.autoScale);
+        readPresetNumber(section, viewPresetKey(prefix, 'x', type, "min"), view.xMinimum, preset.minimum);
+        readPresetNumber(section, viewPresetKey(prefix, 'x', type, "max"), view.xMaximum, preset.maximum);
+        readPresetFlag(section, viewPresetKey(prefix, 'y', type, "log"), line.logarithmic);
+        readPresetFlag(section, viewPresetKey(prefix, 'y', type, "auto"), line.autoScale);
+        readPresetNumber(section, viewPresetKey(prefix, 'y', type, "min"), graph.minimum, line.minimum);
+        readPresetNumber(section, viewPresetKey(prefix, 'y', type, "max"), graph.maximum, line.maximum);
 
         line.type = type;
         line.homeMinimum = line.minimum;
@@ -81,14 +81,14 @@ void loadPreset(const tagVIEW_SETTINGS& view, const QString& prefix, int index, 
     preset.homeMaximum = preset.maximum;
 }
 
-QString tabCaption(const tagVIEW_SETTINGS& view)
+QString viewTabCaption(const tagVIEW_SETTINGS& view)
 {
     if (view.modifier.isEmpty())
         return view.name;
     return QStringLiteral("%1 (%2+%3)").arg(view.name, view.modifier, view.key);
 }
 
-void writeLogLine(const QString& text)
+void writeViewLogLine(const QString& text)
 {
     std::cout << text.toStdString() << std::flush;
 }
@@ -111,7 +111,7 @@ void LoadTabSettings(const tagVIEW_SETTINGS& view, TabPresets& presets)
     const QString prefix = MakeViewKeys(view.file, view.standard).presetPrefix;
     StartConfigRead();
     for (int index = 0; index < kTabPresetCount; ++index)
-        loadPreset(view, prefix, index, presets[static_cast<size_t>(index)]);
+        loadViewPreset(view, prefix, index, presets[static_cast<size_t>(index)]);
     EndConfigRead();
 }
 
@@ -161,9 +161,9 @@ void CViewTabs::LoadViews(const QString& folderName, bool custom)
     const QStringList names = viewFileNames(folder);
 
     StartConfigRead();
-    writeLogLine(QStringLiteral("Loading Views:\n"));
+    writeViewLogLine(QStringLiteral("Loading Views:\n"));
     for (const QString& name : names) {
-        writeLogLine(QStringLiteral("  Loading View File:%1\n").arg(name));
+        writeViewLogLine(QStringLiteral("  Loading View File:%1\n").arg(name));
         loadViewFile(QDir(folder).filePath(name), custom);
     }
     EndConfigRead();
@@ -172,7 +172,7 @@ void CViewTabs::LoadViews(const QString& folderName, bool custom)
         if (dm)
             dm->SendIdentMessage(QString::fromLatin1(message::kGraphIndentBroadcast));
     }
-    writeLogLine(QStringLiteral("Finished loading views\n\n"));
+    writeViewLogLine(QStringLiteral("Finished loading views\n\n"));
 }
 
 void CViewTabs::loadViewFile(const QString& path, bool custom)
@@ -216,7 +216,7 @@ void CViewTabs::showView(tagVIEW_SETTINGS& view)
         return;
     m_viewTabs.emplace_back(tab);
     if (m_tabCtrl)
-        m_tabCtrl->AddSSLPage(tabCaption(view), 0, tab);
+        m_tabCtrl->AddSSLPage(viewTabCaption(view), 0, tab);
     m_customTabs.emplace_back(tab);
 }
 

@@ -12,7 +12,7 @@
 
 namespace {
 
-struct GraphFields
+struct ViewGraphFields
 {
     QString description;
     int type;
@@ -22,16 +22,16 @@ struct GraphFields
     QString autoScale;
 };
 
-std::vector<GraphFields> fieldsOf(const tagVIEW_SETTINGS& view)
+std::vector<ViewGraphFields> viewGraphFields(const tagVIEW_SETTINGS& view)
 {
-    std::vector<GraphFields> fields;
+    std::vector<ViewGraphFields> fields;
     for (const auto& graph : view.graphs)
         fields.push_back({graph->description, graph->type, graph->minimum, graph->maximum, graph->logarithmic,
                           graph->autoScale});
     return fields;
 }
 
-void expectSameGraphs(const std::vector<GraphFields>& actual, const std::vector<GraphFields>& expected)
+void expectSameViewGraphs(const std::vector<ViewGraphFields>& actual, const std::vector<ViewGraphFields>& expected)
 {
     ASSERT_EQ(actual.size(), expected.size());
     for (size_t index = 0; index < actual.size(); ++index) {
@@ -45,7 +45,7 @@ void expectSameGraphs(const std::vector<GraphFields>& actual, const std::vector<
 }
 
 // The names of the element's child elements, in order.
-QStringList childNames(const pugi::xml_node& element)
+QStringList viewChildNames(const pugi::xml_node& element)
 {
     QStringList names;
     for (const pugi::xml_node& child : element.children())
@@ -55,10 +55,10 @@ QStringList childNames(const pugi::xml_node& element)
 
 // The process's file-size limit, lowered for the life of the object; writing past it fails
 // with EFBIG instead of ending the process.
-class FileSizeLimit
+class ViewFileSizeLimit
 {
 public:
-    explicit FileSizeLimit(rlim_t bytes)
+    explicit ViewFileSizeLimit(rlim_t bytes)
     {
         getrlimit(RLIMIT_FSIZE, &m_previous);
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
@@ -66,13 +66,13 @@ public:
         lowered.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &lowered);
     }
-    ~FileSizeLimit()
+    ~ViewFileSizeLimit()
     {
         setrlimit(RLIMIT_FSIZE, &m_previous);
         std::signal(SIGXFSZ, m_previousHandler);
     }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ViewFileSizeLimit(const ViewFileSizeLimit&) = delete;
+    ViewFileSizeLimit& operator=(const ViewFileSizeLimit&) = delete;
 
 private:
     rlimit m_previous{};
@@ -92,7 +92,7 @@ TEST_F(ViewFileTest, ReadsNameShortcutAndEveryGraphField)
     EXPECT_EQ(view->file, path);
     EXPECT_TRUE(view->fromFile);
     EXPECT_TRUE(view->shown);
-    expectSameGraphs(fieldsOf(*view), {{"", 4, "", "", "1", "1"}, {"Phase", 5, "-180", "180", "0", "0"}});
+    expectSameViewGraphs(viewGraphFields(*view), {{"", 4, "", "", "1", "1"}, {"Phase", 5, "-180", "180", "0", "0"}});
 }
 
 TEST_F(ViewFileTest, UnknownWordsAndNumbersGiveEmptyFieldsAndZero)
@@ -103,7 +103,7 @@ TEST_F(ViewFileTest, UnknownWordsAndNumbersGiveEmptyFieldsAndZero)
                                    "<GraphType><Type>-7</Type></GraphType></ZemicoreView>");
     const auto view = ReadViewFile(path, true);
     ASSERT_NE(view, nullptr);
-    expectSameGraphs(fieldsOf(*view), {{"", 0, "", "", "", ""}, {"", -7, "", "", "", ""}});
+    expectSameViewGraphs(viewGraphFields(*view), {{"", 0, "", "", "", ""}, {"", -7, "", "", "", ""}});
 }
 
 TEST_F(ViewFileTest, WhatIsNoViewGivesNoRecord)
@@ -194,14 +194,14 @@ TEST_F(ViewFileTest, ARewriteReadsBackEqualWithItsShortcutAndChildrenInOrder)
     EXPECT_EQ(again->description, view->description);
     EXPECT_EQ(again->modifier, QStringLiteral("Ctrl"));
     EXPECT_EQ(again->key, QStringLiteral("1"));
-    expectSameGraphs(fieldsOf(*again), fieldsOf(*view));
+    expectSameViewGraphs(viewGraphFields(*again), viewGraphFields(*view));
 
     pugi::xml_document document;
     const QByteArray bytes = read(path);
     ASSERT_TRUE(document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size())));
     const pugi::xml_node root = document.child("ZemicoreView");
-    EXPECT_EQ(childNames(root), (QStringList{"Name", "Description", "ShortcutKey", "GraphType", "GraphType"}));
-    EXPECT_EQ(childNames(root.child("GraphType")),
+    EXPECT_EQ(viewChildNames(root), (QStringList{"Name", "Description", "ShortcutKey", "GraphType", "GraphType"}));
+    EXPECT_EQ(viewChildNames(root.child("GraphType")),
               (QStringList{"Description", "Type", "Min", "Max", "Mode", "AutoScale"}));
     EXPECT_STREQ(root.child("GraphType").child("Mode").text().get(), "");
     EXPECT_STREQ(root.child("GraphType").next_sibling("GraphType").child("Mode").text().get(), "Lin");
@@ -243,7 +243,7 @@ TEST_F(ViewFileTest, AFailedWriteKeepsTheOldFileAndSaysSo)
 
     bool written = true;
     {
-        FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
+        ViewFileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
         written = WriteViewFile(*view);
     }
     EXPECT_FALSE(written);

@@ -19,7 +19,7 @@ const QByteArray kHiddenView = "<ZemicoreView><Name>Hidden</Name></ZemicoreView>
 const QByteArray kOneGraphView = "<ZemicoreView version=\"1\"><Name>Renamed</Name><ShortcutKey modifier=\"Ctrl\" "
                                  "key=\"1\"/><GraphType><Type>4</Type></GraphType></ZemicoreView>";
 
-QByteArray viewOfTypes(const QList<int>& types)
+QByteArray viewFileOfTypes(const QList<int>& types)
 {
     QByteArray text = "<ZemicoreView><Name>Types</Name>";
     for (const int type : types)
@@ -48,7 +48,7 @@ protected:
     // Loads a custom view of the graph types; its tab.
     CCustomTab* tabOfTypes(const QList<int>& types)
     {
-        writeFile(kCustomViewsFolder, QStringLiteral("types.view"), viewOfTypes(types));
+        writeFile(kCustomViewsFolder, QStringLiteral("types.view"), viewFileOfTypes(types));
         views->LoadCustomViews();
         return views->FindCustomTab(QDir(config.folder()).filePath(QStringLiteral("CustomViews/types.view")));
     }
@@ -151,6 +151,20 @@ TEST_F(ViewTabsTest, BadEntriesGiveNoViewAndLoadingGoesOn)
     ASSERT_EQ(views->Views().size(), 1U);
     EXPECT_TRUE(views->Views()[0]->standard);
     EXPECT_EQ(captions(), QStringList{"B"});
+}
+
+TEST_F(ViewTabsTest, WithoutTheGraphLibraryTabsStayEmptyAndAreFoundAgain)
+{
+    SetKGraphLibraryPath(QDir(config.folder()).filePath(QStringLiteral("missing.so")));
+    writeFile(kCustomViewsFolder, QStringLiteral("MyView.view"), kImpedanceView);
+    writeFile(kCustomViewsFolder, QStringLiteral("my view.view"), kViewB);
+    views->LoadCustomViews();
+    views->LoadCustomViews();
+    SetKGraphLibraryPath(QString());
+    EXPECT_EQ(captions(), (QStringList{"B", "Impedance (Ctrl+1)"}));
+    ASSERT_EQ(views->GetViewTabCount(), 2);
+    EXPECT_EQ(views->GetViewTab(0)->GetGraphCount(), 0);
+    EXPECT_EQ(views->Views().size(), 2U);
 }
 
 TEST_F(ViewTabsTest, GraphsTakeThreeIdsEachUnderTheirCaptions)
