@@ -191,6 +191,19 @@ TEST_F(ViewTabsTest, GraphsTakeThreeIdsEachUnderTheirCaptions)
     EXPECT_TRUE(tab->IsClass(QStringLiteral("ccustomtab")));
 }
 
+TEST_F(ViewTabsTest, ActivationAsksForTheLegendModelsAndActions)
+{
+    CCustomTab* tab = tabOfTypes({4});
+    ASSERT_NE(tab, nullptr);
+    tab->OnTabActivate(false);
+    EXPECT_TRUE(recorder.panes.isEmpty());
+    tab->OnTabActivate(true);
+    QStringList expected;
+    for (const char* name : {message::kZemiShowLegend, message::kZemiShowModels, message::kZemiShowActions})
+        expected.append(QString::fromLatin1(name) + QStringLiteral("=1"));
+    EXPECT_EQ(recorder.panes, expected);
+}
+
 TEST_F(ViewTabsTest, AViewWithoutGraphsKeepsTheFirstIds)
 {
     CCustomTab* tab = tabOfTypes({});

@@ -9,6 +9,7 @@
 #include "common/bus/ZEMIDataClient.h"
 #include "common/messages/GraphControlMessages.h"
 #include "common/messages/GraphMessages.h"
+#include "common/messages/ZemiMessages.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "platform/controls/tabs/TabCtrl.h"
 #include "testing/BusRig.h"
@@ -33,9 +34,16 @@ class ViewBroadcastRecorder : public DataClientWindow<QObject>
 public:
     int identBroadcasts = 0;
     int repaints = 0;
+    // The panes asked for, each with the value it carried.
+    QStringList panes;
 
     void OnIdentBroadcast(IZEMIDataItem*) { ++identBroadcasts; }
     void OnRepaint(IZEMIDataItem*) { ++repaints; }
+    void OnShowPane(IZEMIDataItem* item)
+    {
+        const auto* shown = static_cast<const int*>(item->GetData());
+        panes.append(item->GetName() + QLatin1Char('=') + (shown ? QString::number(*shown) : QStringLiteral("none")));
+    }
 };
 
 // What a piece of code writes to standard output while the capture lives.
