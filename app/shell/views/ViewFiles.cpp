@@ -10,6 +10,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 
+#include <limits>
+
 #include <unistd.h>
 
 namespace {
