@@ -148,6 +148,7 @@ TEST_F(ViewTabsTest, BadEntriesGiveNoViewAndLoadingGoesOn)
     EXPECT_EQ(log, "Loading Views:\n  Loading View File:a.view\n  Loading View File:b.VIEW\n"
                    "  Loading View File:c.view\n  Loading View File:d.view\n  Loading View File:e.view\n"
                    "Finished loading views\n\n");
+    EXPECT_TRUE(prompts->asked().isEmpty());
     ASSERT_EQ(views->Views().size(), 1U);
     EXPECT_TRUE(views->Views()[0]->standard);
     EXPECT_EQ(captions(), QStringList{"B"});
