@@ -16,6 +16,10 @@ inline constexpr char kZemiDisconnect[] = "ZEMI_Disconnect"; // none, taken by t
 inline constexpr char kZemiConnect[] = "ZEMI_Connect"; // none, taken by the main window
 inline constexpr char kZemiCloseApplication[] = "ZEMI_CloseApplication"; // tagCLOSEAPP_DATA, answered by the file store
 inline constexpr char kZemiWorking[] = "ZEMI_Working"; // bool, set by the file store while it is busy
+// A view tab came to the front: the main window shows its pane. int*, 1 show.
+inline constexpr char kZemiShowLegend[] = "ZEMI_ShowLegend";
+inline constexpr char kZemiShowModels[] = "ZEMI_ShowModels";
+inline constexpr char kZemiShowActions[] = "ZEMI_ShowActions";
 
 // The measurement: the data manager's link sends the points, the legend and the recording
 // helper take them.
