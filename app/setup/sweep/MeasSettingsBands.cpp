@@ -80,6 +80,10 @@ void CMeasSettingsDlg::SetupBandGrid()
     for (int column = 0; column < ColumnCount; ++column)
         m_grid.SetItemText(0, column, ZmTranslate(kBandHeadings[column]));
     m_grid.SetColumnWidth(ColId, kIdColumnWidth);
+    // The grid's client area takes its new size after the dialog's resize has run, so the
+    // columns follow the client area itself.
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(m_grid.GetWnd()))
+        view->viewport()->installEventFilter(this);
     StretchBandColumns();
 }
 
@@ -495,6 +499,11 @@ bool CMeasSettingsDlg::event(QEvent* event)
 
 bool CMeasSettingsDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize) {
+        const auto* view = qobject_cast<const QAbstractScrollArea*>(m_grid.GetWnd());
+        if (view != nullptr && watched == view->viewport())
+            StretchBandColumns();
+    }
     if (event->type() == QEvent::FocusIn &&
         (watched == m_pdEdit || watched == m_minTimeEdit || watched == m_minCyclesEdit ||
          watched == m_minSkipTimeEdit || watched == m_minSkipCyclesEdit))

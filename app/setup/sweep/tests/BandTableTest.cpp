@@ -111,3 +111,218 @@ TEST_F(BandTable, AddBandGivesWayToTheNewBandWithinTheLimits)
             EXPECT_EQ(cell(*dialog, r, CMeasSettingsDlg::ColId), QString::number(r - 1));
     }
 }
+
+TEST_F(BandTable, AReplacedBandTakesTheNewValuesAndSplitPiecesKeepTheOld)
+{
+    {
+        SCOPED_TRACE("the same edges again");
+        auto dialog = dialogWith({{10, 100}, {100, 1000}});
+        EXPECT_EQ(add(*dialog, {100, 1000, 50, 0.1, false}), 2);
+        EXPECT_EQ(edges(*dialog), (Edges{{10, 100}, {100, 1000}}));
+        EXPECT_EQ(cell(*dialog, 2, CMeasSettingsDlg::ColPD), "50");
+        EXPECT_EQ(cell(*dialog, 2, CMeasSettingsDlg::ColMode), "Linear");
+        EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColMode), "Logarithmic");
+    }
+    {
+        SCOPED_TRACE("a split");
+        auto dialog = dialogWith({{100, 1000, 50, 1, false}});
+        EXPECT_EQ(add(*dialog, {200, 300}), 2);
+        EXPECT_EQ(edges(*dialog), (Edges{{100, 200}, {200, 300}, {300, 1000}}));
+        const struct
+        {
+            int row;
+            const char* pointsPerDecade;
+            const char* minTime;
+            const char* mode;
+        } rows[] = {{1, "50", "1", "Linear"}, {2, "200", "0.1", "Logarithmic"}, {3, "50", "1", "Linear"}};
+        for (const auto& r : rows) {
+            EXPECT_EQ(cell(*dialog, r.row, CMeasSettingsDlg::ColPD), r.pointsPerDecade) << r.row;
+            EXPECT_EQ(cell(*dialog, r.row, CMeasSettingsDlg::ColMinTime), r.minTime) << r.row;
+            EXPECT_EQ(cell(*dialog, r.row, CMeasSettingsDlg::ColMode), r.mode) << r.row;
+        }
+        const std::unique_ptr<CSweepBandList> list = dialog->BuildBandList();
+        EXPECT_FALSE(list->GetHead()->bandMode);
+        EXPECT_EQ(list->GetTail()->pointsPerDecade, 50);
+        EXPECT_EQ(list->GetTail()->minTime, 1.0);
+    }
+}
+
+TEST_F(BandTable, TheGridNumbersTheBandsAndShadesOddRows)
+{
+    auto dialog = dialogWith({{10, 100}, {100, 1000}, {1000, 10000}});
+    dialog->resize(900, 420);
+    dialog->show();
+    QApplication::processEvents();
+    const CGridCtrl& grid = dialog->BandGrid();
+    EXPECT_EQ(grid.GetColumnCount(), 9);
+    EXPECT_EQ(grid.GetFixedRowCount(), 1);
+    EXPECT_EQ(grid.GetFixedColumnCount(), 1);
+    EXPECT_TRUE(grid.GetListMode());
+    const QStringList headings = {"ID", "Start Freq", "Stop Freq", "P / D", "Min Time", "Min Cycles", "Min Skip Time",
+                                  "Min Skip Cycles", "Mode"};
+    for (int column = 0; column < 9; ++column)
+        EXPECT_EQ(grid.GetItemText(0, column), headings.at(column));
+    EXPECT_EQ(grid.GetColumnWidth(0), 20);
+    // The other columns share the width: none is left narrow.
+    const auto* view = qobject_cast<QTableView*>(grid.GetWnd());
+    ASSERT_NE(view, nullptr);
+    int total = 0;
+    for (int column = 0; column < 9; ++column)
+        total += grid.GetColumnWidth(column);
+    EXPECT_EQ(total, view->viewport()->width());
+
+    for (int row = 1; row <= 3; ++row) {
+        EXPECT_EQ(grid.GetItemText(row, 0), QString::number(row - 1));
+        for (int column = 1; column < 9; ++column)
+            EXPECT_EQ(grid.GetItemBkColour(row, column), row % 2 == 1 ? RGB(235, 235, 235) : RGB(255, 255, 255))
+                << row << "," << column;
+    }
+    // Deleting the middle band renumbers and reshades the last one.
+    clickRow(*dialog, 2);
+    prompts->answer(platform::prompt::AnswerNo);
+    click(*dialog, 1181);
+    EXPECT_EQ(grid.GetItemText(2, 0), "1");
+    EXPECT_EQ(grid.GetItemBkColour(2, 1), RGB(255, 255, 255));
+
+    grid.GetWnd()->update();
+    QApplication::processEvents();
+    const QImage image = grid.GetWnd()->grab().toImage();
+    testing_kit::saveScreenshot(image, QStringLiteral("sweep_band_grid"));
+    const QRect firstBand = view->visualRect(view->model()->index(1, 5)).translated(view->viewport()->pos());
+    const QRect secondBand = view->visualRect(view->model()->index(2, 5)).translated(view->viewport()->pos());
+    // A point near the right end of the cells, clear of their text.
+    const QPoint inFirst(firstBand.right() - 3, firstBand.center().y());
+    const QPoint inSecond(secondBand.right() - 3, secondBand.center().y());
+    EXPECT_EQ(image.pixelColor(inFirst), QColor(235, 235, 235));
+    EXPECT_EQ(image.pixelColor(inSecond), QColor(255, 255, 255));
+}
+
+TEST_F(BandTable, TheAddButtonAddsTheFieldsAndPreparesTheNextBand)
+{
+    auto dialog = dialogWith({});
+    {
+        SCOPED_TRACE("the defaults");
+        click(*dialog, 1182);
+        EXPECT_EQ(dialog->GetBandCount(), 1);
+        EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColId), "0");
+        EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColStart), "20");
+        EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColStop), "2e6");
+        EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColMode), "Logarithmic");
+    }
+    dialog = dialogWith({});
+    field(*dialog, 1356)->setText("20");
+    field(*dialog, 1350)->setText("2000");
+    control<QComboBox>(*dialog, 1243)->setCurrentIndex(0);
+    click(*dialog, 1182);
+    EXPECT_EQ(edges(*dialog), (Edges{{20, 2000}}));
+    EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColMode), "Linear");
+    EXPECT_EQ(field(*dialog, 1356)->text(), "2000");
+    EXPECT_EQ(field(*dialog, 1350)->text(), "3980");
+    EXPECT_FALSE(control(*dialog, 1181)->isEnabled());
+    EXPECT_TRUE(askedTexts().isEmpty());
+}
+
+TEST_F(BandTable, TheAddButtonFollowsEveryFieldAtOnce)
+{
+    const struct
+    {
+        const char* name;
+        // Field id and text, typed in this order; the state is read after the last.
+        std::vector<std::pair<int, const char*>> typed;
+        bool enabled;
+    } cases[] = {
+        {"a valid band", {{1356, "20"}, {1350, "1000"}}, true},
+        {"start typed above the stop", {{1350, "1000"}, {1356, "2000"}}, false},
+        {"start typed back below the stop", {{1350, "1000"}, {1356, "2000"}, {1356, "200"}}, true},
+        {"start below the lowest frequency", {{1350, "1000"}, {1356, "0.05"}}, false},
+        {"stop above the highest frequency", {{1356, "20"}, {1350, "30000000"}}, false},
+        {"no points per decade", {{1351, "0"}}, false},
+        {"too many points per decade", {{1351, "32001"}}, false},
+        {"the most points per decade", {{1351, "32000"}}, true},
+        {"min time at its limit", {{1352, "30000"}}, true},
+        {"min skip cycles beyond its limit", {{1355, "30000.5"}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto dialog = dialogWith({});
+        for (const auto& [id, text] : c.typed)
+            field(*dialog, id)->setText(QString::fromLatin1(text));
+        EXPECT_EQ(control(*dialog, 1182)->isEnabled(), c.enabled);
+    }
+}
+
+TEST_F(BandTable, EnteringALaterFieldReportsTheFirstFrequencyProblemOnce)
+{
+    const struct
+    {
+        const char* name;
+        const char* start;
+        const char* stop;
+        const char* message;
+        int focused;
+    } cases[] = {
+        {"stop not above start", "2000", "1000", kStopAboveStart, 1356},
+        {"start too low", "0.05", "1000", "Start Freq is too low.", 1356},
+        {"stop too high", "20", "30000000", "Stop Freq is too high.", 1350},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = static_cast<int>(prompts->asked().size());
+        auto dialog = dialogWith({});
+        dialog->show();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        field(*dialog, 1356)->setText(c.start);
+        field(*dialog, 1350)->setText(c.stop);
+        field(*dialog, 1351)->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(askedTexts().mid(before), QStringList{c.message});
+        CVLDNumericEdit* problem = field(*dialog, c.focused);
+        EXPECT_EQ(QApplication::focusWidget(), problem);
+        EXPECT_EQ(problem->selectedText(), problem->text());
+        EXPECT_FALSE(control(*dialog, 1182)->isEnabled());
+        dialog->hide();
+    }
+}
+
+TEST_F(BandTable, CellsShowSixDigitsInTheUsersFormAndKeepTheExactValue)
+{
+    const struct
+    {
+        double value;
+        const char* english;
+        const char* german;
+    } cases[] = {{2000000, "2e6", "2e6"},
+                 {0.01, "0.01", "0,01"},
+                 {0.00001, "1e-5", "1e-5"},
+                 {1234567, "1.23457e6", "1,23457e6"},
+                 {2.5, "2.5", "2,5"}};
+    std::unique_ptr<CSweepBandList> english;
+    std::unique_ptr<CSweepBandList> german;
+    for (const bool inGerman : {false, true}) {
+        SCOPED_TRACE(inGerman ? "de_DE" : "en_US");
+        std::optional<ScopedUserLocale> choice;
+        if (inGerman)
+            choice.emplace(QLocale(QLocale::German, QLocale::Germany));
+        auto dialog = dialogWith({});
+        int row = 0;
+        for (const auto& c : cases) {
+            // The value as the minimum time of a band of its own.
+            row = dialog->AddBand(10.0 * (row + 1), 10.0 * (row + 2), 200, c.value, 12, 0.01, 1, true);
+            EXPECT_EQ(cell(*dialog, row, CMeasSettingsDlg::ColMinTime), inGerman ? c.german : c.english);
+        }
+        EXPECT_EQ(dialog->AddBand(1234567, 2000000, 200, 0.1, 12, 0.01, 1, true), row + 1);
+        EXPECT_EQ(cell(*dialog, row + 1, CMeasSettingsDlg::ColStart), inGerman ? "1,23457e6" : "1.23457e6");
+        (inGerman ? german : english) = dialog->BuildBandList();
+    }
+    ASSERT_EQ(english->GetCount(), german->GetCount());
+    auto g = german->begin();
+    for (const auto& e : *english) {
+        EXPECT_EQ(e->startFrequency, (*g)->startFrequency);
+        EXPECT_EQ(e->stopFrequency, (*g)->stopFrequency);
+        EXPECT_EQ(e->minTime, (*g)->minTime);
+        ++g;
+    }
+    EXPECT_EQ(english->GetTail()->startFrequency, 1234567.0);
+    EXPECT_EQ(english->GetHead()->minTime, 2000000.0);
+}
