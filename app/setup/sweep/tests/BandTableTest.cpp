@@ -5,6 +5,7 @@
 #include "testing/Screenshots.h"
 
 #include <QtGui/QImage>
+#include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
@@ -325,4 +326,133 @@ TEST_F(BandTable, CellsShowSixDigitsInTheUsersFormAndKeepTheExactValue)
     }
     EXPECT_EQ(english->GetTail()->startFrequency, 1234567.0);
     EXPECT_EQ(english->GetHead()->minTime, 2000000.0);
+}
+
+TEST_F(BandTable, DeletingAMiddleBandAsksToCoverTheGap)
+{
+    constexpr char kGapQuestion[] = "Deleting this band will create a gap in your band configuration.\nWould you like "
+                                    "to cover this gap using your existing bands?";
+    const struct
+    {
+        const char* name;
+        int row;
+        std::optional<int> answer;
+        Edges expected;
+    } cases[] = {
+        {"middle, covered", 2, platform::prompt::AnswerYes, {{10, 1000}, {1000, 10000}}},
+        {"middle, gap left", 2, platform::prompt::AnswerNo, {{10, 100}, {1000, 10000}}},
+        {"first", 1, std::nullopt, {{100, 1000}, {1000, 10000}}},
+        {"last", 3, std::nullopt, {{10, 100}, {100, 1000}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = static_cast<int>(prompts->asked().size());
+        auto dialog = dialogWith({{10, 100}, {100, 1000}, {1000, 10000}});
+        dialog->show();
+        clickRow(*dialog, c.row);
+        EXPECT_TRUE(control(*dialog, 1181)->isEnabled());
+        EXPECT_EQ(field(*dialog, 1356)->GetDouble(), c.expected.empty() ? 0 : edges(*dialog)[c.row - 1].first);
+        if (c.answer)
+            prompts->answer(*c.answer);
+        click(*dialog, 1181);
+        EXPECT_EQ(edges(*dialog), c.expected);
+        EXPECT_EQ(askedTexts().mid(before), c.answer ? QStringList{kGapQuestion} : QStringList{});
+        EXPECT_FALSE(control(*dialog, 1181)->isEnabled());
+        dialog->hide();
+    }
+}
+
+TEST_F(BandTable, SelectingABandWithUnaddedEditsAsksFirst)
+{
+    auto dialog = dialogWith({{10, 100}, {100, 1000}});
+    dialog->show();
+    clickRow(*dialog, 1);
+    EXPECT_EQ(field(*dialog, 1350)->text(), "100");
+    field(*dialog, 1350)->setText("50");
+    prompts->answer(platform::prompt::AnswerNo);
+    clickRow(*dialog, 2);
+    EXPECT_EQ(askedTexts(), QStringList{"Discard your changes?"});
+    EXPECT_EQ(field(*dialog, 1350)->text(), "50");
+    EXPECT_TRUE(dialog->BandGrid().IsCellSelected(1, 1));
+    EXPECT_FALSE(dialog->BandGrid().IsCellSelected(2, 1));
+
+    prompts->answer(platform::prompt::AnswerYes);
+    clickRow(*dialog, 2);
+    EXPECT_EQ(field(*dialog, 1356)->text(), "100");
+    EXPECT_EQ(field(*dialog, 1350)->text(), "1000");
+}
+
+TEST_F(BandTable, OkChecksTheNameTheBandsAndUnaddedEdits)
+{
+    constexpr char kGap[] = "You have a gap in your band configuration.\nContinue anyway?";
+    const struct
+    {
+        const char* name;
+        std::vector<BandSpec> bands;
+        const char* testName;
+        // Typed into Start Freq without adding.
+        const char* typedStart;
+        std::vector<int> answers;
+        QStringList asked;
+        // Whether the dialog was still open after the first OK, and whether the second closed it.
+        bool closedByFirst;
+        bool closedBySecond;
+    } cases[] = {
+        {"a gap, kept open then accepted", {{10, 100}, {200, 1000}}, "T", nullptr,
+         {platform::prompt::AnswerNo, platform::prompt::AnswerYes}, {kGap, kGap}, false, true},
+        {"no band", {}, "T", nullptr, {}, {"You must specify one or more bands", "You must specify one or more bands"},
+         false, false},
+        {"a blank name", {{10, 100}}, "   ", nullptr, {},
+         {"Test name can not be empty.", "Test name can not be empty."}, false, false},
+        {"edits not added, kept then discarded", {{10, 100}}, "T", "30",
+         {platform::prompt::AnswerNo, platform::prompt::AnswerYes}, {"Discard your changes?", "Discard your changes?"},
+         false, true},
+        {"all well", {{10, 100}, {100, 1000}}, "T", nullptr, {}, {}, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = static_cast<int>(prompts->asked().size());
+        auto dialog = dialogWith(c.bands);
+        for (const int answer : c.answers)
+            prompts->answer(answer);
+        bool openAfterFirst = false;
+        bool openAfterSecond = false;
+        const int result = runModal(*dialog, [&] {
+            control<QLineEdit>(*dialog, 1028)->setText(c.testName);
+            if (c.typedStart)
+                field(*dialog, 1356)->setText(c.typedStart);
+            control<QPushButton>(*dialog, 1)->click();
+            openAfterFirst = dialog->isVisible();
+            if (openAfterFirst)
+                control<QPushButton>(*dialog, 1)->click();
+            openAfterSecond = dialog->isVisible();
+            if (openAfterSecond)
+                dialog->reject();
+        });
+        EXPECT_EQ(!openAfterFirst, c.closedByFirst);
+        EXPECT_EQ(!openAfterSecond, c.closedBySecond);
+        EXPECT_EQ(result, c.closedBySecond ? LYTLayoutDialog::IDOK : LYTLayoutDialog::IDCANCEL);
+        EXPECT_EQ(askedTexts().mid(before), c.asked);
+        if (result == LYTLayoutDialog::IDOK)
+            EXPECT_EQ(dialog->GetSweepName(), c.testName);
+    }
+}
+
+TEST_F(BandTable, BandsLoadedFromAListPassTheRuleAndReportTheLimitOnce)
+{
+    CSweepBandList list;
+    list.inverted = true;
+    for (int k = 0; k < 20; ++k)
+        list.AddTail(tagSWEEPBAND_DATA{10.0 * (k + 1), 10.0 * (k + 2), 200, 0.1, 12, 0.01, 1, true});
+    // A band the wrong way round is refused; it is not a reason to spoil its neighbours.
+    list.AddHead(std::make_unique<tagSWEEPBAND_DATA>(tagSWEEPBAND_DATA{5, 1, 200, 0.1, 12, 0.01, 1, true}));
+    auto dialog = dialogWith({});
+    dialog->LoadBands(&list);
+    EXPECT_EQ(dialog->GetBandCount(), 15);
+    EXPECT_EQ(edges(*dialog).front(), std::make_pair(10.0, 20.0));
+    EXPECT_EQ(askedTexts(), (QStringList{kStopAboveStart, kMaximum}));
+    EXPECT_TRUE(control<QCheckBox>(*dialog, 1471)->isChecked());
+    // A later load reports the limit again.
+    dialog->LoadBands(&list);
+    EXPECT_EQ(askedTexts().count(kMaximum), 2);
 }
