@@ -84,6 +84,8 @@ CMeasSettingsDlg::CMeasSettingsDlg(QWidget* parent, bool presetMode)
     setWindowIcon(CZmDialog::ResourceIcon(kMeasSettingsIcon));
     CreateControls();
     ReadFieldDefaults();
+    // Room for the nine columns of the band table; a stored placement takes precedence.
+    resize(860, 480);
 }
 
 CMeasSettingsDlg::~CMeasSettingsDlg() = default;
@@ -92,6 +94,7 @@ void CMeasSettingsDlg::CreateControls()
 {
     auto label = [this](const char* text) {
         auto* widget = new QLabel(QString::fromUtf8(text), this);
+        widget->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_labels.append(widget);
         return widget;
     };
@@ -246,10 +249,11 @@ void CMeasSettingsDlg::BuildLayout()
 {
     QWidget* gridWindow = m_grid.GetWnd();
     const auto row = [this](QWidget* labelWidget, QWidget* control) {
-        return pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(labelWidget, lyt::NORESIZE, 100)
+        return pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(labelWidget, lyt::NORESIZE, 110, control->sizeHint().height())
                                                               << item(control, lyt::FIXED_HEIGHT);
     };
-    CPane fields = paneCtrl(m_bandFrame, lyt::VERTICAL, lyt::FIXED_WIDTH, 8, 4, 12);
+    constexpr int kFieldsWidth = 270;
+    CPane fields = paneCtrl(m_bandFrame, lyt::VERTICAL, lyt::FIXED_WIDTH, 8, 4, 12, kFieldsWidth);
     const QList<QWidget*> entries = {m_startEdit,   m_stopEdit,        m_pdEdit,           m_minTimeEdit,
                                      m_minCyclesEdit, m_minSkipTimeEdit, m_minSkipCyclesEdit, m_modeCombo};
     for (int index = 0; index < entries.size(); ++index)
@@ -261,7 +265,7 @@ void CMeasSettingsDlg::BuildLayout()
 
     CreateRoot(lyt::VERTICAL, 8, 6)
         << item(m_headings.at(0), lyt::FIXED_HEIGHT)
-        << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(m_labels.at(0), lyt::NORESIZE, 100)
+        << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(m_labels.at(0), lyt::NORESIZE, 100, m_nameEdit->sizeHint().height())
                                                           << item(m_nameEdit, lyt::FIXED_HEIGHT)
                                                           << item(m_propertiesButton, lyt::NORESIZE))
         << item(m_headings.at(1), lyt::FIXED_HEIGHT)
