@@ -409,3 +409,41 @@ TEST_F(SweepOnBus, TheMainWindowsCallSequencesWork)
         EXPECT_EQ(ZEMIGetDefaultMeas()->GetCount(), 2);
     }
 }
+
+TEST_F(SweepOnBus, EditedPropertiesReachTheFileAtOnceAndStayAfterCancel)
+{
+    const struct
+    {
+        const char* name;
+        bool confirmed;
+        QStringList names;
+        QStringList values;
+    } cases[] = {
+        {"confirmed", true, {"Phase", "Tap"}, {"C", "3"}},
+        {"cancelled in the property dialog", false, {"Phase"}, {"A"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        legend.closeAllFiles();
+        writeFile({testing_kit::SampleBand{}});
+        const QString key = keyOf("Old");
+        properties.edit = [&](QStringList& names, QStringList& values) {
+            if (c.confirmed) {
+                names = c.names;
+                values = c.values;
+            }
+        };
+        CMeasSettingsDlg dialog(nullptr, false);
+        QStringList savedWhileOpen;
+        const QString sweep = QStringLiteral("/Zemicore/Zemi/TestRecord/Sweep[Ident='%1']").arg(key);
+        ASSERT_EQ(runOn(dialog, key, [&] {
+                      click(dialog, 1497);
+                      savedWhileOpen = saved(sweep + "/Properties/Property");
+                      dialog.reject();
+                  }),
+                  LYTLayoutDialog::IDCANCEL);
+        EXPECT_EQ(savedWhileOpen, c.values);
+        EXPECT_EQ(saved(sweep + "/Properties/Property/@name"), c.names);
+        EXPECT_EQ(dialog.PropertyNames(), c.names);
+    }
+}
