@@ -6,6 +6,7 @@
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
 #include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
 #include "common/messages/HelperRecords.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendListMessages.h"
@@ -80,6 +81,14 @@ private:
 ZEMI_BEGIN_SUBMAP(ModSettingsCaller)
     ZEMI_ON_MESSAGE(message::kZemiModSettings, 0, OnModSettings)
 ZEMI_END_SUBMAP()
+
+QStringList names(std::initializer_list<const char*> messages)
+{
+    QStringList result;
+    for (const char* name : messages)
+        result.append(QString::fromLatin1(name));
+    return result;
+}
 
 // The names in the order given, each found after the one before it.
 ::testing::AssertionResult inOrder(const QStringList& traffic, const QStringList& expected)
@@ -199,11 +208,12 @@ TEST_F(SweepOnBus, ApplyingRenamesStoresBandsAndPropertiesInOrder)
 
     m_dm->names.clear();
     ASSERT_TRUE(dialog.ApplyToSweep());
-    EXPECT_TRUE(inOrder(m_dm->names, {"ZEMI_RenameSweep", "ZEMI_SaveRenamedSweep", "ZEMI_SetSweepBands",
-                                      "GRAPH_SetSweepProperty", "GRAPH_SetSweepProperty", "DATA_BeginTransaction",
-                                      "DATA_ZEMIGetFirstRecord", "DATA_ZEMIFindSweep", "DATA_ZEMISetSweepProperties",
-                                      "GRAPH_SetSweepProperty", "GRAPH_SetSweepProperty", "DATA_EndTransaction",
-                                      "DATA_CommitFile", "DATA_CommitFile"}));
+    using namespace message;
+    EXPECT_TRUE(inOrder(m_dm->names, names({kZemiRenameSweep, kZemiSaveRenamedSweep, kZemiSetSweepBands,
+                                            kGraphSetSweepProperty, kGraphSetSweepProperty, kDataBeginTransaction,
+                                            kDataZemiGetFirstRecord, kDataZemiFindSweep, kDataZemiSetSweepProperties,
+                                            kGraphSetSweepProperty, kGraphSetSweepProperty, kDataEndTransaction,
+                                            kDataCommitFile, kDataCommitFile})));
     EXPECT_EQ(legend.sweepName(key), "New");
     const QString sweep = QStringLiteral("/Zemicore/Zemi/TestRecord/Sweep[Ident='%1']").arg(key);
     EXPECT_EQ(saved(sweep + "/Name"), QStringList{"New"});
@@ -271,10 +281,10 @@ TEST_F(SweepOnBus, OnlyARealNameChangeRenames)
                   LYTLayoutDialog::IDOK);
         m_dm->names.clear();
         EXPECT_TRUE(dialog.ApplyToSweep());
-        EXPECT_EQ(m_dm->names.contains("ZEMI_RenameSweep"), c.renamed);
-        EXPECT_EQ(m_dm->names.contains("ZEMI_SaveRenamedSweep"), c.renamed);
+        EXPECT_EQ(m_dm->names.contains(QLatin1String(message::kZemiRenameSweep)), c.renamed);
+        EXPECT_EQ(m_dm->names.contains(QLatin1String(message::kZemiSaveRenamedSweep)), c.renamed);
         EXPECT_EQ(legend.sweepName(key), c.renamed ? c.entered : c.former);
-        EXPECT_TRUE(m_dm->names.contains("ZEMI_SetSweepBands"));
+        EXPECT_TRUE(m_dm->names.contains(QLatin1String(message::kZemiSetSweepBands)));
     }
 }
 
