@@ -32,7 +32,7 @@ constexpr int kBandValueColumns[] = {CMeasSettingsDlg::ColStart,   CMeasSettings
                                      CMeasSettingsDlg::ColMinTime, CMeasSettingsDlg::ColMinCycles,
                                      CMeasSettingsDlg::ColMinSkipTime, CMeasSettingsDlg::ColMinSkipCycles};
 
-bool isMinimumInRange(double value)
+bool isBandMinimumInRange(double value)
 {
     return value >= 0.0 && value <= kMaxMinimumValue;
 }
@@ -47,7 +47,7 @@ tagSWEEPBAND_DATA keepAllBandCells()
     return keep;
 }
 
-constexpr const char kStopAboveStart[] = "Stop Freq must be greater than Start Freq.";
+constexpr const char kStopAboveStartText[] = "Stop Freq must be greater than Start Freq.";
 
 } // namespace
 
@@ -202,7 +202,7 @@ int CMeasSettingsDlg::AddBand(double start, double stop, int pointsPerDecade, do
     // The rule below needs a band of positive width, whether it was typed, stored in a file or
     // kept as a preset; anything else would corrupt the neighbouring bands.
     if (!(start < stop)) {
-        ShowWarning(kStopAboveStart);
+        ShowWarning(kStopAboveStartText);
         return -1;
     }
     const tagSWEEPBAND_DATA band{start, stop, pointsPerDecade, minTime, minCycles, minSkipTime, minSkipCycles,
@@ -355,9 +355,9 @@ void CMeasSettingsDlg::UpdateAddButton()
     const int pointsPerDecade = m_pdEdit->GetInt();
     const bool valid = stop - start > 0 && start >= m_minFreq && stop <= m_maxFreq &&
                        pointsPerDecade >= kMinPointsPerDecade && pointsPerDecade <= kMaxPointsPerDecade &&
-                       isMinimumInRange(m_minTimeEdit->GetDouble()) && isMinimumInRange(m_minCyclesEdit->GetDouble()) &&
-                       isMinimumInRange(m_minSkipTimeEdit->GetDouble()) &&
-                       isMinimumInRange(m_minSkipCyclesEdit->GetDouble());
+                       isBandMinimumInRange(m_minTimeEdit->GetDouble()) && isBandMinimumInRange(m_minCyclesEdit->GetDouble()) &&
+                       isBandMinimumInRange(m_minSkipTimeEdit->GetDouble()) &&
+                       isBandMinimumInRange(m_minSkipCyclesEdit->GetDouble());
     m_addButton->setEnabled(valid);
 }
 
@@ -371,7 +371,7 @@ void CMeasSettingsDlg::CheckFrequencies()
     const char* problem = nullptr;
     CVLDNumericEdit* field = nullptr;
     if (stop - start <= 0) {
-        problem = kStopAboveStart;
+        problem = kStopAboveStartText;
         field = m_startEdit;
     } else if (start < m_minFreq) {
         problem = "Start Freq is too low.";

@@ -33,8 +33,8 @@ constexpr int kMeasSettingsTemplate = 213;
 constexpr int kMeasSettingsIcon = 214;
 const QString kMeasSettingsSection = QStringLiteral("MeasSettingsDlg");
 
-constexpr int kWholeDigits = 9;
-constexpr int kDecimalPlaces = 4;
+constexpr int kBandWholeDigits = 9;
+constexpr int kBandDecimalPlaces = 4;
 
 // A number of the dialog's section, read with "." as its separator.
 double measSettingsNumber(const char* key, const char* defaultValue)
@@ -44,7 +44,7 @@ double measSettingsNumber(const char* key, const char* defaultValue)
 }
 
 template <class Widget>
-Widget* namedControl(Widget* widget, int id)
+Widget* sweepDialogControl(Widget* widget, int id)
 {
     widget->setObjectName(QStringLiteral("ctl%1").arg(id));
     return widget;
@@ -98,17 +98,17 @@ void CMeasSettingsDlg::CreateControls()
         m_labels.append(widget);
         return widget;
     };
-    m_headings = {namedControl(new CHeaderStatic(QStringLiteral("Test"), this), 1348),
-                  namedControl(new CHeaderStatic(QStringLiteral("Frequency bands"), this), 1347),
-                  namedControl(new CHeaderStatic(QStringLiteral("New band"), this), 1366)};
+    m_headings = {sweepDialogControl(new CHeaderStatic(QStringLiteral("Test"), this), 1348),
+                  sweepDialogControl(new CHeaderStatic(QStringLiteral("Frequency bands"), this), 1347),
+                  sweepDialogControl(new CHeaderStatic(QStringLiteral("New band"), this), 1366)};
     label("Test name");
-    m_nameEdit = namedControl(new QLineEdit(this), 1028);
-    m_propertiesButton = namedControl(new QPushButton(QStringLiteral("Properties..."), this), 1497);
-    m_gridPlaceholder = namedControl(new QLabel(this), 1461);
-    m_bandFrame = namedControl(new QGroupBox(QStringLiteral("Band"), this), 1111);
+    m_nameEdit = sweepDialogControl(new QLineEdit(this), 1028);
+    m_propertiesButton = sweepDialogControl(new QPushButton(QStringLiteral("Properties..."), this), 1497);
+    m_gridPlaceholder = sweepDialogControl(new QLabel(this), 1461);
+    m_bandFrame = sweepDialogControl(new QGroupBox(QStringLiteral("Band"), this), 1111);
 
     auto numeric = [this](int id) {
-        auto* field = namedControl(new CVLDNumericEdit(kWholeDigits, kDecimalPlaces, this), id);
+        auto* field = sweepDialogControl(new CVLDNumericEdit(kBandWholeDigits, kBandDecimalPlaces, this), id);
         field->GetNumericBehavior()->AllowNegative(false);
         return field;
     };
@@ -117,7 +117,7 @@ void CMeasSettingsDlg::CreateControls()
     label("Stop Freq");
     m_stopEdit = numeric(1350);
     label("P / D");
-    m_pdEdit = namedControl(new CVLDIntegerEdit(kWholeDigits, this), 1351);
+    m_pdEdit = sweepDialogControl(new CVLDIntegerEdit(kBandWholeDigits, this), 1351);
     m_pdEdit->GetNumericBehavior()->AllowNegative(false);
     label("Min Time");
     m_minTimeEdit = numeric(1352);
@@ -128,10 +128,10 @@ void CMeasSettingsDlg::CreateControls()
     label("Min Skip Cycles");
     m_minSkipCyclesEdit = numeric(1355);
     label("Mode");
-    m_modeCombo = namedControl(new QComboBox(this), 1243);
-    m_invertedCheck = namedControl(new QCheckBox(QStringLiteral("Inverted sweep order"), this), 1471);
-    m_addButton = namedControl(new QPushButton(QStringLiteral("Add"), this), 1182);
-    m_deleteButton = namedControl(new QPushButton(QStringLiteral("Delete"), this), 1181);
+    m_modeCombo = sweepDialogControl(new QComboBox(this), 1243);
+    m_invertedCheck = sweepDialogControl(new QCheckBox(QStringLiteral("Inverted sweep order"), this), 1471);
+    m_addButton = sweepDialogControl(new QPushButton(QStringLiteral("Add"), this), 1182);
+    m_deleteButton = sweepDialogControl(new QPushButton(QStringLiteral("Delete"), this), 1181);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("ctl1"));

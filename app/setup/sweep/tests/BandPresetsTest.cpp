@@ -12,7 +12,7 @@
 
 namespace {
 
-QString stored(const char* key)
+QString storedPreset(const char* key)
 {
     return GetConfigString(QStringLiteral("MeasSettingsDlg"), QString::fromLatin1(key), QStringLiteral("<none>"));
 }
@@ -59,7 +59,7 @@ TEST_F(BandPresets, PresetModeWritesTheTableInTheStoredNumberForm)
                     {"Band1_StopFreq", "2000000:000000"},
                     {"Band1_BandMode", "0"}};
     for (const auto& e : expected)
-        EXPECT_EQ(stored(e.key), e.value) << e.key;
+        EXPECT_EQ(storedPreset(e.key), e.value) << e.key;
 
     const std::unique_ptr<CSweepBandList> read = ZEMIGetDefaultMeas();
     ASSERT_EQ(read->GetCount(), 2);
@@ -78,11 +78,11 @@ TEST_F(BandPresets, AShorterListLeavesTheOlderKeysAndIsReadWhole)
 {
     ASSERT_TRUE(confirmPresets(
         {{10, 20}, {20, 30}, {30, 40}, {40, 50}, {50, 60, 200, 0.1, false}}, true));
-    EXPECT_EQ(stored("Inverted"), "true");
+    EXPECT_EQ(storedPreset("Inverted"), "true");
     ASSERT_TRUE(confirmPresets({{100, 200}, {200, 300}}));
-    EXPECT_EQ(stored("Bands"), "2");
-    EXPECT_EQ(stored("Band2_StartFreq"), "30:000000");
-    EXPECT_EQ(stored("Band4_BandMode"), "0");
+    EXPECT_EQ(storedPreset("Bands"), "2");
+    EXPECT_EQ(storedPreset("Band2_StartFreq"), "30:000000");
+    EXPECT_EQ(storedPreset("Band4_BandMode"), "0");
     const std::unique_ptr<CSweepBandList> read = ZEMIGetDefaultMeas();
     EXPECT_EQ(read->GetCount(), 2);
     EXPECT_EQ(read->GetTail()->stopFrequency, 300.0);
@@ -107,7 +107,7 @@ TEST_F(BandPresets, AValueTooSmallForSixDecimalsKeepsItsExactForm)
         ASSERT_EQ(result, LYTLayoutDialog::IDOK);
         EXPECT_EQ(dialog.GetBandCount(), 1);
         ASSERT_TRUE(dialog.ApplyToSweep());
-        EXPECT_EQ(stored("Band0_MinTime"), c.rewritten);
+        EXPECT_EQ(storedPreset("Band0_MinTime"), c.rewritten);
         EXPECT_EQ(ZEMIGetDefaultMeas()->GetHead()->minTime,
                   strToFloat(QString::fromLatin1(c.storedMinTime).replace(':', '.')));
     }

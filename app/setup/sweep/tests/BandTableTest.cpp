@@ -11,13 +11,13 @@
 
 namespace {
 
-using Edges = std::vector<std::pair<double, double>>;
+using BandEdges = std::vector<std::pair<double, double>>;
 
-constexpr char kMaximum[] = "You have reached the maximum amount of bands!";
-constexpr char kStopAboveStart[] = "Stop Freq must be greater than Start Freq.";
+constexpr char kMaximumBandsText[] = "You have reached the maximum amount of bands!";
+constexpr char kStopAboveStartMessage[] = "Stop Freq must be greater than Start Freq.";
 
 // The bands [10k, 10k + 10] for k = 1 .. count.
-std::vector<BandSpec> adjacentBands(int count)
+std::vector<BandSpec> adjacentTestBands(int count)
 {
     std::vector<BandSpec> bands;
     for (int k = 1; k <= count; ++k)
@@ -25,21 +25,21 @@ std::vector<BandSpec> adjacentBands(int count)
     return bands;
 }
 
-Edges adjacentEdges(int count)
+BandEdges adjacentTestEdges(int count)
 {
-    Edges edges;
-    for (const BandSpec& band : adjacentBands(count))
+    BandEdges edges;
+    for (const BandSpec& band : adjacentTestBands(count))
         edges.emplace_back(band.start, band.stop);
     return edges;
 }
 
-struct AddCase
+struct AddBandCase
 {
     const char* name;
     std::vector<BandSpec> table;
     BandSpec added;
     bool accepted;
-    Edges expected;
+    BandEdges expected;
     // The one message shown, or none.
     const char* message = nullptr;
 };
@@ -52,12 +52,12 @@ class BandTable : public SweepDialogTest
 
 TEST_F(BandTable, AddBandGivesWayToTheNewBandWithinTheLimits)
 {
-    const Edges full = adjacentEdges(15);
-    auto replaced = [](Edges edges, std::size_t index, std::pair<double, double> edge) {
+    const BandEdges full = adjacentTestEdges(15);
+    auto replaced = [](BandEdges edges, std::size_t index, std::pair<double, double> edge) {
         edges[index] = edge;
         return edges;
     };
-    const AddCase cases[] = {
+    const AddBandCase cases[] = {
         {"appended after the band it touches", {{10, 100}}, {100, 1000}, true, {{10, 100}, {100, 1000}}},
         {"trimmed on both sides of a new middle band",
          {{10, 100}, {100, 1000}},
@@ -69,33 +69,33 @@ TEST_F(BandTable, AddBandGivesWayToTheNewBandWithinTheLimits)
         {"below all bands", {{10, 20}, {30, 40}}, {1, 5}, true, {{1, 5}, {10, 20}, {30, 40}}},
         {"over the start of one band", {{100, 1000}}, {50, 200}, true, {{50, 200}, {200, 1000}}},
         {"over the end of one band", {{100, 1000}}, {500, 2000}, true, {{100, 500}, {500, 2000}}},
-        {"stop not above start", {{10, 100}}, {100, 10}, false, {{10, 100}}, kStopAboveStart},
-        {"no width", {{10, 100}}, {100, 100}, false, {{10, 100}}, kStopAboveStart},
-        {"15 bands: append", adjacentBands(15), {200, 300}, false, full, kMaximum},
-        {"15 bands: trim the start of a band", adjacentBands(15), {5, 15}, false, full, kMaximum},
-        {"15 bands: trim the end of a band", adjacentBands(15), {155, 170}, false, full, kMaximum},
-        {"15 bands: split", adjacentBands(15), {12, 18}, false, full, kMaximum},
-        {"15 bands: in a gap below all", adjacentBands(15), {1, 5}, false, full, kMaximum},
-        {"15 bands: the same edges", adjacentBands(15), {30, 40}, true, full},
+        {"stop not above start", {{10, 100}}, {100, 10}, false, {{10, 100}}, kStopAboveStartMessage},
+        {"no width", {{10, 100}}, {100, 100}, false, {{10, 100}}, kStopAboveStartMessage},
+        {"15 bands: append", adjacentTestBands(15), {200, 300}, false, full, kMaximumBandsText},
+        {"15 bands: trim the start of a band", adjacentTestBands(15), {5, 15}, false, full, kMaximumBandsText},
+        {"15 bands: trim the end of a band", adjacentTestBands(15), {155, 170}, false, full, kMaximumBandsText},
+        {"15 bands: split", adjacentTestBands(15), {12, 18}, false, full, kMaximumBandsText},
+        {"15 bands: in a gap below all", adjacentTestBands(15), {1, 5}, false, full, kMaximumBandsText},
+        {"15 bands: the same edges", adjacentTestBands(15), {30, 40}, true, full},
         {"15 bands: over three bands",
-         adjacentBands(15),
+         adjacentTestBands(15),
          {25, 45},
          true,
          [&] {
-             Edges edges = replaced(full, 1, {20, 25});
+             BandEdges edges = replaced(full, 1, {20, 25});
              edges[2] = {25, 45};
              edges[3] = {45, 50};
              return edges;
          }()},
-        {"14 bands: split", adjacentBands(14), {12, 18}, false, adjacentEdges(14), kMaximum},
-        {"14 bands: trim", adjacentBands(14), {5, 15}, true, [] {
-             Edges edges = adjacentEdges(14);
+        {"14 bands: split", adjacentTestBands(14), {12, 18}, false, adjacentTestEdges(14), kMaximumBandsText},
+        {"14 bands: trim", adjacentTestBands(14), {5, 15}, true, [] {
+             BandEdges edges = adjacentTestEdges(14);
              edges[0] = {15, 20};
              edges.insert(edges.begin(), {5, 15});
              return edges;
          }()},
     };
-    for (const AddCase& c : cases) {
+    for (const AddBandCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto dialog = dialogWith(c.table);
         const int before = static_cast<int>(prompts->asked().size());
@@ -119,7 +119,7 @@ TEST_F(BandTable, AReplacedBandTakesTheNewValuesAndSplitPiecesKeepTheOld)
         SCOPED_TRACE("the same edges again");
         auto dialog = dialogWith({{10, 100}, {100, 1000}});
         EXPECT_EQ(add(*dialog, {100, 1000, 50, 0.1, false}), 2);
-        EXPECT_EQ(edges(*dialog), (Edges{{10, 100}, {100, 1000}}));
+        EXPECT_EQ(edges(*dialog), (BandEdges{{10, 100}, {100, 1000}}));
         EXPECT_EQ(cell(*dialog, 2, CMeasSettingsDlg::ColPD), "50");
         EXPECT_EQ(cell(*dialog, 2, CMeasSettingsDlg::ColMode), "Linear");
         EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColMode), "Logarithmic");
@@ -128,7 +128,7 @@ TEST_F(BandTable, AReplacedBandTakesTheNewValuesAndSplitPiecesKeepTheOld)
         SCOPED_TRACE("a split");
         auto dialog = dialogWith({{100, 1000, 50, 1, false}});
         EXPECT_EQ(add(*dialog, {200, 300}), 2);
-        EXPECT_EQ(edges(*dialog), (Edges{{100, 200}, {200, 300}, {300, 1000}}));
+        EXPECT_EQ(edges(*dialog), (BandEdges{{100, 200}, {200, 300}, {300, 1000}}));
         const struct
         {
             int row;
@@ -215,7 +215,7 @@ TEST_F(BandTable, TheAddButtonAddsTheFieldsAndPreparesTheNextBand)
     field(*dialog, 1350)->setText("2000");
     control<QComboBox>(*dialog, 1243)->setCurrentIndex(0);
     click(*dialog, 1182);
-    EXPECT_EQ(edges(*dialog), (Edges{{20, 2000}}));
+    EXPECT_EQ(edges(*dialog), (BandEdges{{20, 2000}}));
     EXPECT_EQ(cell(*dialog, 1, CMeasSettingsDlg::ColMode), "Linear");
     EXPECT_EQ(field(*dialog, 1356)->text(), "2000");
     EXPECT_EQ(field(*dialog, 1350)->text(), "3980");
@@ -262,7 +262,7 @@ TEST_F(BandTable, EnteringALaterFieldReportsTheFirstFrequencyProblemOnce)
         const char* message;
         int focused;
     } cases[] = {
-        {"stop not above start", "2000", "1000", kStopAboveStart, 1356},
+        {"stop not above start", "2000", "1000", kStopAboveStartMessage, 1356},
         {"start too low", "0.05", "1000", "Start Freq is too low.", 1356},
         {"stop too high", "20", "30000000", "Stop Freq is too high.", 1350},
     };
@@ -337,7 +337,7 @@ TEST_F(BandTable, DeletingAMiddleBandAsksToCoverTheGap)
         const char* name;
         int row;
         std::optional<int> answer;
-        Edges expected;
+        BandEdges expected;
     } cases[] = {
         {"middle, covered", 2, platform::prompt::AnswerYes, {{10, 1000}, {1000, 10000}}},
         {"middle, gap left", 2, platform::prompt::AnswerNo, {{10, 100}, {1000, 10000}}},
@@ -450,9 +450,9 @@ TEST_F(BandTable, BandsLoadedFromAListPassTheRuleAndReportTheLimitOnce)
     dialog->LoadBands(&list);
     EXPECT_EQ(dialog->GetBandCount(), 15);
     EXPECT_EQ(edges(*dialog).front(), std::make_pair(10.0, 20.0));
-    EXPECT_EQ(askedTexts(), (QStringList{kStopAboveStart, kMaximum}));
+    EXPECT_EQ(askedTexts(), (QStringList{kStopAboveStartMessage, kMaximumBandsText}));
     EXPECT_TRUE(control<QCheckBox>(*dialog, 1471)->isChecked());
     // A later load reports the limit again.
     dialog->LoadBands(&list);
-    EXPECT_EQ(askedTexts().count(kMaximum), 2);
+    EXPECT_EQ(askedTexts().count(kMaximumBandsText), 2);
 }

@@ -33,7 +33,7 @@
 namespace {
 
 // Records the name of every broadcast in order, and the edges of every band list stored.
-class TrafficDataManager : public CZEMIComDataManager
+class SweepTrafficDataManager : public CZEMIComDataManager
 {
 public:
     bool SendMessageW(const QString& name, int param, void* data, QObject* sender, int kind) override
@@ -82,7 +82,7 @@ ZEMI_BEGIN_SUBMAP(ModSettingsCaller)
     ZEMI_ON_MESSAGE(message::kZemiModSettings, 0, OnModSettings)
 ZEMI_END_SUBMAP()
 
-QStringList names(std::initializer_list<const char*> messages)
+QStringList messageNames(std::initializer_list<const char*> messages)
 {
     QStringList result;
     for (const char* name : messages)
@@ -91,7 +91,7 @@ QStringList names(std::initializer_list<const char*> messages)
 }
 
 // The names in the order given, each found after the one before it.
-::testing::AssertionResult inOrder(const QStringList& traffic, const QStringList& expected)
+::testing::AssertionResult inBusOrder(const QStringList& traffic, const QStringList& expected)
 {
     qsizetype at = 0;
     for (const QString& name : expected) {
@@ -111,7 +111,7 @@ class SweepOnBus : public SweepDialogTest
 protected:
     void SetUp() override
     {
-        m_rig.emplace(m_dm = new TrafficDataManager());
+        m_rig.emplace(m_dm = new SweepTrafficDataManager());
         ASSERT_TRUE(m_rig->addHelper(CreateDataHelperManager(), 4));
         ASSERT_TRUE(m_rig->addHelper(new CZEMIOpenHlpManager(), 0));
         ASSERT_TRUE(m_rig->attach(legend));
@@ -175,7 +175,7 @@ protected:
     }
 
     std::optional<testing_kit::BusRig> m_rig;
-    TrafficDataManager* m_dm = nullptr;
+    SweepTrafficDataManager* m_dm = nullptr;
     testing_kit::RealLegend legend;
     testing_kit::PropertiesAnswerer properties;
     QTemporaryDir m_dir;
@@ -209,7 +209,7 @@ TEST_F(SweepOnBus, ApplyingRenamesStoresBandsAndPropertiesInOrder)
     m_dm->names.clear();
     ASSERT_TRUE(dialog.ApplyToSweep());
     using namespace message;
-    EXPECT_TRUE(inOrder(m_dm->names, names({kZemiRenameSweep, kZemiSaveRenamedSweep, kZemiSetSweepBands,
+    EXPECT_TRUE(inBusOrder(m_dm->names, messageNames({kZemiRenameSweep, kZemiSaveRenamedSweep, kZemiSetSweepBands,
                                             kGraphSetSweepProperty, kGraphSetSweepProperty, kDataBeginTransaction,
                                             kDataZemiGetFirstRecord, kDataZemiFindSweep, kDataZemiSetSweepProperties,
                                             kGraphSetSweepProperty, kGraphSetSweepProperty, kDataEndTransaction,
