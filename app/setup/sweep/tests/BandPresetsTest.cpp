@@ -123,3 +123,17 @@ TEST_F(BandPresets, AConfigurationThatCannotBeWrittenFailsTheApply)
     ASSERT_TRUE(QDir().mkpath(document));
     EXPECT_FALSE(dialog->ApplyToSweep());
 }
+
+TEST_F(BandPresets, PresetsBeyondTheLimitCostOneMessage)
+{
+    SetConfigString(kSection, QStringLiteral("Bands"), QStringLiteral("20"));
+    for (int band = 0; band < 20; ++band) {
+        const QString prefix = QStringLiteral("Band%1_").arg(band);
+        SetConfigString(kSection, prefix + "StartFreq", QString::number(100 * (band + 1)));
+        SetConfigString(kSection, prefix + "StopFreq", QString::number(100 * (band + 2)));
+    }
+    CMeasSettingsDlg dialog(nullptr, true);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.GetBandCount(), 15);
+    EXPECT_EQ(askedTexts(), QStringList{"You have reached the maximum amount of bands!"});
+}

@@ -354,6 +354,11 @@ TEST_F(SweepOnBus, TheMainWindowsCallSequencesWork)
                       EXPECT_TRUE(control(dialog, 1028)->isEnabled());
                       EXPECT_EQ(dialog.GetBandCount(), 1);
                       control<QLineEdit>(dialog, 1028)->setText("Fresh");
+                      properties.edit = [](QStringList& names, QStringList& values) {
+                          names = QStringList{"Phase"};
+                          values = QStringList{"C"};
+                      };
+                      click(dialog, 1497);
                       click(dialog, 1);
                   }),
                   LYTLayoutDialog::IDOK);
@@ -371,6 +376,8 @@ TEST_F(SweepOnBus, TheMainWindowsCallSequencesWork)
         const QString sweep = QStringLiteral("/Zemicore/Zemi/TestRecord/Sweep[Ident='%1']").arg(newKey);
         EXPECT_EQ(saved(sweep + "/Name"), QStringList{"Fresh"});
         EXPECT_EQ(saved(sweep + "/BandSettings/Band/StartFreq"), QStringList{"100"});
+        // Properties edited before the sweep existed reach it with the apply.
+        EXPECT_EQ(saved(sweep + "/Properties/Property[@name='Phase']"), QStringList{"C"});
     }
     {
         SCOPED_TRACE("change settings with the name read-only");
