@@ -105,7 +105,7 @@ void CMeasSettingsDlg::CreateControls()
     m_nameEdit = sweepDialogControl(new QLineEdit(this), 1028);
     m_propertiesButton = sweepDialogControl(new QPushButton(QStringLiteral("Properties..."), this), 1497);
     m_gridPlaceholder = sweepDialogControl(new QLabel(this), 1461);
-    m_bandFrame = sweepDialogControl(new QGroupBox(QStringLiteral("Band"), this), 1111);
+    m_bandFrame = sweepDialogControl(new QGroupBox(this), 1111);
 
     auto numeric = [this](int id) {
         auto* field = sweepDialogControl(new CVLDNumericEdit(kBandWholeDigits, kBandDecimalPlaces, this), id);
@@ -253,7 +253,7 @@ void CMeasSettingsDlg::BuildLayout()
                                                               << item(control, lyt::FIXED_HEIGHT);
     };
     constexpr int kFieldsWidth = 270;
-    CPane fields = paneCtrl(m_bandFrame, lyt::VERTICAL, lyt::FIXED_WIDTH, 8, 4, 12, kFieldsWidth);
+    CPane fields = paneCtrl(m_bandFrame, lyt::VERTICAL, lyt::FIXED_WIDTH, 8, 4, 0, kFieldsWidth);
     const QList<QWidget*> entries = {m_startEdit,   m_stopEdit,        m_pdEdit,           m_minTimeEdit,
                                      m_minCyclesEdit, m_minSkipTimeEdit, m_minSkipCyclesEdit, m_modeCombo};
     for (int index = 0; index < entries.size(); ++index)
@@ -268,11 +268,12 @@ void CMeasSettingsDlg::BuildLayout()
         << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(m_labels.at(0), lyt::NORESIZE, 100, m_nameEdit->sizeHint().height())
                                                           << item(m_nameEdit, lyt::FIXED_HEIGHT)
                                                           << item(m_propertiesButton, lyt::NORESIZE))
-        << item(m_headings.at(1), lyt::FIXED_HEIGHT)
+        << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 8)
+            << item(m_headings.at(1), lyt::FIXED_HEIGHT)
+            << item(m_headings.at(2), lyt::NORESIZE, kFieldsWidth, m_headings.at(2)->sizeHint().height()))
         << (pane(lyt::HORIZONTAL, lyt::GREEDY, 0, 8) << item(gridWindow, lyt::GREEDY, 560, 260, 300, 160)
                                                     << fields)
         << item(m_buttons, lyt::FIXED_HEIGHT);
-    m_headings.at(2)->hide();
     UpdateLayout();
 }
 
