@@ -258,12 +258,12 @@ int CMeasSettingsDlg::AddBand(double start, double stop, int pointsPerDecade, do
             const int lower = InsertBandRow(r1);
             row = InsertBandRow(r1 + 1);
             const int upper = r1 + 2;
-            tagSWEEPBAND_DATA lowerPiece = keepAllBandCells();
-            lowerPiece.stopFrequency = start;
-            CopyBandRow(upper, lower, lowerPiece, false);
-            tagSWEEPBAND_DATA upperPiece = keepAllBandCells();
-            upperPiece.startFrequency = stop;
-            UpdateBandRow(upper, upperPiece, false);
+            tagSWEEPBAND_DATA lowerRemainder = keepAllBandCells();
+            lowerRemainder.stopFrequency = start;
+            CopyBandRow(upper, lower, lowerRemainder, false);
+            tagSWEEPBAND_DATA upperRemainder = keepAllBandCells();
+            upperRemainder.startFrequency = stop;
+            UpdateBandRow(upper, upperRemainder, false);
         }
     } else {
         const bool keepFirst = BandStart(r1) < start && start < BandStop(r1);

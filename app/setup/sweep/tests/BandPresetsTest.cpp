@@ -23,7 +23,7 @@ class BandPresets : public SweepDialogTest
 {
 protected:
     // Runs a preset dialog holding the bands to OK and applies it.
-    bool confirmPresets(const std::vector<BandSpec>& bands, bool inverted = false)
+    bool confirmPresets(const std::vector<TestBand>& bands, bool inverted = false)
     {
         auto dialog = dialogWith(bands, true);
         const int result = runModal(*dialog, [&] {

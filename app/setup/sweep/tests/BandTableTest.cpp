@@ -17,9 +17,9 @@ constexpr char kMaximumBandsText[] = "You have reached the maximum amount of ban
 constexpr char kStopAboveStartMessage[] = "Stop Freq must be greater than Start Freq.";
 
 // The bands [10k, 10k + 10] for k = 1 .. count.
-std::vector<BandSpec> adjacentTestBands(int count)
+std::vector<TestBand> adjacentTestBands(int count)
 {
-    std::vector<BandSpec> bands;
+    std::vector<TestBand> bands;
     for (int k = 1; k <= count; ++k)
         bands.push_back({10.0 * k, 10.0 * k + 10});
     return bands;
@@ -28,7 +28,7 @@ std::vector<BandSpec> adjacentTestBands(int count)
 BandEdges adjacentTestEdges(int count)
 {
     BandEdges edges;
-    for (const BandSpec& band : adjacentTestBands(count))
+    for (const TestBand& band : adjacentTestBands(count))
         edges.emplace_back(band.start, band.stop);
     return edges;
 }
@@ -36,8 +36,8 @@ BandEdges adjacentTestEdges(int count)
 struct AddBandCase
 {
     const char* name;
-    std::vector<BandSpec> table;
-    BandSpec added;
+    std::vector<TestBand> table;
+    TestBand added;
     bool accepted;
     BandEdges expected;
     // The one message shown, or none.
@@ -113,7 +113,7 @@ TEST_F(BandTable, AddBandGivesWayToTheNewBandWithinTheLimits)
     }
 }
 
-TEST_F(BandTable, AReplacedBandTakesTheNewValuesAndSplitPiecesKeepTheOld)
+TEST_F(BandTable, AReplacedBandTakesTheNewValuesAndASplitBandKeepsItsOwn)
 {
     {
         SCOPED_TRACE("the same edges again");
@@ -388,7 +388,7 @@ TEST_F(BandTable, OkChecksTheNameTheBandsAndUnaddedEdits)
     const struct
     {
         const char* name;
-        std::vector<BandSpec> bands;
+        std::vector<TestBand> bands;
         const char* testName;
         // Typed into Start Freq without adding.
         const char* typedStart;

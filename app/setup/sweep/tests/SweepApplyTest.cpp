@@ -230,11 +230,11 @@ TEST_F(SweepOnBus, StoredBandsKeepEveryDigitTheyCameWith)
     const struct
     {
         const char* name;
-        std::optional<BandSpec> added;
+        std::optional<TestBand> added;
         std::vector<std::pair<double, double>> stored;
     } cases[] = {
         {"unchanged", std::nullopt, {{1234567, 2000000}}},
-        {"trimmed", BandSpec{1500000, 1800000}, {{1234567, 1500000}, {1500000, 1800000}, {1800000, 2000000}}},
+        {"trimmed", TestBand{1500000, 1800000}, {{1234567, 1500000}, {1500000, 1800000}, {1800000, 2000000}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

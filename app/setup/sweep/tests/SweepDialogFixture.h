@@ -25,7 +25,7 @@
 #include <vector>
 
 // One band as a test writes it: edges first, the rest with the field defaults.
-struct BandSpec
+struct TestBand
 {
     double start = 20;
     double stop = 2e6;
@@ -60,17 +60,17 @@ protected:
     static void storeNoPresets() { SetConfigStringNumSep(QStringLiteral("."), kSection, QStringLiteral("Bands"), "0"); }
 
     // A dialog initialised without being shown, holding the bands (added through the rule).
-    std::unique_ptr<CMeasSettingsDlg> dialogWith(const std::vector<BandSpec>& bands, bool presetMode = false)
+    std::unique_ptr<CMeasSettingsDlg> dialogWith(const std::vector<TestBand>& bands, bool presetMode = false)
     {
         storeNoPresets();
         auto dialog = std::make_unique<CMeasSettingsDlg>(nullptr, presetMode);
         EXPECT_TRUE(dialog->Create());
-        for (const BandSpec& band : bands)
+        for (const TestBand& band : bands)
             add(*dialog, band);
         return dialog;
     }
 
-    static int add(CMeasSettingsDlg& dialog, const BandSpec& band)
+    static int add(CMeasSettingsDlg& dialog, const TestBand& band)
     {
         return dialog.AddBand(band.start, band.stop, band.pointsPerDecade, band.minTime, 12, 0.01, 1, band.logarithmic);
     }
