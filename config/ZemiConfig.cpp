@@ -107,9 +107,12 @@ void saveAtBracketEnd(const ConfigState& config, const XmlDocument& document, Do
     platform::writeLogLine("ZemiConfig - EndConfigWrite: cannot save " + path.toUtf8());
 }
 
+std::mutex g_userLocaleMutex;
+std::optional<QLocale> g_userLocale;
+
 QString userDecimalSeparator()
 {
-    const QString separator = QLocale::system().decimalPoint();
+    const QString separator = GetUserLocale().decimalPoint();
     return separator.isEmpty() ? QStringLiteral(".") : separator;
 }
 
@@ -121,6 +124,18 @@ QString replaced(QString text, const QString& from, const QString& to)
 }
 
 } // namespace
+
+QLocale GetUserLocale()
+{
+    const std::lock_guard lock(g_userLocaleMutex);
+    return g_userLocale.value_or(QLocale::system());
+}
+
+void SetUserLocale(const std::optional<QLocale>& locale)
+{
+    const std::lock_guard lock(g_userLocaleMutex);
+    g_userLocale = locale;
+}
 
 void StartConfigRead()
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtCore/QLocale>
 #include <QtCore/QString>
+
+#include <optional>
 
 // The configuration store: text entries addressed by a section and a name, read from the boot
 // document, then the user document "UserAppData.xml", then the application document
@@ -34,6 +37,12 @@ int SetConfigString(const QString& section, const QString& name, const QString& 
 int SetConfigStringNumSep(const QString& separator, const QString& section, const QString& name,
                           const QString& value);
 int SetConfigStringNumSep(const QString& section, const QString& name, const QString& value);
+
+// The user's regional settings, whose decimal separator the number entries above and the dialogs
+// use: the system's, unless the process chose others (a test of a foreign separator does); an
+// empty choice returns to the system's.
+QLocale GetUserLocale();
+void SetUserLocale(const std::optional<QLocale>& locale);
 
 void InitializeConfig();
 // Drops the documents a bracket holds without saving; calls after it load per call again.
