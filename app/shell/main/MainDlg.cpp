@@ -52,11 +52,6 @@ constexpr int kTabStripHeight = 26;
 constexpr int kColumnLeft = kDialogWidth - kBorder - kColumnWidth;
 constexpr int kTabAreaWidth = kColumnLeft - 2 * kBorder;
 
-QString controlName(int id)
-{
-    return QStringLiteral("ctl%1").arg(id);
-}
-
 // Where a control of the column starts in the template: each button below the one before.
 QRect columnRect(int row, int height)
 {
@@ -93,10 +88,10 @@ void CMainDlg::CreateTemplate()
     m_pWorkspace->hide();
 
     m_pTabCtrl = new CTabCtrlSSL(this);
-    m_pTabCtrl->setObjectName(controlName(IDC_TABCTRL));
+    m_pTabCtrl->setObjectName(ControlName(IDC_TABCTRL));
     m_pTabCtrl->setGeometry(kBorder, kBorder, kTabAreaWidth, kTabStripHeight);
     m_pTabWorkspace = new CTabWorkspace(this);
-    m_pTabWorkspace->setObjectName(controlName(IDC_TAB_WORKSPACE));
+    m_pTabWorkspace->setObjectName(ControlName(IDC_TAB_WORKSPACE));
     m_pTabWorkspace->setGeometry(kBorder, kBorder + kTabStripHeight, kTabAreaWidth,
                                  kDialogHeight - 3 * kBorder - kTabStripHeight - kBottomWindowHeight);
 
@@ -104,18 +99,18 @@ void CMainDlg::CreateTemplate()
     AddButton(IDC_GRAPH_SETTINGS, QStringLiteral("Graph settings"), columnRect(row++, kButtonHeight));
     for (size_t preset = 0; preset < kPresetButtons.size(); ++preset) {
         auto* button = new CGraphSettingBtn(this);
-        button->setObjectName(controlName(kPresetButtons[preset]));
+        button->setObjectName(ControlName(kPresetButtons[preset]));
         button->setText(QString::number(preset + 1));
         button->setCheckable(true);
         button->setGeometry(columnRect(row++, kButtonHeight));
         m_presetButtons[preset] = button;
     }
     m_pMeasureButton = new CStateButton(this);
-    m_pMeasureButton->setObjectName(controlName(IDC_MEASURE));
+    m_pMeasureButton->setObjectName(ControlName(IDC_MEASURE));
     m_pMeasureButton->setText(QStringLiteral("Measure"));
     m_pMeasureButton->setGeometry(columnRect(row++, kButtonHeight));
     m_pStopButton = new CStateButton(this);
-    m_pStopButton->setObjectName(controlName(IDC_STOP));
+    m_pStopButton->setObjectName(ControlName(IDC_STOP));
     m_pStopButton->setText(QStringLiteral("Stop"));
     m_pStopButton->setGeometry(m_pMeasureButton->geometry());
     m_pStopButton->hide();
@@ -137,7 +132,7 @@ void CMainDlg::CreateTemplate()
 QPushButton* CMainDlg::AddButton(int id, const QString& text, const QRect& rect)
 {
     auto* button = new QPushButton(text, this);
-    button->setObjectName(controlName(id));
+    button->setObjectName(ControlName(id));
     button->setGeometry(rect);
     return button;
 }
@@ -145,9 +140,14 @@ QPushButton* CMainDlg::AddButton(int id, const QString& text, const QRect& rect)
 QLabel* CMainDlg::AddStatic(int id, const QRect& rect)
 {
     auto* label = new QLabel(this);
-    label->setObjectName(controlName(id));
+    label->setObjectName(ControlName(id));
     label->setGeometry(rect);
     return label;
+}
+
+QString CMainDlg::ControlName(int id)
+{
+    return QStringLiteral("ctl%1").arg(id);
 }
 
 bool CMainDlg::event(QEvent* event)

@@ -220,6 +220,8 @@ protected:
     bool m_bConnected = false;
 
 private:
+    // The object name of the control of the id.
+    static QString ControlName(int id);
     void CreateTemplate();
     QPushButton* AddButton(int id, const QString& text, const QRect& rect);
     QLabel* AddStatic(int id, const QRect& rect);

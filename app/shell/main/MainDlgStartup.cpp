@@ -131,7 +131,7 @@ bool CMainDlg::CreateModelsControl()
     if (create == nullptr || !m_pBottomWnd)
         return false;
     m_pModelsCtrl = create(&kPaneRect, m_pBottomWnd, IDC_MODELS, kChildStyle);
-    m_modelsWindow = m_pBottomWnd->findChild<QWidget*>(QStringLiteral("ctl%1").arg(IDC_MODELS));
+    m_modelsWindow = m_pBottomWnd->findChild<QWidget*>(ControlName(IDC_MODELS));
     if (ZEMIBusUse use{GetBusGuard()}; use && m_modelsWindow)
         use->Subscribe(QString::fromLatin1(message::kZemiInitialize), m_modelsWindow, 1);
     int width = defaultCurveWidth();
@@ -145,7 +145,7 @@ bool CMainDlg::CreateFilterControl()
     if (create == nullptr || !m_pBottomWnd)
         return false;
     m_pFilterCtrl = create(&kPaneRect, m_pBottomWnd, IDC_FILTER, kChildStyle);
-    m_filterWindow = m_pBottomWnd->findChild<QWidget*>(QStringLiteral("ctl%1").arg(IDC_FILTER));
+    m_filterWindow = m_pBottomWnd->findChild<QWidget*>(ControlName(IDC_FILTER));
     if (ZEMIBusUse use{GetBusGuard()}; use && m_filterWindow)
         use->Subscribe(QString::fromLatin1(message::kZemiInitialize), m_filterWindow, 1);
     return true;
@@ -177,7 +177,7 @@ void CMainDlg::RecordControlRects()
 
 QWidget* CMainDlg::ControlOfIdAnywhere(int id) const
 {
-    return findChild<QWidget*>(QStringLiteral("ctl%1").arg(id));
+    return findChild<QWidget*>(ControlName(id));
 }
 
 void CMainDlg::RestoreControlRects()

@@ -133,7 +133,7 @@ ZEMI_BEGIN_SUBMAP(MenuManagerRecorder)
 ZEMI_END_SUBMAP()
 
 template <class Widget = QWidget>
-Widget* control(QWidget& dialog, int id)
+Widget* controlOf(QWidget& dialog, int id)
 {
     return dialog.findChild<Widget*>(QStringLiteral("ctl%1").arg(id));
 }
@@ -170,7 +170,7 @@ protected:
         return *dialog;
     }
 
-    int measureState() { return control<CStateButton>(*dialog, CMainDlg::IDC_MEASURE)->GetActiveState(); }
+    int measureState() { return controlOf<CStateButton>(*dialog, CMainDlg::IDC_MEASURE)->GetActiveState(); }
 
     testing_kit::TempAppData m_appData;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
@@ -188,16 +188,16 @@ TEST_F(MainDlgTest, TemplateHoldsEveryControlByItsId)
     for (int id : {1001, 1002, 1003, 1005, 1006, 1007, 1008, 1016, 1020, 1027, 1028, 1029, 1031, 1092, 1087, 1172, 1174,
                    1173, 1175, 1189}) {
         SCOPED_TRACE(id);
-        EXPECT_NE(control(dlg, id), nullptr);
+        EXPECT_NE(controlOf(dlg, id), nullptr);
     }
     for (int id : {1008, 1016, 1189}) {
-        auto* label = control<QLabel>(dlg, id);
+        auto* label = controlOf<QLabel>(dlg, id);
         ASSERT_NE(label, nullptr);
         EXPECT_TRUE(label->text().isEmpty());
     }
-    EXPECT_FALSE(control(dlg, CMainDlg::IDC_DISCONNECT)->isVisibleTo(&dlg));
-    EXPECT_FALSE(control(dlg, CMainDlg::IDC_STOP)->isVisibleTo(&dlg));
-    EXPECT_TRUE(control(dlg, CMainDlg::IDC_CONNECT)->isVisibleTo(&dlg));
+    EXPECT_FALSE(controlOf(dlg, CMainDlg::IDC_DISCONNECT)->isVisibleTo(&dlg));
+    EXPECT_FALSE(controlOf(dlg, CMainDlg::IDC_STOP)->isVisibleTo(&dlg));
+    EXPECT_TRUE(controlOf(dlg, CMainDlg::IDC_CONNECT)->isVisibleTo(&dlg));
     EXPECT_EQ(dlg.GetTemplateId(), 172);
     EXPECT_EQ(dlg.GetLayoutName(), QStringLiteral("ZEMIMainDlg"));
     EXPECT_EQ(dlg.GetConnectionState(), CMainDlg::kDisconnected);
@@ -208,8 +208,8 @@ TEST_F(MainDlgTest, TemplateHoldsEveryControlByItsId)
     CButtomWnd* bottom = dlg.GetBottomWindow();
     ASSERT_NE(bottom, nullptr);
     EXPECT_EQ(bottom->height(), CMainDlg::kBottomWindowHeight);
-    QWidget* models = control(*bottom, CMainDlg::IDC_MODELS);
-    QWidget* filter = control(*bottom, CMainDlg::IDC_FILTER);
+    QWidget* models = controlOf(*bottom, CMainDlg::IDC_MODELS);
+    QWidget* filter = controlOf(*bottom, CMainDlg::IDC_FILTER);
     ASSERT_NE(models, nullptr);
     ASSERT_NE(filter, nullptr);
     EXPECT_TRUE(models->isVisibleTo(&dlg));
@@ -218,8 +218,8 @@ TEST_F(MainDlgTest, TemplateHoldsEveryControlByItsId)
     EXPECT_EQ(bottom->GetFilter(), nullptr);
 
     // Stop shows its only look from the start.
-    EXPECT_EQ(control<CStateButton>(dlg, CMainDlg::IDC_STOP)->GetActiveState(), 0);
-    EXPECT_EQ(control<CStateButton>(dlg, CMainDlg::IDC_MEASURE)->GetStateCount(), 3);
+    EXPECT_EQ(controlOf<CStateButton>(dlg, CMainDlg::IDC_STOP)->GetActiveState(), 0);
+    EXPECT_EQ(controlOf<CStateButton>(dlg, CMainDlg::IDC_MEASURE)->GetStateCount(), 3);
 }
 
 TEST_F(MainDlgTest, JoinsTheBusWithItsHelpersModelsWindowAndFilterBar)
@@ -245,8 +245,8 @@ TEST_F(MainDlgTest, ConnectionStateSwapsConnectAndDisconnect)
         bool connectShown;
     };
     StartedMainDlg& dlg = start();
-    QWidget* connect = control(dlg, CMainDlg::IDC_CONNECT);
-    QWidget* disconnect = control(dlg, CMainDlg::IDC_DISCONNECT);
+    QWidget* connect = controlOf(dlg, CMainDlg::IDC_CONNECT);
+    QWidget* disconnect = controlOf(dlg, CMainDlg::IDC_DISCONNECT);
     for (const Case& c : {Case{0, false}, Case{2, true}, Case{1, false}, Case{7, false}}) {
         SCOPED_TRACE(c.state);
         dlg.SetConnectionState(c.state);
@@ -292,13 +292,13 @@ TEST_F(MainDlgTest, LayoutPutsTheActionColumnRightOfTheTabsAndFollowsThePanes)
     StartedMainDlg& dlg = start();
     dlg.resize(1000, 700);
     dlg.UpdateLayout();
-    QWidget* workspace = control(dlg, CMainDlg::IDC_TAB_WORKSPACE);
-    QWidget* measure = control(dlg, CMainDlg::IDC_MEASURE);
-    QWidget* connect = control(dlg, CMainDlg::IDC_CONNECT);
+    QWidget* workspace = controlOf(dlg, CMainDlg::IDC_TAB_WORKSPACE);
+    QWidget* measure = controlOf(dlg, CMainDlg::IDC_MEASURE);
+    QWidget* connect = controlOf(dlg, CMainDlg::IDC_CONNECT);
     EXPECT_GT(measure->x(), workspace->geometry().right());
     EXPECT_LT(measure->y(), connect->y());
-    EXPECT_EQ(control(dlg, CMainDlg::IDC_STOP)->geometry(), measure->geometry());
-    EXPECT_EQ(control(dlg, CMainDlg::IDC_DISCONNECT)->geometry(), connect->geometry());
+    EXPECT_EQ(controlOf(dlg, CMainDlg::IDC_STOP)->geometry(), measure->geometry());
+    EXPECT_EQ(controlOf(dlg, CMainDlg::IDC_DISCONNECT)->geometry(), connect->geometry());
     EXPECT_EQ(dlg.GetBottomWindow()->geometry().top(), workspace->geometry().bottom() + 1);
     EXPECT_GT(dlg.GetMinWidth(), 0);
     EXPECT_GT(dlg.GetMinHeight(), 0);
@@ -328,7 +328,7 @@ TEST_F(MainDlgTest, ScreenshotShowsMeasureRedWhileDisconnected)
     QCoreApplication::processEvents();
     const QImage picture = dlg.grab().toImage();
     EXPECT_FALSE(testing_kit::saveScreenshot(picture, QStringLiteral("main-dialog")).isEmpty());
-    QWidget* measure = control(dlg, CMainDlg::IDC_MEASURE);
+    QWidget* measure = controlOf(dlg, CMainDlg::IDC_MEASURE);
     const QPoint centre = measure->mapTo(&dlg, measure->rect().center());
     EXPECT_EQ(QColor(picture.pixel(centre)), QColor(255, 0, 0));
     EXPECT_TRUE(picture.rect().contains(measure->geometry()));
@@ -342,8 +342,8 @@ TEST_F(MainDlgTest, DestructionTakesPanesDownBeforeTheHelpersAndClosesTheLink)
         ASSERT_NE(object, nullptr) << name.toStdString();
         QObject::connect(object, &QObject::destroyed, [&order, name] { order.append(name); });
     };
-    watch(control(*dlg.GetBottomWindow(), CMainDlg::IDC_MODELS), QStringLiteral("models"));
-    watch(control(*dlg.GetBottomWindow(), CMainDlg::IDC_FILTER), QStringLiteral("filter"));
+    watch(controlOf(*dlg.GetBottomWindow(), CMainDlg::IDC_MODELS), QStringLiteral("models"));
+    watch(controlOf(*dlg.GetBottomWindow(), CMainDlg::IDC_FILTER), QStringLiteral("filter"));
     watch(dynamic_cast<QObject*>(dm->GetHelperManager(CMainDlg::kOpenHelper)), QStringLiteral("open"));
     watch(dynamic_cast<QObject*>(dm->GetHelperManager(CMainDlg::kRecordingHelper)), QStringLiteral("recording"));
     watch(dynamic_cast<QObject*>(dm->GetHelperManager(CMainDlg::kUploadHelper)), QStringLiteral("upload"));
@@ -460,6 +460,23 @@ TEST_F(MainDlgTest, DeleteMenuItemAsksTheMenuManager)
     ASSERT_EQ(menuManager.deleted.size(), 1);
     EXPECT_EQ(menuManager.deleted[0].menu, QStringLiteral("MAIN_MENU"));
     EXPECT_EQ(menuManager.deleted[0].item, QStringLiteral("40123"));
+}
+
+// Without a data manager the helper managers have nobody to register with: start-up fails and
+// none of them is left behind.
+TEST(MainDlgWithoutBus, DataManagersFailWithoutADataManager)
+{
+    testing_kit::TempAppData appData;
+    SetSession(QStringLiteral("ZEMI"));
+    ASSERT_TRUE(QDir().mkpath(appData.appDataDir()));
+    {
+        CMainDlg dlg;
+        EXPECT_FALSE(dlg.InitDataManagers());
+        EXPECT_FALSE(dlg.IsInitialized());
+        EXPECT_FALSE(dlg.CheckConnectionAlive());
+    }
+    UninitializeConfig();
+    SetSession(QString());
 }
 
 TEST(MainDlgMenus, SearchesWalkTheSubMenus)
