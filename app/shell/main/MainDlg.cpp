@@ -26,7 +26,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
-// The Part's further rows (connect, files, measuring, models, panes, analyzers, tabs) follow
+// The dialog's further rows (connect, files, measuring, models, panes, analyzers, tabs) follow
 // the two base rows in this order as their handlers come: ZEMI_Connect, ZEMI_Disconnect,
 // ZEMI_EditNameplate, ZEMI_NewFile, ZEMI_OpeningFile, ZEMI_ClosingFile, ZEMI_EndCurveData,
 // ZEMI_ModSettings, GRAPH_SelectGraphType, GRAPH_ReloadModels, GRAPH_SetupModel,

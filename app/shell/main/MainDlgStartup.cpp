@@ -212,6 +212,9 @@ void CMainDlg::RebuildLayout()
     if (m_pBottomWnd)
         m_pBottomWnd->setVisible(m_bModelsShown || m_bFilterShown);
     UpdateLayout();
+    // The bottom window may keep its size, and so get no resize, while its panes were put back.
+    if (m_pBottomWnd)
+        m_pBottomWnd->LayoutChildren();
     setUpdatesEnabled(true);
 }
 

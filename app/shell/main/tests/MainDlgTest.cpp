@@ -318,6 +318,12 @@ TEST_F(MainDlgTest, LayoutPutsTheActionColumnRightOfTheTabsAndFollowsThePanes)
     dlg.RebuildLayout();
     EXPECT_TRUE(measure->isVisibleTo(&dlg));
     EXPECT_EQ(workspace->width(), widthWithActions);
+    // Put back on its template rectangle by the rebuild, the models window fills the bottom
+    // window again.
+    QWidget* models = controlOf(*dlg.GetBottomWindow(), CMainDlg::IDC_MODELS);
+    EXPECT_EQ(models->geometry(), dlg.GetBottomWindow()->rect());
+    dlg.RebuildLayout();
+    EXPECT_EQ(models->geometry(), dlg.GetBottomWindow()->rect());
 }
 
 TEST_F(MainDlgTest, ScreenshotShowsMeasureRedWhileDisconnected)

@@ -22,7 +22,7 @@ using testing_kit::pumpUntil;
 
 namespace {
 
-// The dialog's part: answers every tick at once and counts it.
+// Stands for the main dialog: answers every tick at once and counts it.
 class TickAnswerer : public QObject
 {
 public:
