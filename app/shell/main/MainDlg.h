@@ -1,0 +1,278 @@
+#pragma once
+
+#include "app/shell/LogDlg.h"
+#include "app/shell/state/CritSection.h"
+#include "app/shell/state/StateThread.h"
+#include "common/bus/ZEMIDataClient.h"
+#include "common/ui/ZEMIWaitDialog.h"
+#include "platform/controls/dialogs/LayoutDialog.h"
+
+#include <QtGui/QIcon>
+#include <QtCore/QList>
+#include <QtCore/QMap>
+#include <QtCore/QPointer>
+#include <QtCore/QRect>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <array>
+#include <memory>
+
+class CButtomWnd;
+class CGraphSettingBtn;
+class CLogDlg;
+class CStateButton;
+class CTabCtrlSSL;
+class CTabWorkspace;
+class CZEMIWorkspace;
+class IKFilterCtrl;
+class IKModelsCtrl;
+class IZEMIHelperManager;
+class QLabel;
+class QLibrary;
+class QMenu;
+class QPushButton;
+
+// A command of a button, a menu or an accelerator, posted or sent to the main dialog as a window
+// message: wParam the command id, lParam 0.
+inline constexpr unsigned WM_COMMAND = 0x0111;
+
+// The main dialog: the right-hand pane of the top-level window, holding the view tabs, the action
+// and state buttons, the bottom window with the models window and the filter bar, and the
+// connection-state thread that has it test the instrument link once a second while idle. It is a
+// bus client from InitDataManagers on; the helper managers of the data manager library are
+// created, registered and deleted by it.
+//
+// Start-up (the top-level window's creation of the dialog) calls, in this order: ShowLogWindow
+// (false), InitDataManagers, CreateBottomWindow, CreateModelsControl, CreateFilterControl,
+// InitLayoutControls, RecordControlRects, RebuildLayout, StartStateThread, InitTabControl,
+// InitStateButtons and UpdateStateButtons.
+//
+// A menu command is an action of a QMenu whose data() holds the command id as an int.
+class CMainDlg : public DataClientWindow<LYTLayoutDialog>
+{
+    ZEMI_DECLARE_SUBMAP(CMainDlg)
+
+public:
+    static constexpr int kTemplate = 172;
+    static constexpr int kLogTemplate = 173;
+    static constexpr int kIcon = 214;
+    // The height of the bottom window's row.
+    static constexpr int kBottomWindowHeight = 100;
+
+    // Controls of the dialog.
+    enum ControlId : int {
+        IDC_INDEX_VIEWER = 1001,
+        IDC_CONNECT = 1002,
+        IDC_MEASURE = 1003,
+        IDC_STOP = 1005,
+        IDC_TABCTRL = 1006,
+        IDC_TAB_WORKSPACE = 1007,
+        IDC_STATIC_1008 = 1008,
+        IDC_STATIC_1016 = 1016,
+        IDC_DISCONNECT = 1020,
+        IDC_NEW_TEST = 1027,
+        IDC_EDIT_NAMEPLATE = 1028,
+        IDC_CLOSE_FILE = 1029,
+        IDC_ACTIVE_PAGE = 1031,
+        IDC_GRAPH_SETTINGS = 1092,
+        IDC_PRESET_1 = 1087,
+        IDC_PRESET_2 = 1172,
+        IDC_PRESET_3 = 1174,
+        IDC_PRESET_4 = 1173,
+        IDC_PRESET_5 = 1175,
+        IDC_STATIC_1189 = 1189,
+        IDC_FILTER = 1112,
+        IDC_MODELS = 1113,
+        IDC_LEGEND = 4711,
+    };
+
+    // The graph-setting buttons in preset order.
+    static constexpr std::array<int, 5> kPresetButtons{IDC_PRESET_1, IDC_PRESET_2, IDC_PRESET_3, IDC_PRESET_4,
+                                                      IDC_PRESET_5};
+    // Connection states: 0 or 1 connected, 2 disconnected.
+    static constexpr int kDisconnected = 2;
+    // Ids of the helper managers at the data manager.
+    static constexpr quint16 kOpenHelper = 0;
+    static constexpr quint16 kRecordingHelper = 1;
+    static constexpr quint16 kUploadHelper = 3;
+    static constexpr quint16 kStoreHelper = 4;
+    // The command that disconnects the instrument.
+    static constexpr int kDisconnectCommand = 40017;
+
+    explicit CMainDlg(QWidget* parent = nullptr);
+    ~CMainDlg() override;
+
+    // --- Supporting operations ----------------------------------------------------------------
+    void SetCommandLine(const QString& commandLine) { m_strCommandLine = commandLine; }
+    const QString& GetCommandLine() const { return m_strCommandLine; }
+    int GetConnectionState() const { return m_nConnectionState; }
+    bool IsMeasuring() const { return m_bMeasuring; }
+    bool IsConnected() const { return m_bConnected; }
+
+    // The names of the folder's entries that match the mask (any case), sorted without regard
+    // to case; files, folders and links alike.
+    void ListFiles(const QString& folder, const QString& mask, QStringList& names) const;
+    // Asks for the path of a new measurement file through the file chooser; empty on cancel.
+    QString AskNewFilePath(const QString& fileName, const QString& defaultFolder);
+    // Creates the log window when there is none, then shows or hides it.
+    void ShowLogWindow(bool show);
+    CLogDlg* GetLogWindow() const { return m_pLogDlg; }
+    // Asks the menu manager to delete the item of the main menu.
+    void DeleteMenuItem(int id);
+
+    // Menu searches, recursive over sub-menus: the menu that holds the sub-menu, the menu that
+    // holds the command; null when absent. The position of a sub-menu among the menu's actions,
+    // -1 when it is not there.
+    static QMenu* FindMenuOfSubMenu(QMenu* menu, const QMenu* subMenu);
+    static QMenu* FindMenuOfCommand(QMenu* menu, int commandId);
+    static int FindSubMenuPosition(const QMenu* menu, const QMenu* subMenu);
+
+    // The minimum size of the root layout.
+    virtual int GetMinWidth() const;
+    virtual int GetMinHeight() const;
+
+    // --- Start-up -----------------------------------------------------------------------------
+    // Loads the data manager library, creates its four helper managers, joins the bus and
+    // registers them (0 open, 1 recording, 3 firmware upload, 4 file store); false when the
+    // library, a factory or the data manager is missing.
+    bool InitDataManagers();
+    // The bottom window under the tab workspace, 100 pixels high.
+    void CreateBottomWindow();
+    // The models window and the filter bar from the graph library, in the bottom window and on
+    // the bus; false when the library or the factory is missing.
+    bool CreateModelsControl();
+    bool CreateFilterControl();
+    // The controls whose template rectangles are kept, and the bottom window's panes.
+    void InitLayoutControls();
+    void RecordControlRects();
+    // Puts every kept control back on its rectangle and builds the root layout again for the
+    // panes shown.
+    void RebuildLayout();
+    // Starts the connection-state thread and switches it to idle; false when it runs already.
+    bool StartStateThread();
+    // Binds the tab control to its workspace and sets its look.
+    void InitTabControl();
+    // The looks of the Measure and Stop buttons; Stop shows its only look.
+    void InitStateButtons();
+
+    // --- Buttons ------------------------------------------------------------------------------
+    // 0 or 1 shows Disconnect in place of Connect, 2 Connect in place of Disconnect.
+    void SetConnectionState(int state);
+    // Measure red when not connected, green when a writable unmeasured test is selected, else
+    // yellow.
+    void UpdateStateButtons();
+    void RestoreControlRects();
+    // The layout, then Disconnect onto Connect's place and Stop onto Measure's.
+    void UpdateLayout() override;
+
+    // --- Connection-state thread --------------------------------------------------------------
+    void EnterBusyState() { m_stateThread.EnterBusyState(); }
+    void EnterIdleState() { m_stateThread.EnterIdleState(); }
+    void LeaveBusyState() { m_stateThread.LeaveBusyState(); }
+    int GetThreadState() const { return m_stateThread.GetThreadState(); }
+    int TicksPosted() const { return m_stateThread.TicksPosted(); }
+    // One test of the link under the state lock; the connected flag (false while busy or
+    // without a data manager). A lost link is reported once, while Disconnect is enabled, and
+    // the disconnect command posted.
+    bool CheckConnectionAlive();
+    // The lock that orders the test against the commands that use the link.
+    ZmCriticalSection& GetStateLock() { return m_stateLock; }
+    CStateManager& GetStateManager() { return m_stateManager; }
+
+    // --- Panes --------------------------------------------------------------------------------
+    CButtomWnd* GetBottomWindow() const { return m_pBottomWnd; }
+    IKModelsCtrl* GetModelsControl() const { return m_pModelsCtrl; }
+    IKFilterCtrl* GetFilterControl() const { return m_pFilterCtrl; }
+    CTabCtrlSSL* GetTabCtrl() const { return m_pTabCtrl; }
+    CTabWorkspace* GetTabWorkspace() const { return m_pTabWorkspace; }
+
+    // Leaves the bus: closes the instrument link, then the data client's own leaving.
+    void OnUninitClient() override;
+    // The window ends: leaves the bus when on it, then takes the panes and helpers down. Runs once.
+    void OnDestroyDataClient();
+
+protected:
+    bool event(QEvent* event) override;
+    // The window ends (see OnDestroyDataClient).
+    void OnDestroy() override;
+
+    // A tick of the connection-state thread.
+    void OnConnectionAliveTick();
+
+    // Pane flags.
+    bool m_bLegendShown = false;
+    bool m_bActionsShown = false;
+    bool m_bModelsShown = false;
+    bool m_bFilterShown = false;
+    // Selection state kept by the handlers.
+    bool m_bSweepSelected = false;
+    bool m_bFileSelected = false;
+    bool m_bSweepMeasured = false;
+    bool m_bReadOnly = false;
+    QString m_strSelectedFileId;
+    bool m_bPreviouslyCreated = false;
+    QStringList m_openedFiles;
+    QStringList m_newFiles;
+    bool m_bClosed = false;
+    bool m_bMeasuring = false;
+    // The result of the last test that changed it.
+    bool m_bConnected = false;
+
+private:
+    // The object name of the control of the id.
+    static QString ControlName(int id);
+    void CreateTemplate();
+    QPushButton* AddButton(int id, const QString& text, const QRect& rect);
+    QLabel* AddStatic(int id, const QRect& rect);
+    // The models window, the filter bar, the layout's own ending, then the helper managers.
+    void DestroyPanesAndHelpers();
+    void DeleteHelperManagers();
+    void FreeLibraries();
+    // A window factory of the graph library, bound by name; null when the library or the
+    // factory is missing.
+    QFunctionPointer ResolveGraphFactory(const char* name);
+    void ShowConnectionLost();
+    // The control of the id among all the dialog's windows, or null.
+    QWidget* ControlOfIdAnywhere(int id) const;
+
+    QString m_strCommandLine;
+    CZEMIWorkspace* m_pWorkspace = nullptr;
+    CTabWorkspace* m_pTabWorkspace = nullptr;
+    CTabCtrlSSL* m_pTabCtrl = nullptr;
+    // The template rectangle of every layout control, by id.
+    QMap<int, QRect> m_controlRects;
+    QList<int> m_layoutControlIds;
+    CStateManager m_stateManager;
+    CZEMIWaitDialog m_waitDialog;
+    CButtomWnd* m_pBottomWnd = nullptr;
+    CStateButton* m_pMeasureButton = nullptr;
+    CStateButton* m_pStopButton = nullptr;
+    std::array<CGraphSettingBtn*, 5> m_presetButtons{};
+    QIcon m_icon;
+    int m_nConnectionState = kDisconnected;
+
+    // Libraries loaded by the dialog, freed in this order by the destructor.
+    std::unique_ptr<QLibrary> m_dataLibrary;
+    std::unique_ptr<QLibrary> m_graphLibrary;
+    std::unique_ptr<QLibrary> m_databaseLibrary;
+    std::unique_ptr<QLibrary> m_analyzerLibrary;
+
+    QPointer<CLogDlg> m_pLogDlg;
+    // Made by the graph library's factories, ended through their Destroy; each dies with its
+    // window, which the pointers below watch.
+    IKModelsCtrl* m_pModelsCtrl = nullptr;
+    IKFilterCtrl* m_pFilterCtrl = nullptr;
+    QPointer<QWidget> m_modelsWindow;
+    QPointer<QWidget> m_filterWindow;
+    // Open, recording, firmware upload, file store; each ends through its Delete.
+    IZEMIHelperManager* m_pOpenHelper = nullptr;
+    IZEMIHelperManager* m_pRecordingHelper = nullptr;
+    IZEMIHelperManager* m_pUploadHelper = nullptr;
+    IZEMIHelperManager* m_pStoreHelper = nullptr;
+
+    ZmCriticalSection m_stateLock;
+    // Last, so that it is stopped before the members it uses go.
+    CStateThread m_stateThread{m_stateManager};
+    bool m_bWindowEnded = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtCore/QString>
+
+// Messages of the menu manager plug-in and the records they carry; the sender owns each record.
+namespace message {
+inline constexpr char kMenuDeleteMenuItem[] = "MENU_DeleteMenuItem"; // tagDELETEMENUITEM_DATA
+} // namespace message
+
+// A menu item to delete: the menu's name and the item's command id as decimal text.
+struct tagDELETEMENUITEM_DATA
+{
+    QString menu;
+    QString item;
+};
