@@ -33,27 +33,20 @@ ZEMI_BEGIN_SUBMAP(IdleSubscriber)
     ZEMI_ON_MESSAGE(kPingMessage, 0, OnPing)
 ZEMI_END_SUBMAP()
 
-// The bus of an import: the file store and the real legend.
+// The bus of an import: the file store and the real legend, without the test kit's recorder, so
+// that the legend alone takes the points as in the program.
 class ImportBus
 {
 public:
     ImportBus()
     {
         rig.addHelper(CreateDataHelperManager(), 4);
-        rig.attach(legend);
         legend.create();
-        legend.journal.reserve(kPoints + 100);
     }
     ~ImportBus() { legend.destroy(); }
 
-    // What an iteration left in the legend and its recorder.
-    void forget()
-    {
-        legend.closeAllFiles();
-        legend.journal.clear();
-        legend.points.clear();
-        legend.measured.clear();
-    }
+    // What an iteration left in the legend.
+    void forget() { legend.closeAllFiles(); }
 
     testing_kit::TempAppData appData;
     testing_kit::RealLegend legend;
