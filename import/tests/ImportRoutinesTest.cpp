@@ -2,6 +2,8 @@
 // and unit conversions.
 #include "import/ImportHandOver.h"
 
+#include "testing/ScriptedPrompt.h"
+
 #include <QtCore/QtEndian>
 
 #include <gtest/gtest.h>
@@ -155,4 +157,14 @@ TEST(ImportDisplayName, IsTheTextAfterTheLastSlashOfEitherKind)
     EXPECT_EQ(ImportDisplayName(QStringLiteral("mixed\\dir/y")), QStringLiteral("y"));
     EXPECT_EQ(ImportDisplayName(QStringLiteral("plain")), QStringLiteral("plain"));
     EXPECT_EQ(ImportDisplayName(QStringLiteral("ends/")), QString());
+}
+
+TEST(ReportImportReadFailure, ShowsTheUntranslatedReadErrorWithTheErrorIcon)
+{
+    const auto prompt = testing_kit::ScriptedPrompt::install();
+    ReportImportReadFailure();
+    ASSERT_EQ(prompt->asked().size(), 1);
+    EXPECT_EQ(prompt->asked()[0].text,
+              QStringLiteral("An error occured when trying to read the file.\nThe import operation failed."));
+    EXPECT_EQ(prompt->asked()[0].type, unsigned{platform::prompt::Ok} | platform::prompt::IconStop);
 }
