@@ -10,7 +10,7 @@ public:
     // store; true on success. A format number the importer lacks gives false and leaves the file
     // alone. The importer shows its own messages.
     virtual bool Import(const QString& path, int format) = 0;
-    // The open dialog's piece of one format: "Name (*.x, *.y)|*.x;*.y|"; empty out of range.
+    // The open dialog's entry of one format: "Name (*.x, *.y)|*.x;*.y|"; empty out of range.
     virtual QString GetFilter(int format) = 0;
     virtual int GetFormatCount() = 0;
     // The format of the file at the path (given in lower case), or -1.

@@ -12,18 +12,18 @@ namespace {
 constexpr int kLastFilterIndex = std::numeric_limits<quint16>::max();
 
 // "A2 (*.b, *.bb)" -> "A2"; a name without a closing parenthesised list stays as it is.
-QString DisplayNameOfPiece(const QString& piece)
+QString DisplayNameOfEntry(const QString& entry)
 {
-    const QString name = piece.section(QLatin1Char('|'), 0, 0);
+    const QString name = entry.section(QLatin1Char('|'), 0, 0);
     static const QRegularExpression parenthesised(QStringLiteral("^(.*?)\\s*\\([^()]*\\)\\s*$"));
     const QRegularExpressionMatch match = parenthesised.match(name);
     return (match.hasMatch() ? match.captured(1) : name).trimmed();
 }
 
-QStringList QtPatternsOfPiece(const QString& piece)
+QStringList QtPatternsOfEntry(const QString& entry)
 {
     QStringList patterns;
-    for (QString pattern : ImportFilterPattern(piece).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (QString pattern : ImportFilterPattern(entry).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         pattern = pattern.trimmed();
         if (pattern == QLatin1String("*.*"))
             pattern = QStringLiteral("*");
@@ -36,7 +36,7 @@ QStringList QtPatternsOfPiece(const QString& piece)
         if (!patterns.contains(upper))
             patterns.append(upper);
     }
-    // A piece that names no pattern matches nothing particular; it still takes its place.
+    // An entry that names no pattern matches nothing particular; it still takes its place.
     if (patterns.isEmpty())
         patterns.append(QStringLiteral("*"));
     return patterns;
@@ -44,10 +44,10 @@ QStringList QtPatternsOfPiece(const QString& piece)
 
 } // namespace
 
-QString ImportFilterPattern(const QString& piece)
+QString ImportFilterPattern(const QString& entry)
 {
-    const qsizetype bar = piece.indexOf(QLatin1Char('|'));
-    QString pattern = bar < 0 ? piece : piece.mid(bar);
+    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+    QString pattern = bar < 0 ? entry : entry.mid(bar);
     pattern.remove(QLatin1Char('|'));
     return pattern;
 }
@@ -61,26 +61,26 @@ ImportFilterList BuildImportFilterList(const QList<IBaseImport*>& importers, con
         if (importer == nullptr)
             continue;
         for (int format = 0; format < importer->GetFormatCount() && index < kLastFilterIndex; ++format) {
-            const QString piece = importer->GetFilter(format);
+            const QString entry = importer->GetFilter(format);
             if (index > 1)
                 summary += QLatin1Char(';');
-            summary += ImportFilterPattern(piece);
-            list.pieces.append(piece);
+            summary += ImportFilterPattern(entry);
+            list.entries.append(entry);
             ++index;
             list.importers.insert(index, importer);
             list.formats.insert(index, format);
         }
     }
     summary += QLatin1Char('|');
-    list.pieces.prepend(summary);
-    list.text = list.pieces.join(QString());
+    list.entries.prepend(summary);
+    list.text = list.entries.join(QString());
     return list;
 }
 
-QStringList ImportQtNameFilters(const QStringList& pieces)
+QStringList ImportQtNameFilters(const QStringList& entries)
 {
     QStringList filters;
-    for (const QString& piece : pieces)
-        filters.append(QStringLiteral("%1 (%2)").arg(DisplayNameOfPiece(piece), QtPatternsOfPiece(piece).join(QLatin1Char(' '))));
+    for (const QString& entry : entries)
+        filters.append(QStringLiteral("%1 (%2)").arg(DisplayNameOfEntry(entry), QtPatternsOfEntry(entry).join(QLatin1Char(' '))));
     return filters;
 }

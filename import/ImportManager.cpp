@@ -83,7 +83,7 @@ void CImportManager::SelectImportFile()
     FileChoiceRequest request;
     request.mode = FileChoiceRequest::Mode::OpenMany;
     request.title = ZmTranslate("Import File");
-    request.nameFilters = ImportQtNameFilters(filters.pieces);
+    request.nameFilters = ImportQtNameFilters(filters.entries);
     request.filterIndex = 1;
     const FileChoice choice = ChooseFiles(request, qobject_cast<QWidget*>(ZEMIGetMainWnd()));
     if (choice.cancelled())

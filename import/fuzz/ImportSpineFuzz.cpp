@@ -1,7 +1,7 @@
 // The import spine's builders over arbitrary texts, and the hand-over of what they give to the
 // real legend and the file store. The input holds sections separated by a line "@@": separators
 // (first line) and a text to split; the 25 nameplate fields, one per line; the open dialog's
-// pieces of a fake importer, one per line; points as "frequency,magnitude,phase" lines; an XML
+// entries of a fake importer, one per line; points as "frequency,magnitude,phase" lines; an XML
 // document for the tinyxml2 loader.
 #include "fuzz/FuzzSupport.h"
 
@@ -30,23 +30,23 @@ constexpr QByteArrayView kSectionSeparator = "\n@@\n";
 
 testing_kit::RealLegend* g_legend = nullptr;
 
-// An importer that offers the pieces it is given and reads nothing.
-class PiecesImport : public IBaseImport
+// An importer that offers the entries it is given and reads nothing.
+class EntriesImport : public IBaseImport
 {
 public:
-    explicit PiecesImport(QStringList pieces)
-        : m_pieces(std::move(pieces))
+    explicit EntriesImport(QStringList entries)
+        : m_entries(std::move(entries))
     {
     }
     bool Import(const QString&, int) override { return false; }
-    QString GetFilter(int format) override { return m_pieces.value(format); }
-    int GetFormatCount() override { return int(m_pieces.size()); }
+    QString GetFilter(int format) override { return m_entries.value(format); }
+    int GetFormatCount() override { return int(m_entries.size()); }
     int Identify(const QString&) override { return -1; }
-    IBaseImport* CreateInstance() override { return new PiecesImport(m_pieces); }
+    IBaseImport* CreateInstance() override { return new EntriesImport(m_entries); }
     void Release() override { delete this; }
 
 private:
-    QStringList m_pieces;
+    QStringList m_entries;
 };
 
 QList<QByteArrayView> Sections(QByteArrayView input)
@@ -165,10 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (payload.list.GetCount() != 25)
         qFatal("the nameplate does not hold 25 items");
 
-    PiecesImport importer(LinesOf(sections[2]));
+    EntriesImport importer(LinesOf(sections[2]));
     const ImportFilterList filters = BuildImportFilterList({&importer, nullptr}, QStringLiteral("All Supported Files|"));
-    if (ImportQtNameFilters(filters.pieces).size() != filters.pieces.size())
-        qFatal("a Qt filter per piece is missing");
+    if (ImportQtNameFilters(filters.entries).size() != filters.entries.size())
+        qFatal("a Qt filter per entry is missing");
 
     HandOverWithNameplate(nameplate.identifier, nameplate, PointsOf(LinesOf(sections[3])));
     for (const tagMEASVALUES_DATA& point : g_legend->points) {

@@ -42,10 +42,10 @@ class FakeImport : public IBaseImport
 {
 public:
     // The importer claims, as format 0, every path that holds the claim text.
-    FakeImport(QString name, QStringList pieces, QString claim, QStringList* calls)
+    FakeImport(QString name, QStringList entries, QString claim, QStringList* calls)
         : log(std::make_shared<FakeImportLog>())
         , m_name(std::move(name))
-        , m_pieces(std::move(pieces))
+        , m_entries(std::move(entries))
         , m_claim(std::move(claim))
         , m_calls(calls)
     {
@@ -56,8 +56,8 @@ public:
         log->imported.append({path, format});
         return true;
     }
-    QString GetFilter(int format) override { return m_pieces.value(format); }
-    int GetFormatCount() override { return int(m_pieces.size()); }
+    QString GetFilter(int format) override { return m_entries.value(format); }
+    int GetFormatCount() override { return int(m_entries.size()); }
     int Identify(const QString& path) override
     {
         log->identified.append(path);
@@ -65,7 +65,7 @@ public:
             m_calls->append(m_name + QStringLiteral(":Identify"));
         return !m_claim.isEmpty() && path.contains(m_claim) ? 0 : -1;
     }
-    IBaseImport* CreateInstance() override { return new FakeImport(m_name, m_pieces, m_claim, m_calls); }
+    IBaseImport* CreateInstance() override { return new FakeImport(m_name, m_entries, m_claim, m_calls); }
     void Release() override
     {
         ++log->releases;
@@ -76,7 +76,7 @@ public:
 
 private:
     QString m_name;
-    QStringList m_pieces;
+    QStringList m_entries;
     QString m_claim;
     QStringList* m_calls;
 };
@@ -118,9 +118,9 @@ protected:
     }
 
     // A new fake importer registered through the bus; the manager owns it from then on.
-    FakeImport* registerFake(const QString& name, const QStringList& pieces, const QString& claim)
+    FakeImport* registerFake(const QString& name, const QStringList& entries, const QString& claim)
     {
-        auto* fake = new FakeImport(name, pieces, claim, &calls);
+        auto* fake = new FakeImport(name, entries, claim, &calls);
         ZEMISendMessage(message::kZemiRegisterImport, static_cast<IBaseImport*>(fake));
         return fake;
     }

@@ -10,8 +10,8 @@
 
 namespace {
 
-const QStringList kPiecesOfA{QStringLiteral("A (*.a)|*.a|"), QStringLiteral("A2 (*.b, *.bb)|*.b;*.bb|")};
-const QStringList kPiecesOfC{QStringLiteral("C (*.c)|*.c|")};
+const QStringList kEntriesOfA{QStringLiteral("A (*.a)|*.a|"), QStringLiteral("A2 (*.b, *.bb)|*.b;*.bb|")};
+const QStringList kEntriesOfC{QStringLiteral("C (*.c)|*.c|")};
 
 // An importer whose format count is whatever the function answers at each call.
 class ChangingCountImport : public FakeImport
@@ -33,26 +33,26 @@ private:
 
 TEST(ImportFilterList, GivesTheSummaryThenEveryFormatWithIndexesFromTwo)
 {
-    FakeImport a(QStringLiteral("A"), kPiecesOfA, QString(), nullptr);
+    FakeImport a(QStringLiteral("A"), kEntriesOfA, QString(), nullptr);
     FakeImport b(QStringLiteral("B"), {}, QString(), nullptr);
-    FakeImport c(QStringLiteral("C"), kPiecesOfC, QString(), nullptr);
+    FakeImport c(QStringLiteral("C"), kEntriesOfC, QString(), nullptr);
     const ImportFilterList list = BuildImportFilterList({&a, nullptr, &b, &c}, QStringLiteral("All Supported Files|"));
 
     EXPECT_EQ(list.text, QStringLiteral("All Supported Files|*.a;*.b;*.bb;*.c|A (*.a)|*.a|A2 (*.b, *.bb)|*.b;*.bb|"
                                         "C (*.c)|*.c|"));
     EXPECT_EQ(list.importers, (QMap<int, IBaseImport*>{{2, &a}, {3, &a}, {4, &c}}));
     EXPECT_EQ(list.formats, (QMap<int, int>{{2, 0}, {3, 1}, {4, 0}}));
-    EXPECT_EQ(ImportQtNameFilters(list.pieces),
+    EXPECT_EQ(ImportQtNameFilters(list.entries),
               (QStringList{QStringLiteral("All Supported Files (*.a *.b *.bb *.c *.A *.B *.BB *.C)"),
                            QStringLiteral("A (*.a *.A)"), QStringLiteral("A2 (*.b *.bb *.B *.BB)"),
                            QStringLiteral("C (*.c *.C)")}));
 }
 
-TEST(ImportFilterList, QtFiltersKeepOnePerPieceWhateverThePieceHolds)
+TEST(ImportFilterList, QtFiltersKeepOnePerEntryWhateverTheEntryHolds)
 {
     const struct
     {
-        QString piece;
+        QString entry;
         QString qtFilter;
     } cases[] = {
         {QStringLiteral("Any (*.*)|*.*|"), QStringLiteral("Any (*)")},
@@ -63,19 +63,19 @@ TEST(ImportFilterList, QtFiltersKeepOnePerPieceWhateverThePieceHolds)
         {QStringLiteral("N (*.n)|*.n"), QStringLiteral("N (*.n *.N)")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.piece.toStdString());
-        EXPECT_EQ(ImportQtNameFilters({c.piece}), QStringList{c.qtFilter});
+        SCOPED_TRACE(c.entry.toStdString());
+        EXPECT_EQ(ImportQtNameFilters({c.entry}), QStringList{c.qtFilter});
     }
 }
 
-TEST(ImportFilterList, PiecesWithoutBarsOrEmptyStillTakeTheirIndex)
+TEST(ImportFilterList, EntriesWithoutBarsOrEmptyStillTakeTheirIndex)
 {
     FakeImport odd(QStringLiteral("odd"), {QStringLiteral("no bar"), QString(), QStringLiteral("E (*.e)|*.e|")},
                    QString(), nullptr);
     const ImportFilterList list = BuildImportFilterList({&odd}, QStringLiteral("All|"));
     EXPECT_EQ(list.text, QStringLiteral("All|no bar;;*.e|no barE (*.e)|*.e|"));
     EXPECT_EQ(list.formats, (QMap<int, int>{{2, 0}, {3, 1}, {4, 2}}));
-    EXPECT_EQ(ImportQtNameFilters(list.pieces).size(), 4);
+    EXPECT_EQ(ImportQtNameFilters(list.entries).size(), 4);
 }
 
 TEST(ImportFilterList, TheFormatCountIsAskedAfterEachFormat)
@@ -90,14 +90,14 @@ TEST(ImportFilterList, TheFormatCountIsAskedAfterEachFormat)
     ChangingCountImport growing([&grown] { return ++grown; });
     const ImportFilterList list = BuildImportFilterList({&growing}, QStringLiteral("All|"));
     EXPECT_EQ(list.formats.lastKey(), 65535);
-    EXPECT_EQ(list.pieces.size(), 65535);
+    EXPECT_EQ(list.entries.size(), 65535);
 }
 
 TEST_F(ImportBusTest, TheImportCommandShowsTheWaitDialogAndTheOpenDialogOverEveryFilter)
 {
     makeManager();
-    registerFake(QStringLiteral("A"), kPiecesOfA, QStringLiteral(".a"));
-    registerFake(QStringLiteral("C"), kPiecesOfC, QStringLiteral(".c"));
+    registerFake(QStringLiteral("A"), kEntriesOfA, QStringLiteral(".a"));
+    registerFake(QStringLiteral("C"), kEntriesOfC, QStringLiteral(".c"));
     testing_kit::WaitDialogRecorder waitTexts;
 
     importChosen({}, 0);
@@ -119,8 +119,8 @@ TEST_F(ImportBusTest, TheImportCommandShowsTheWaitDialogAndTheOpenDialogOverEver
 TEST_F(ImportBusTest, EachChosenFileGoesToTheImporterOfItsFilterOrToTheFirstThatKnowsIt)
 {
     makeManager();
-    FakeImport* a = registerFake(QStringLiteral("A"), kPiecesOfA, QStringLiteral(".a"));
-    FakeImport* c = registerFake(QStringLiteral("C"), kPiecesOfC, QStringLiteral(".c"));
+    FakeImport* a = registerFake(QStringLiteral("A"), kEntriesOfA, QStringLiteral(".a"));
+    FakeImport* c = registerFake(QStringLiteral("C"), kEntriesOfC, QStringLiteral(".c"));
     const auto logA = a->log;
     const auto logC = c->log;
 
@@ -157,8 +157,8 @@ TEST_F(ImportBusTest, EachChosenFileGoesToTheImporterOfItsFilterOrToTheFirstThat
 TEST_F(ImportBusTest, AFileNoImporterKnowsIsNamedAndTheNextFileIsStillRead)
 {
     makeManager();
-    registerFake(QStringLiteral("A"), kPiecesOfA, QStringLiteral(".a"));
-    FakeImport* c = registerFake(QStringLiteral("C"), kPiecesOfC, QStringLiteral(".c"));
+    registerFake(QStringLiteral("A"), kEntriesOfA, QStringLiteral(".a"));
+    FakeImport* c = registerFake(QStringLiteral("C"), kEntriesOfC, QStringLiteral(".c"));
     const auto logC = c->log;
 
     importChosen({QStringLiteral("z.zz"), QStringLiteral("w.c")}, 1);
@@ -198,9 +198,9 @@ TEST_F(ImportBusTest, TheMessageNamesAnyFileNameAsItStands)
 TEST_F(ImportBusTest, ARegisteredImporterComesLastAndLeavesUndestroyedWhenUnregistered)
 {
     makeManager();
-    registerFake(QStringLiteral("A"), kPiecesOfA, QStringLiteral(".a"));
+    registerFake(QStringLiteral("A"), kEntriesOfA, QStringLiteral(".a"));
     registerFake(QStringLiteral("B"), {}, QString());
-    registerFake(QStringLiteral("C"), kPiecesOfC, QStringLiteral(".c"));
+    registerFake(QStringLiteral("C"), kEntriesOfC, QStringLiteral(".c"));
     auto d = std::make_unique<FakeImport>(QStringLiteral("D"), QStringList{QStringLiteral("D (*.d)|*.d|")},
                                           QStringLiteral(".d"), &calls);
     const auto logD = d->log;
@@ -234,8 +234,8 @@ TEST_F(ImportBusTest, ARegisteredImporterComesLastAndLeavesUndestroyedWhenUnregi
 TEST_F(ImportBusTest, TheManagerReleasesEveryImporterItHoldsOnce)
 {
     makeManager();
-    const auto logA = registerFake(QStringLiteral("A"), kPiecesOfA, QStringLiteral(".a"))->log;
-    const auto logC = registerFake(QStringLiteral("C"), kPiecesOfC, QStringLiteral(".c"))->log;
+    const auto logA = registerFake(QStringLiteral("A"), kEntriesOfA, QStringLiteral(".a"))->log;
+    const auto logC = registerFake(QStringLiteral("C"), kEntriesOfC, QStringLiteral(".c"))->log;
     manager.reset();
     EXPECT_EQ(logA->releases, 1);
     EXPECT_EQ(logC->releases, 1);
