@@ -97,7 +97,9 @@ void CImportManager::DispatchImportFile(const QString& path, int filterIndex, co
     m_currentPath = path;
     const QString lowerPath = path.toLower();
     if (filterIndex == 1) {
-        for (IBaseImport* importer : std::as_const(m_importers)) {
+        // A copy: an importer may register or unregister importers while it is asked.
+        const QList<IBaseImport*> importers = m_importers;
+        for (IBaseImport* importer : importers) {
             if (importer == nullptr)
                 continue;
             const int format = importer->Identify(lowerPath);
@@ -110,6 +112,10 @@ void CImportManager::DispatchImportFile(const QString& path, int filterIndex, co
     } else {
         m_currentImporter = m_filterMap.value(filterIndex, nullptr);
         m_currentFormat = formats.value(filterIndex, -1);
+        // An importer that was unregistered while the earlier files were read has gone back to
+        // its owner, who may have destroyed it.
+        if (!m_importers.contains(m_currentImporter))
+            m_currentImporter = nullptr;
     }
 
     if (m_currentFormat >= 0 && !m_currentPath.isEmpty() && m_currentImporter != nullptr) {

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -54,6 +55,9 @@ public:
     bool Import(const QString& path, int format) override
     {
         log->imported.append({path, format});
+        // The hook may destroy this importer: nothing of it is touched afterwards.
+        if (const std::function<void()> hook = onImport)
+            hook();
         return true;
     }
     QString GetFilter(int format) override { return m_entries.value(format); }
@@ -73,6 +77,8 @@ public:
     }
 
     std::shared_ptr<FakeImportLog> log;
+    // Runs inside Import, after the call is logged.
+    std::function<void()> onImport;
 
 private:
     QString m_name;

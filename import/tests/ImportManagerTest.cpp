@@ -231,6 +231,23 @@ TEST_F(ImportBusTest, ARegisteredImporterComesLastAndLeavesUndestroyedWhenUnregi
     EXPECT_EQ(logD->releases, 0);
 }
 
+TEST_F(ImportBusTest, AnImporterUnregisteredAndDestroyedWhileFilesAreReadIsNotCalledAgain)
+{
+    makeManager();
+    FakeImport* d = registerFake(QStringLiteral("D"), {QStringLiteral("D (*.d)|*.d|")}, QStringLiteral(".d"));
+    const auto logD = d->log;
+    // Its owner takes it back and destroys it during its first import.
+    d->onImport = [d] {
+        ZEMISendMessage(message::kZemiUnregisterImport, static_cast<IBaseImport*>(d));
+        delete d;
+    };
+    importChosen({QStringLiteral("one.d"), QStringLiteral("two.d")}, 2);
+    EXPECT_EQ(logD->imported.size(), 1);
+    ASSERT_EQ(prompt->asked().size(), 1);
+    EXPECT_EQ(prompt->asked()[0].text,
+              QStringLiteral("An error occured when trying to read the file two.d.\nThe import operation failed."));
+}
+
 TEST_F(ImportBusTest, TheManagerReleasesEveryImporterItHoldsOnce)
 {
     makeManager();
