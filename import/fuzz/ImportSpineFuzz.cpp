@@ -1,11 +1,9 @@
 // The import spine's builders over arbitrary texts, and the hand-over of what they give to the
-// real legend and the file store. The input holds sections separated by a line "@@": separators
-// (first line) and a text to split; the 25 nameplate fields, one per line; the open dialog's
-// entries of a fake importer, one per line; points as "frequency,magnitude,phase" lines; an XML
-// document for the tinyxml2 loader.
+// real legend and the file store. The input's layout is in import/fuzz/SpineFuzzInput.h.
 #include "fuzz/FuzzSupport.h"
 
 #include "import/IBaseImport.h"
+#include "import/fuzz/SpineFuzzInput.h"
 #include "import/ImportFilters.h"
 #include "import/ImportHandOver.h"
 #include "import/ImportXml.h"
@@ -26,7 +24,7 @@
 
 namespace {
 
-constexpr QByteArrayView kSectionSeparator = "\n@@\n";
+constexpr QByteArrayView kSectionSeparator(kSpineSectionSeparator);
 
 testing_kit::RealLegend* g_legend = nullptr;
 
@@ -73,15 +71,8 @@ QStringList LinesOf(QByteArrayView section)
 tagIMPORTNAMEPLATE_DATA NameplateOf(const QStringList& fields)
 {
     tagIMPORTNAMEPLATE_DATA nameplate;
-    QString* const targets[] = {
-        &nameplate.identifier, &nameplate.date, &nameplate.time, &nameplate.manufacturer, &nameplate.serialNumber,
-        &nameplate.testInstrument, &nameplate.ltcPosition, &nameplate.comments, &nameplate.company,
-        &nameplate.designation, &nameplate.substation, &nameplate.year, &nameplate.vectorGroup, &nameplate.kV,
-        &nameplate.mva, &nameplate.impedance, &nameplate.type, &nameplate.cooling, &nameplate.detcPosition,
-        &nameplate.airTemperature, &nameplate.relativeHumidity, &nameplate.weather, &nameplate.topOilTemperature,
-        &nameplate.testedBy, &nameplate.extra};
-    for (qsizetype i = 0; i < fields.size() && i < qsizetype(std::size(targets)); ++i)
-        *targets[i] = fields[i];
+    for (qsizetype i = 0; i < fields.size() && i < qsizetype(kSpineNameplateFields.size()); ++i)
+        nameplate.*kSpineNameplateFields[std::size_t(i)] = fields[i];
     return nameplate;
 }
 

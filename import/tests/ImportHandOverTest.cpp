@@ -3,6 +3,7 @@
 #include "import/tests/ImportFixture.h"
 
 #include "import/ImportHandOver.h"
+#include "import/tests/ImportSamples.h"
 
 #include "common/messages/DataMessages.h"
 #include "common/messages/GraphMessages.h"
@@ -35,18 +36,6 @@ const QStringList kHandOverMessages{
     message::kDataCommitFile,         message::kGraphSetSelectedFile, message::kZemiMeasMeasured,
     message::kGraphRepaint,           message::kZemiCloseFile};
 
-tagIMPORTNAMEPLATE_DATA SampleNameplate()
-{
-    tagIMPORTNAMEPLATE_DATA nameplate;
-    nameplate.identifier = QStringLiteral("T1");
-    nameplate.date = QStringLiteral("2024-05-06");
-    nameplate.manufacturer = QStringLiteral("Maker");
-    nameplate.serialNumber = QStringLiteral("SN 1");
-    nameplate.kV = QStringLiteral("110/10.5");
-    nameplate.testedBy = QStringLiteral("Tester");
-    return nameplate;
-}
-
 class HandOverTest : public ImportBusTest
 {
 protected:
@@ -75,7 +64,7 @@ protected:
 TEST_F(HandOverTest, TheStandardSequenceMakesAReadOnlyFileWithItsNameplateInTheStore)
 {
     const ImportSweepLists sweep{{100, 200, 300}, {1.0, 0.5}, {0.1, 0.2, 0.3}};
-    ASSERT_TRUE(HandOverWithNameplate(path(QStringLiteral("dir/Test 1.xml")), SampleNameplate(), sweep));
+    ASSERT_TRUE(HandOverWithNameplate(path(QStringLiteral("dir/Test 1.xml")), SampleImportNameplate(), sweep));
 
     EXPECT_EQ(NamesOf(legend.journal, kHandOverMessages),
               (QStringList{message::kZemiAllocateFile, message::kGraphSetReadOnly, message::kZemiAllocateSweep,
@@ -184,7 +173,7 @@ TEST_F(HandOverTest, ClosingAListOfFilesClosesEachInTheLegend)
 
 TEST_F(HandOverTest, AFileWithNoPointsIsStillAReadOnlyFileWithOneEmptySweep)
 {
-    ASSERT_TRUE(HandOverWithNameplate(path(QStringLiteral("Empty.xml")), SampleNameplate(), ImportSweepLists{}));
+    ASSERT_TRUE(HandOverWithNameplate(path(QStringLiteral("Empty.xml")), SampleImportNameplate(), ImportSweepLists{}));
     ASSERT_EQ(legend.sweeps().size(), 1);
     EXPECT_TRUE(legend.sweeps()[0].curve.empty());
     EXPECT_EQ(storedNameplate(legend.files().first().key).size(), 25);
@@ -201,7 +190,7 @@ TEST(HandOverWithoutLegend, EverySendNamesAnEmptyKeyAndNothingBreaks)
     testing_kit::DataMessageRecorder dataRecorder{journal};
     ASSERT_TRUE(rig.attach(dataRecorder));
 
-    EXPECT_TRUE(HandOverWithNameplate(QStringLiteral("C:\\old\\x.xml"), SampleNameplate(), {{1}, {1}, {0}}));
+    EXPECT_TRUE(HandOverWithNameplate(QStringLiteral("C:\\old\\x.xml"), SampleImportNameplate(), {{1}, {1}, {0}}));
     EXPECT_TRUE(HandOverWithoutNameplate(QStringLiteral("y"), QStringLiteral("s"), {{1}, {1}, {0}}));
     for (const auto& heard : journal.journal) {
         if (heard.name != QLatin1String(message::kZemiAllocateFile) && heard.name != QLatin1String(message::kZemiAllocateSweep))

@@ -3,6 +3,7 @@
 #include "import/tests/ImportFixture.h"
 
 #include "import/ImportFilters.h"
+#include "import/tests/ImportSamples.h"
 
 #include "testing/WaitDialogRecorder.h"
 
@@ -10,8 +11,8 @@
 
 namespace {
 
-const QStringList kEntriesOfA{QStringLiteral("A (*.a)|*.a|"), QStringLiteral("A2 (*.b, *.bb)|*.b;*.bb|")};
-const QStringList kEntriesOfC{QStringLiteral("C (*.c)|*.c|")};
+const QStringList kEntriesOfA = SampleImportEntriesOfA();
+const QStringList kEntriesOfC = SampleImportEntriesOfC();
 
 // An importer whose format count is whatever the function answers at each call.
 class ChangingCountImport : public FakeImport
