@@ -34,6 +34,12 @@ export TMPDIR="$scratch"
 
 findings_dir="$build_dir/fuzz-findings"
 mkdir -p "$findings_dir"
+# Programs of the build that write seed inputs from the tests' samples into the growing corpus.
+for seeder in "$build_dir"/bin/*_fuzz_seeds; do
+  if [ -x "$seeder" ]; then
+    "$seeder" "$build_dir/fuzz-corpus"
+  fi
+done
 failed=()
 for program in "${programs[@]}"; do
   name="$(basename "$program")"

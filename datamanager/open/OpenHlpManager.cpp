@@ -3,7 +3,7 @@
 #include "common/messages/DataFileRecords.h"
 #include "datamanager/open/OpenHlpLegend.h"
 #include "datamanager/open/OpenHlpTransaction.h"
-#include "datamanager/open/WaitCursor.h"
+#include "common/ui/WaitCursor.h"
 
 #include "common/settings/Gettext.h"
 #include "common/messages/LegendRecords.h"

@@ -5,7 +5,7 @@
 #include "datamanager/open/OpenHlpLegend.h"
 #include "datamanager/open/OpenHlpTransaction.h"
 #include "datamanager/open/OutputFileReader.h"
-#include "datamanager/open/WaitCursor.h"
+#include "common/ui/WaitCursor.h"
 
 #include "common/text/NumberToken.h"
 #include "common/files/StdioFileEx.h"

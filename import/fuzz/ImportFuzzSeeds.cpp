@@ -1,0 +1,51 @@
+// Writes the seed inputs of the import library's fuzz programs from the samples the tests use,
+// into <folder>/<program>/ (tools/fuzz.sh passes the build's growing corpus folder).
+#include "import/fuzz/SpineFuzzInput.h"
+#include "import/tests/ImportSamples.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+
+#include <cstdio>
+
+namespace {
+
+bool WriteSeed(const QString& folder, const QString& name, const QByteArray& input)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile file(folder + QLatin1Char('/') + name);
+    return file.open(QIODevice::WriteOnly) && file.write(input) == input.size();
+}
+
+bool WriteSpineSeeds(const QString& corpus)
+{
+    const QString folder = corpus + QStringLiteral("/fuzz_import_spine");
+    tagIMPORTNAMEPLATE_DATA withInstrument = SampleImportNameplate();
+    withInstrument.testInstrument = QStringLiteral("I");
+    withInstrument.comments = QStringLiteral("c");
+    withInstrument.extra = QStringLiteral("x");
+    withInstrument.mva = QStringLiteral("1/2/3/4/5/6/7/8/9/10");
+    const QStringList points{QStringLiteral("20,-3.5,45"), QStringLiteral("100,0,-90"), QStringLiteral("1e999,nan,inf")};
+    return WriteSeed(folder, QStringLiteral("sample-nameplate.txt"),
+                     SpineFuzzInput(QStringLiteral(","), QStringLiteral("a,,b,"), SampleImportNameplate(),
+                                    SampleImportEntriesOfA() + SampleImportEntriesOfC(), points,
+                                    QByteArray("<a>Caf\xC3\xA9</a>")))
+           && WriteSeed(folder, QStringLiteral("instrument-and-extra.txt"),
+                        SpineFuzzInput(QStringLiteral(",;"), QStringLiteral("a;b,c"), withInstrument,
+                                       {QStringLiteral("Any (*.*)|*.*|"), QStringLiteral("bare"), QString()},
+                                       points.mid(0, 1), QByteArray("<a x=\"Caf\xE9\"><b/></a>")));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus-folder>\n", argv[0]);
+        return 2;
+    }
+    return WriteSpineSeeds(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+}
