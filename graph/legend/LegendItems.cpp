@@ -692,11 +692,6 @@ void CMeasLegendItem::Select(bool selected, bool notify)
         m_owner->SelectItem(this);
 }
 
-void CMeasLegendItem::AddPoint(tagMEASVALUES_DATA point)
-{
-    m_points.push_back(std::move(point));
-}
-
 void CMeasLegendItem::ReservePoints(size_t more)
 {
     // Geometric growth still: curves that keep arriving must not reallocate for every one.

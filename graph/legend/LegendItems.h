@@ -9,10 +9,20 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
+
+// A stored point of a sweep: its frequency and the six values (three magnitudes, then three
+// phases) that every stored point has. Held by value, so a sweep of many points costs one
+// allocation, not one per point.
+struct tagSTOREDPOINT
+{
+    float frequency = 0;
+    std::array<float, 6> values{};
+};
 
 class CKCurve;
 class CKLegend;
@@ -238,10 +248,10 @@ public:
     void Select(bool selected, bool notify);
     bool IsSelected() const { return m_selected; }
 
-    void AddPoint(tagMEASVALUES_DATA point);
+    void AddPoint(const tagSTOREDPOINT& point) { m_points.push_back(point); }
     // Makes room for that many more points at once (a whole curve arrives).
     void ReservePoints(size_t more);
-    const std::vector<tagMEASVALUES_DATA>& GetPoints() const { return m_points; }
+    const std::vector<tagSTOREDPOINT>& GetPoints() const { return m_points; }
     // Empties the points of every model curve.
     void ClearModelCurves();
     // Adds the curve once under its type; its legend flag (enabled) takes the sweep's
@@ -294,6 +304,6 @@ private:
     CIconButton* m_readOnlyButton = nullptr;
     QStringList m_propertyNames;
     QStringList m_propertyValues;
-    std::vector<tagMEASVALUES_DATA> m_points;
+    std::vector<tagSTOREDPOINT> m_points;
     std::map<int, std::vector<CKCurve*>> m_modelCurves;
 };

@@ -223,25 +223,21 @@ const ZEMI_CALC_FUNC& CKLegendCtrl::CalcFunction()
     return m_calcFunction;
 }
 
-void CKLegendCtrl::Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, float frequency,
-                             const std::vector<float>& values, bool live)
+void CKLegendCtrl::Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, const tagSTOREDPOINT& point,
+                             bool live)
 {
-    tagCALCPOINT_DATA point;
-    point.live = live;
-    point.sweepId = sweepId;
-    point.frequency = frequency;
-    std::copy_n(values.begin(), std::min(values.size(), point.values.size()), point.values.begin());
-    function(point);
+    tagCALCPOINT_DATA calc;
+    calc.live = live;
+    calc.sweepId = sweepId;
+    calc.frequency = point.frequency;
+    calc.values = point.values;
+    function(calc);
 }
 
-void CKLegendCtrl::StorePoint(CMeasLegendItem& sweep, float frequency, std::vector<float> values, bool live)
+void CKLegendCtrl::StorePoint(CMeasLegendItem& sweep, const tagSTOREDPOINT& point, bool live)
 {
-    tagMEASVALUES_DATA stored;
-    stored.sweepId = sweep.GetId();
-    stored.frequency = frequency;
-    stored.values = std::move(values);
-    Calculate(CalcFunction(), stored.sweepId, stored.frequency, stored.values, live);
-    sweep.AddPoint(std::move(stored));
+    Calculate(CalcFunction(), sweep.GetId(), point, live);
+    sweep.AddPoint(point);
 }
 
 // --- Recalculation ------------------------------------------------------------------------
@@ -285,8 +281,8 @@ void CKLegendCtrl::RecalcSweepOnWorker(const QPointer<CKLegendCtrl>& control, co
     const std::optional<SweepCopy> copy = TakeSweepForRecalc(control, sweepId);
     if (!copy)
         return;
-    for (const tagMEASVALUES_DATA& point : copy->points)
-        Calculate(function, copy->sweepId, point.frequency, point.values, false);
+    for (const tagSTOREDPOINT& point : copy->points)
+        Calculate(function, copy->sweepId, point, false);
     if (copy->measured)
         ++done;
 }

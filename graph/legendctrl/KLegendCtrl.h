@@ -6,6 +6,7 @@
 #include "common/messages/MeasurementRecords.h"
 #include "graph/legend/KLegend.h"
 #include "graph/legend/KLegendButtons.h"
+#include "graph/legend/LegendItems.h"
 #include "platform/controls/ControlColours.h"
 
 #include <QtCore/QBasicTimer>
@@ -88,7 +89,7 @@ private:
     {
         QString sweepId;
         bool measured = false;
-        std::vector<tagMEASVALUES_DATA> points;
+        std::vector<tagSTOREDPOINT> points;
     };
 
     CFileLegendItem* FindFile(const QString& id) const;
@@ -108,10 +109,10 @@ private:
     // Points and their calculation.
     // Stores the point under the sweep's own id after handing it to the calculation function; the
     // caller queues the sweep's update notice.
-    void StorePoint(CMeasLegendItem& sweep, float frequency, std::vector<float> values, bool live);
+    void StorePoint(CMeasLegendItem& sweep, const tagSTOREDPOINT& point, bool live);
     const ZEMI_CALC_FUNC& CalcFunction();
-    static void Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, float frequency,
-                          const std::vector<float>& values, bool live);
+    static void Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, const tagSTOREDPOINT& point,
+                          bool live);
 
     // Recalculation: the workers ask the main thread for each sweep's points. They hold the
     // control only through a guard read on the main thread: the control can be destroyed while a

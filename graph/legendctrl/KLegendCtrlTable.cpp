@@ -92,6 +92,15 @@ namespace {
 // A point of the instrument carries three magnitudes and three phases; anything else is not one.
 constexpr int kPointValueCount = 6;
 
+// The point as the sweep stores it; the caller has checked that it has six values.
+tagSTOREDPOINT StoredPointOf(float frequency, const std::vector<float>& values)
+{
+    tagSTOREDPOINT stored;
+    stored.frequency = frequency;
+    std::copy_n(values.begin(), stored.values.size(), stored.values.begin());
+    return stored;
+}
+
 // "RRGGBB" read pair by pair; a missing pair counts as 255. Nothing for a non-hex digit or a
 // text longer than six digits.
 std::optional<COLORREF> ColourFromText(const QString& text)
@@ -368,13 +377,13 @@ void CKLegendCtrl::OnAcquireRawData(IZEMIDataItem* item)
     const CMeasLegendItem* sweep = raw->sweepId.isEmpty() ? m_legend->GetSelectedSweep() : FindSweep(raw->sweepId);
     if (sweep == nullptr)
         return;
-    const std::vector<tagMEASVALUES_DATA>& points = sweep->GetPoints();
+    const std::vector<tagSTOREDPOINT>& points = sweep->GetPoints();
     const bool reverse = raw->ascending && !points.empty() && points.front().frequency > points.back().frequency;
     raw->count = static_cast<int>(points.size());
     raw->points.clear();
     raw->points.reserve(points.size());
-    const auto copy = [raw](const tagMEASVALUES_DATA& point) {
-        raw->points.push_back(tagRAWPOINT_DATA{point.frequency, point.values});
+    const auto copy = [raw](const tagSTOREDPOINT& point) {
+        raw->points.push_back(tagRAWPOINT_DATA{point.frequency, {point.values.begin(), point.values.end()}});
     };
     if (reverse)
         std::for_each(points.rbegin(), points.rend(), copy);
@@ -755,7 +764,7 @@ void CKLegendCtrl::OnNewCurveData(IZEMIDataItem* item)
     CMeasLegendItem* sweep = FindSweep(point->sweepId);
     if (sweep == nullptr)
         return;
-    StorePoint(*sweep, point->frequency, point->values,
+    StorePoint(*sweep, StoredPointOf(point->frequency, point->values),
                point->sweepId.compare(QStringView(kMeasuringSweepId), Qt::CaseInsensitive) == 0);
     QueueUpdated(sweep->GetId());
 }
@@ -769,13 +778,12 @@ void CKLegendCtrl::OnFullCurveData(IZEMIDataItem* item)
     if (sweep == nullptr)
         return;
     sweep->ReservePoints(curve->points.size());
-    // Only a record handed over is taken (its values move into the sweep); one that is not stays
-    // intact for every other subscriber.
-    for (tagCURVEPOINT_DATA& point : curve->points) {
+    for (const tagCURVEPOINT_DATA& point : curve->points) {
         if (point.valueCount() != kPointValueCount)
             continue;
-        StorePoint(*sweep, point.frequency, curve->handOver ? std::move(point.values) : point.values, false);
+        StorePoint(*sweep, StoredPointOf(point.frequency, point.values), false);
     }
+    // Only a record handed over is taken; one that is not stays intact for every other subscriber.
     if (curve->handOver) {
         curve->points.clear();
         curve->consumed = true;
