@@ -560,6 +560,28 @@ TEST(MainDlgWithoutBus, DataManagersFailWithoutADataManager)
     SetSession(QString());
 }
 
+// Without a data manager start-up says so and stops before any pane, thread or page exists.
+TEST(MainDlgWithoutBus, StartUpStopsAtTheDataManagers)
+{
+    testing_kit::TempAppData appData;
+    SetSession(QStringLiteral("ZEMI"));
+    ASSERT_TRUE(QDir().mkpath(appData.appDataDir()));
+    const testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
+    {
+        StartedMainDlg dlg;
+        dlg.Create();
+        EXPECT_FALSE(dlg.started);
+        ASSERT_EQ(prompt->asked().size(), 1);
+        EXPECT_EQ(prompt->asked().first().text, QStringLiteral("Error init data manager"));
+        EXPECT_EQ(dlg.GetBottomWindow(), nullptr);
+        EXPECT_EQ(dlg.GetNameplateTab(), nullptr);
+        EXPECT_EQ(dlg.GetThreadState(), 1);
+        EXPECT_NE(dlg.GetLogWindow(), nullptr);
+    }
+    UninitializeConfig();
+    SetSession(QString());
+}
+
 TEST(MainDlgMenus, SearchesWalkTheSubMenus)
 {
     QMenu root;
