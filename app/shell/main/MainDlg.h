@@ -19,10 +19,7 @@
 #include <array>
 #include <memory>
 
-class CBaseViewTab;
 class CButtomWnd;
-class CCustomTab;
-class CNameplateTab;
 class CGraphSettingBtn;
 class CLogDlg;
 class CStateButton;
@@ -145,6 +142,7 @@ public:
     void CaptureTabPresets() { m_viewTabs->CaptureTabPresets(); }
     // The position of the first checked graph-setting button in preset order; -1 when none.
     int CheckedPresetIndex() const;
+    void CheckFirstPresetButton();
     // Applies the preset of the first checked graph-setting button to the view tabs, with one
     // repaint; nothing, and false, when no button is checked.
     bool ApplyCheckedPreset() { return m_viewTabs->ApplyCheckedPreset(CheckedPresetIndex()); }
@@ -179,9 +177,9 @@ public:
     // The pieces of the stored command line: split at double quotes and trimmed when it holds
     // one, else split at blanks; empty pieces dropped.
     QStringList CommandLineFiles() const;
-    // The first graph-setting button checked again, then the graph settings of the active tab
-    // read again into the graph-setting buttons (the graph-settings page, when it comes).
-    void ReloadGraphSettings();
+    // Reads the graph settings of the active tab again into the graph-setting buttons; the
+    // graph-settings page that holds them is not part of the program yet.
+    void ReloadGraphSettings() {}
     // Loads the data manager library, creates its four helper managers, joins the bus and
     // registers them (0 open, 1 recording, 3 firmware upload, 4 file store); false when the
     // library, a factory or the data manager is missing.

@@ -77,6 +77,7 @@ bool CMainDlg::OnInitDialog()
     m_analyzerLibrary = platform::loadProgramLibrary(QLatin1String(kAnalyzerLibraryFile));
     LoadPlugins();
     ReadServiceMode();
+    CheckFirstPresetButton();
     ReloadGraphSettings();
     ApplySavedModels();
 
@@ -100,8 +101,7 @@ CNameplateTab* CMainDlg::InitTabs()
     // The dialog is on the bus by now, so the page's subscriptions come after the dialog's own
     // priority-1 ones and the page follows a selection after the dialog.
     CNameplateTab* nameplate = m_viewTabs->InitTabs();
-    m_presetButtons[0]->setChecked(true);
-    m_presetButtons[0]->update();
+    CheckFirstPresetButton();
     return nameplate;
 }
 
@@ -114,7 +114,7 @@ int CMainDlg::CheckedPresetIndex() const
     return -1;
 }
 
-void CMainDlg::ReloadGraphSettings()
+void CMainDlg::CheckFirstPresetButton()
 {
     m_presetButtons[0]->setChecked(true);
     m_presetButtons[0]->update();
@@ -137,8 +137,8 @@ void CMainDlg::ReadServiceMode()
         const QString item = ZemiXML::GetChildText(id);
         if (item.isEmpty())
             continue;
-        tagSTATEMENUITEM_DATA state{QStringLiteral("MAIN_MENU"), QStringLiteral("(SM) "), QStringLiteral("SERVICE_MODE"),
-                                    item};
+        tagSTATEMENUITEM_DATA state{QStringLiteral("MAIN_MENU"), QStringLiteral("(SM) "),
+                                    QStringLiteral("SERVICE_MODE"), item};
         ZEMISendMessage(message::kMenuStateMenuItem, &state);
     }
 }

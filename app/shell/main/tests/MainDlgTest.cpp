@@ -753,7 +753,7 @@ TEST_F(MainDlgTest, TheFirstCheckedGraphSettingButtonNamesThePreset)
     };
     for (const Case& entry : cases) {
         for (int id : CMainDlg::kPresetButtons)
-            controlOf<QAbstractButton>(dlg, id)->setChecked(std::ranges::find(entry.checked, id) != entry.checked.end());
+            controlOf<QAbstractButton>(dlg, id)->setChecked(std::ranges::count(entry.checked, id) > 0);
         EXPECT_EQ(dlg.CheckedPresetIndex(), entry.preset) << ::testing::PrintToString(entry.checked);
     }
 }
