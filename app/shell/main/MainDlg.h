@@ -174,8 +174,8 @@ public:
     void ApplySavedModels();
     // Opens the file unless the legend has it open already, then repaints.
     void OpenFileFromCommandLine(const QString& path);
-    // The pieces of the stored command line: split at double quotes and trimmed when it holds
-    // one, else split at blanks; empty pieces dropped.
+    // The paths of the stored command line: split at double quotes and trimmed when it holds
+    // one, else split at blanks; empty ones dropped.
     QStringList CommandLineFiles() const;
     // Reads the graph settings of the active tab again into the graph-setting buttons; the
     // graph-settings page that holds them is not part of the program yet.

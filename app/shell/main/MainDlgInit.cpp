@@ -170,10 +170,10 @@ void CMainDlg::ApplySavedModels()
 QStringList CMainDlg::CommandLineFiles() const
 {
     const bool quoted = m_strCommandLine.contains(QLatin1Char('"'));
-    const QStringList pieces = m_strCommandLine.split(quoted ? QLatin1Char('"') : QLatin1Char(' '));
+    const QStringList segments = m_strCommandLine.split(quoted ? QLatin1Char('"') : QLatin1Char(' '));
     QStringList paths;
-    for (const QString& piece : pieces) {
-        const QString path = quoted ? piece.trimmed() : piece;
+    for (const QString& segment : segments) {
+        const QString path = quoted ? segment.trimmed() : segment;
         if (!path.isEmpty())
             paths.append(path);
     }

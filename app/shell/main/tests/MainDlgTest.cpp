@@ -817,7 +817,7 @@ TEST(MainDlgCommandLine, FilesAreSplitAtQuotesWhenThereAreAnyElseAtBlanks)
         {QStringLiteral("/a.zemi  /b.zemi "), {"/a.zemi", "/b.zemi"}},
         {QStringLiteral("\"/my files/a.zemi\""), {"/my files/a.zemi"}},
         {QStringLiteral("\" /x y.zemi \"  \"/z.zemi\""), {"/x y.zemi", "/z.zemi"}},
-        // A quote anywhere decides: the unquoted part is one piece, trimmed.
+        // A quote anywhere decides: the text outside the quotes is one path, trimmed.
         {QStringLiteral("/a.zemi /b.zemi \"/c d.zemi\""), {"/a.zemi /b.zemi", "/c d.zemi"}},
     };
     for (const Case& entry : cases) {
