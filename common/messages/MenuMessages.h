@@ -5,11 +5,22 @@
 // Messages of the menu manager plug-in and the records they carry; the sender owns each record.
 namespace message {
 inline constexpr char kMenuDeleteMenuItem[] = "MENU_DeleteMenuItem"; // tagDELETEMENUITEM_DATA
+inline constexpr char kMenuStateMenuItem[] = "MENU_StateMenuItem"; // tagSTATEMENUITEM_DATA
 } // namespace message
 
 // A menu item to delete: the menu's name and the item's command id as decimal text.
 struct tagDELETEMENUITEM_DATA
 {
     QString menu;
+    QString item;
+};
+
+// A menu item put into a named state: the menu's name, the prefix its caption takes in that
+// state, the state's name and the item's command id as decimal text.
+struct tagSTATEMENUITEM_DATA
+{
+    QString menu;
+    QString captionPrefix;
+    QString state;
     QString item;
 };

@@ -13,6 +13,7 @@
 #include "config/ZemiConfig.h"
 #include "graph/filterbar/KFilterCtrl.h"
 #include "graph/modelswnd/KModelsCtrl.h"
+#include "platform/ControlIds.h"
 #include "platform/WindowMessage.h"
 #include "platform/controls/buttons/StateButton.h"
 #include "platform/controls/tabs/TabCtrl.h"
@@ -65,6 +66,7 @@ CMainDlg::CMainDlg(QWidget* parent)
     , m_icon(GetZmIcon())
 {
     CreateTemplate();
+    m_viewTabs = std::make_unique<CViewTabs>(this, m_pTabCtrl);
 }
 
 CMainDlg::~CMainDlg()
@@ -74,6 +76,7 @@ CMainDlg::~CMainDlg()
         m_pLogDlg->DestroyWindow();
         delete m_pLogDlg;
     }
+    RemoveTabs();
     // The thread is joined, not just told: it may be waiting on this dialog.
     m_stateThread.Stop();
     FreeLibraries();
@@ -147,7 +150,7 @@ QLabel* CMainDlg::AddStatic(int id, const QRect& rect)
 
 QString CMainDlg::ControlName(int id)
 {
-    return QStringLiteral("ctl%1").arg(id);
+    return platform::controlName(id);
 }
 
 bool CMainDlg::event(QEvent* event)

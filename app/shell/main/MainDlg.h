@@ -3,6 +3,7 @@
 #include "app/shell/LogDlg.h"
 #include "app/shell/state/CritSection.h"
 #include "app/shell/state/StateThread.h"
+#include "app/shell/views/ViewTabs.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/ui/ZEMIWaitDialog.h"
 #include "platform/controls/dialogs/LayoutDialog.h"
@@ -43,10 +44,9 @@ inline constexpr unsigned WM_COMMAND = 0x0111;
 // bus client from InitDataManagers on; the helper managers of the data manager library are
 // created, registered and deleted by it.
 //
-// Start-up (the top-level window's creation of the dialog) calls, in this order: ShowLogWindow
-// (false), InitDataManagers, CreateBottomWindow, CreateModelsControl, CreateFilterControl,
-// InitLayoutControls, RecordControlRects, RebuildLayout, StartStateThread, InitTabControl,
-// InitStateButtons and UpdateStateButtons.
+// Start-up is OnInitDialog, run once by the top-level window's creation of the dialog (Create or
+// CreateChild). The pages (nameplate page, view tabs, the loaded views and their axis presets)
+// are the view-tab owner's; the dialog's page operations ask it.
 //
 // A menu command is an action of a QMenu whose data() holds the command id as an int.
 class CMainDlg : public DataClientWindow<LYTLayoutDialog>
@@ -99,6 +99,8 @@ public:
     static constexpr quint16 kStoreHelper = 4;
     // The command that disconnects the instrument.
     static constexpr int kDisconnectCommand = 40017;
+    // The command that connects the instrument.
+    static constexpr int kConnectCommand = 40031;
 
     explicit CMainDlg(QWidget* parent = nullptr);
     ~CMainDlg() override;
@@ -128,11 +130,56 @@ public:
     static QMenu* FindMenuOfCommand(QMenu* menu, int commandId);
     static int FindSubMenuPosition(const QMenu* menu, const QMenu* subMenu);
 
+    // --- Pages --------------------------------------------------------------------------------
+    // The nameplate page as the first page, on the bus after the dialog's own subscriptions,
+    // and the first graph-setting button checked; null when the tab control is gone.
+    CNameplateTab* InitTabs();
+    CNameplateTab* GetNameplateTab() const { return m_viewTabs->GetNameplateTab(); }
+    // The views of the standard and the custom views folder, with their tabs.
+    void LoadStandardViews() { m_viewTabs->LoadStandardViews(); }
+    void LoadCustomViews() { m_viewTabs->LoadCustomViews(); }
+    static void LoadTabSettings(const tagVIEW_SETTINGS& view, TabPresets& presets) { ::LoadTabSettings(view, presets); }
+    void CaptureTabPresets() { m_viewTabs->CaptureTabPresets(); }
+    // The position of the first checked graph-setting button in preset order; -1 when none.
+    int CheckedPresetIndex() const;
+    void CheckFirstPresetButton();
+    // Applies the preset of the first checked graph-setting button to the view tabs, with one
+    // repaint; nothing, and false, when no button is checked.
+    bool ApplyCheckedPreset() { return m_viewTabs->ApplyCheckedPreset(CheckedPresetIndex()); }
+    void RemoveTabs() { m_viewTabs->RemoveTabs(); }
+    bool DeleteViewFile(const QString& path) { return m_viewTabs->DeleteViewFile(path); }
+    tagVIEW_SETTINGS* FindView(const QString& text) const { return m_viewTabs->FindView(text); }
+    TabPresets* FindPresets(const QString& text) const { return m_viewTabs->FindPresets(text); }
+    CBaseViewTab* FindViewTab(const QString& ident) const { return m_viewTabs->FindViewTab(ident); }
+    CBaseViewTab* GetViewTab(int position) const { return m_viewTabs->GetViewTab(position); }
+    int GetViewTabCount() const { return m_viewTabs->GetViewTabCount(); }
+    CCustomTab* FindCustomTab(const QString& viewPath) const { return m_viewTabs->FindCustomTab(viewPath); }
+    CViewTabs& GetViewTabs() const { return *m_viewTabs; }
+
     // The minimum size of the root layout.
     virtual int GetMinWidth() const;
     virtual int GetMinHeight() const;
 
     // --- Start-up -----------------------------------------------------------------------------
+    // Creates the built-in calculation models and registers them with the models window.
+    void RegisterBuiltInModels();
+    // The custom models of the application data; the custom model type is not part of the
+    // program yet, so there is nothing to load.
+    void LoadCustomModels() {}
+    // The plug-ins of "ZmPlugins"; the plug-in host is not part of the program yet: true.
+    bool LoadPlugins() { return true; }
+    // The menu items that "AppData.xml" names under "ServiceMode" get the service-mode state.
+    void ReadServiceMode();
+    // Applies a clone of every registered model that the settings mark as applied.
+    void ApplySavedModels();
+    // Opens the file unless the legend has it open already, then repaints.
+    void OpenFileFromCommandLine(const QString& path);
+    // The paths of the stored command line: split at double quotes and trimmed when it holds
+    // one, else split at blanks; empty ones dropped.
+    QStringList CommandLineFiles() const;
+    // Reads the graph settings of the active tab again into the graph-setting buttons; the
+    // graph-settings page that holds them is not part of the program yet.
+    void ReloadGraphSettings() {}
     // Loads the data manager library, creates its four helper managers, joins the bus and
     // registers them (0 open, 1 recording, 3 firmware upload, 4 file store); false when the
     // library, a factory or the data manager is missing.
@@ -193,6 +240,11 @@ public:
     void OnDestroyDataClient();
 
 protected:
+    // Start-up, in order: log window, helper managers, bottom window with the models window and
+    // the filter bar, layout, state thread, pages, state buttons, views, models, libraries,
+    // service mode, graph settings, saved models, command-line files, the connect command on
+    // instrument model 1. False, after a message, when the data manager or a pane is missing.
+    bool OnInitDialog() override;
     bool event(QEvent* event) override;
     // The window ends (see OnDestroyDataClient).
     void OnDestroy() override;
@@ -233,6 +285,10 @@ private:
     // factory is missing.
     QFunctionPointer ResolveGraphFactory(const char* name);
     void ShowConnectionLost();
+    // Messages of start-up, in the configured language.
+    static void ShowStartupError(const char* englishText);
+    // The system menu and the menu bar belong to the top-level window, which translates them.
+    void TranslateSystemMenu() {}
     // The control of the id among all the dialog's windows, or null.
     QWidget* ControlOfIdAnywhere(int id) const;
 
@@ -259,6 +315,8 @@ private:
     std::unique_ptr<QLibrary> m_analyzerLibrary;
 
     QPointer<CLogDlg> m_pLogDlg;
+    // The nameplate page, the view tabs, the views and their presets.
+    std::unique_ptr<CViewTabs> m_viewTabs;
     // Made by the graph library's factories, ended through their Destroy; each dies with its
     // window, which the pointers below watch.
     IKModelsCtrl* m_pModelsCtrl = nullptr;

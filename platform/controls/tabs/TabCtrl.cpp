@@ -25,6 +25,19 @@ public:
     }
 
 protected:
+    // A strip that gets its tabs while hidden does not tell the control's layout that its height
+    // changed, and would show with the height it had without tabs: tell it at every change.
+    void tabInserted(int index) override
+    {
+        QTabBar::tabInserted(index);
+        updateGeometry();
+    }
+    void tabRemoved(int index) override
+    {
+        QTabBar::tabRemoved(index);
+        updateGeometry();
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         if (m_owner.GetDrawMode() == CBaseTabCtrl::DrawNone) {

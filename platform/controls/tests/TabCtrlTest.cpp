@@ -307,3 +307,30 @@ TEST(TabCtrlSSL, ScreenshotOfThreePagesInTheCustomLook)
     }
     EXPECT_TRUE(text);
 }
+
+// A dialog places its tab control by hand and fills it before it is first shown: the strip must
+// still show at its full height, not at the height it had without tabs.
+TEST(TabCtrlSSL, TabsAddedBeforeTheFirstShowGetTheirFullHeight)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* tabs = new CTabCtrlSSL(&window);
+    tabs->setGeometry(5, 5, 390, 26);
+    auto* workspace = new CTabWorkspace(&window);
+    workspace->setGeometry(5, 31, 390, 260);
+    workspace->SetTabCtrl(tabs);
+    tabs->SetOutputWnd(workspace);
+    // Laid out once without tabs, as a dialog's layout does before its pages come.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.hide();
+    for (const char* caption : {"Nameplate", "Magnitude"})
+        tabs->AddSSLPage(QString::fromLatin1(caption), -1, new CTabPageSSL(100, &window));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    QTabBar* strip = tabs->tabBar();
+    EXPECT_GT(strip->sizeHint().height(), 0);
+    EXPECT_EQ(strip->geometry(), QRect(0, 0, tabs->width(), strip->sizeHint().height()));
+}

@@ -1,6 +1,12 @@
 #include "app/shell/main/MainDlg.h"
 
 #include "app/shell/bottom/ButtomWnd.h"
+#include "app/shell/tabs/CustomTab.h"
+#include "app/shell/tabs/NameplateTab.h"
+#include "app/shell/views/tests/ViewsFixture.h"
+#include "common/messages/GraphRecords.h"
+#include "common/ui/KGraphCtrl.h"
+#include "graph/models/BaseModel.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/MenuMessages.h"
 #include "common/messages/ModelRecords.h"
@@ -28,13 +34,17 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QTabBar>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <thread>
 
 using testing_kit::pumpUntil;
@@ -60,7 +70,8 @@ public:
     }
 };
 
-// The main dialog started as the top-level window's creation starts it, as far as the frame goes.
+// The main dialog as the top-level window's creation starts it, with its protected state open to
+// the tests.
 class StartedMainDlg : public CMainDlg
 {
 public:
@@ -77,24 +88,8 @@ public:
 protected:
     bool OnInitDialog() override
     {
-        CMainDlg::OnInitDialog();
-        ShowLogWindow(false);
-        if (!InitDataManagers())
-            return false;
-        CreateBottomWindow();
-        if (!CreateModelsControl() || !CreateFilterControl())
-            return false;
-        m_bLegendShown = m_bActionsShown = m_bModelsShown = true;
-        m_bFilterShown = false;
-        InitLayoutControls();
-        RecordControlRects();
-        RebuildLayout();
-        StartStateThread();
-        InitTabControl();
-        InitStateButtons();
-        UpdateStateButtons();
-        started = true;
-        return true;
+        started = CMainDlg::OnInitDialog();
+        return started;
     }
 };
 
@@ -132,6 +127,19 @@ ZEMI_BEGIN_SUBMAP(MenuManagerRecorder)
     ZEMI_ON_MESSAGE(message::kMenuDeleteMenuItem, 0, OnDeleteMenuItem)
 ZEMI_END_SUBMAP()
 
+// The log as the main thread wrote it: the state thread writes its lines while start-up goes on.
+std::string withoutStateThreadLines(const std::string& log)
+{
+    std::string kept;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("Entered ") || line.starts_with("Leaving "))
+            continue;
+        kept += line + '\n';
+    }
+    return kept;
+}
+
 template <class Widget = QWidget>
 Widget* controlOf(QWidget& dialog, int id)
 {
@@ -147,6 +155,9 @@ protected:
     {
         SetSession(QStringLiteral("ZEMI"));
         ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
+        // Start-up reads the views, models and service mode of the application data.
+        m_previousAppDataDir = GetZmAppDataDir();
+        SetZmAppDataDir(m_appData.appDataDir());
         ASSERT_TRUE(m_bundle.registered());
         dm = new LinkCountingDataManager();
         m_rig.emplace(dm);
@@ -157,6 +168,7 @@ protected:
         // The program's order: the main dialog goes before the data manager.
         dialog.reset();
         m_rig.reset();
+        SetZmAppDataDir(m_previousAppDataDir);
         UninitializeConfig();
         SetSession(QString());
     }
@@ -172,6 +184,38 @@ protected:
 
     int measureState() { return controlOf<CStateButton>(*dialog, CMainDlg::IDC_MEASURE)->GetActiveState(); }
 
+    // Writes a file into a folder of the application data (made when missing); its path.
+    QString writeAppDataFile(const char* folder, const QString& name, const QByteArray& text)
+    {
+        const QString directory = QDir(m_appData.appDataDir()).filePath(QLatin1String(folder));
+        EXPECT_TRUE(QDir().mkpath(directory));
+        const QString path = QDir(directory).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        return path;
+    }
+
+    // The three custom views of the loading check: "MyView.view" with two graphs, "my view.view"
+    // and a hidden one; the path of the first.
+    QString writeThreeCustomViews()
+    {
+        const QString myView = writeAppDataFile(kCustomViewsFolder, QStringLiteral("MyView.view"), kImpedanceView);
+        writeAppDataFile(kCustomViewsFolder, QStringLiteral("my view.view"), kViewB);
+        writeAppDataFile(kCustomViewsFolder, QStringLiteral("Hidden.view"), kHiddenView);
+        SetConfigString(QStringLiteral("CustomView"), QStringLiteral("hidden.view"), QStringLiteral("1"));
+        return myView;
+    }
+
+    QStringList pageCaptions() const
+    {
+        QStringList captions;
+        CTabCtrlSSL* tabs = dialog->GetTabCtrl();
+        for (int index = 0; index < tabs->GetSSLPageCount(); ++index)
+            captions.append(tabs->tabBar()->tabText(index));
+        return captions;
+    }
+
     testing_kit::TempAppData m_appData;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     testing_kit::ScopedResourceBundle m_bundle;
@@ -180,6 +224,12 @@ protected:
     std::optional<testing_kit::BusRig> m_rig;
     CommandRecorder commands;
     std::unique_ptr<StartedMainDlg> dialog;
+    // What start-up writes to standard output, when a test captures it. The log window gives
+    // the stream back to it when the dialog ends, so it outlives the dialog.
+    std::optional<StdoutCapture> m_stdout;
+
+private:
+    QString m_previousAppDataDir;
 };
 
 TEST_F(MainDlgTest, TemplateHoldsEveryControlByItsId)
@@ -326,18 +376,43 @@ TEST_F(MainDlgTest, LayoutPutsTheActionColumnRightOfTheTabsAndFollowsThePanes)
     EXPECT_EQ(models->geometry(), dlg.GetBottomWindow()->rect());
 }
 
+// The main dialog as a person sees it at start-up with the views loaded and the first view tab
+// in front: Measure red while disconnected, the view's graphs stacked under their captions.
 TEST_F(MainDlgTest, ScreenshotShowsMeasureRedWhileDisconnected)
 {
+    writeThreeCustomViews();
     StartedMainDlg& dlg = start();
     dlg.resize(1000, 700);
     dlg.show();
+    CBaseViewTab* page = dlg.GetViewTab(0);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(dlg.GetTabCtrl()->ActivateSSLPage(1));
+    ASSERT_EQ(dlg.GetTabCtrl()->GetSSLPage(1), page);
     QCoreApplication::processEvents();
     const QImage picture = dlg.grab().toImage();
     EXPECT_FALSE(testing_kit::saveScreenshot(picture, QStringLiteral("main-dialog")).isEmpty());
+
     QWidget* measure = controlOf(dlg, CMainDlg::IDC_MEASURE);
     const QPoint centre = measure->mapTo(&dlg, measure->rect().center());
     EXPECT_EQ(QColor(picture.pixel(centre)), QColor(255, 0, 0));
     EXPECT_TRUE(picture.rect().contains(measure->geometry()));
+
+    // The tab strip shows its captions above the page.
+    QTabBar* strip = dlg.GetTabCtrl()->tabBar();
+    EXPECT_EQ(strip->height(), strip->sizeHint().height());
+    EXPECT_LE(strip->mapTo(&dlg, QPoint(0, strip->height())).y(), page->mapTo(&dlg, QPoint(0, 0)).y());
+
+    ASSERT_TRUE(page->isVisible());
+    QWidget* caption = page->findChild<QWidget*>(QStringLiteral("ctl233"), Qt::FindDirectChildrenOnly);
+    QWidget* graph = page->findChild<QWidget*>(QStringLiteral("ctl235"), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_GE(graph->y(), caption->geometry().bottom());
+    EXPECT_TRUE(page->rect().contains(caption->geometry()));
+    EXPECT_TRUE(page->rect().contains(graph->geometry()));
+    const QRect pageRect(page->mapTo(&dlg, QPoint(0, 0)), page->size());
+    EXPECT_TRUE(picture.rect().contains(pageRect));
+    EXPECT_EQ(picture.pixelColor(graph->mapTo(&dlg, graph->rect().center())), QColor(Qt::white));
 }
 
 TEST_F(MainDlgTest, DestructionTakesPanesDownBeforeTheHelpersAndClosesTheLink)
@@ -485,6 +560,28 @@ TEST(MainDlgWithoutBus, DataManagersFailWithoutADataManager)
     SetSession(QString());
 }
 
+// Without a data manager start-up says so and stops before any pane, thread or page exists.
+TEST(MainDlgWithoutBus, StartUpStopsAtTheDataManagers)
+{
+    testing_kit::TempAppData appData;
+    SetSession(QStringLiteral("ZEMI"));
+    ASSERT_TRUE(QDir().mkpath(appData.appDataDir()));
+    const testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
+    {
+        StartedMainDlg dlg;
+        dlg.Create();
+        EXPECT_FALSE(dlg.started);
+        ASSERT_EQ(prompt->asked().size(), 1);
+        EXPECT_EQ(prompt->asked().first().text, QStringLiteral("Error init data manager"));
+        EXPECT_EQ(dlg.GetBottomWindow(), nullptr);
+        EXPECT_EQ(dlg.GetNameplateTab(), nullptr);
+        EXPECT_EQ(dlg.GetThreadState(), 1);
+        EXPECT_NE(dlg.GetLogWindow(), nullptr);
+    }
+    UninitializeConfig();
+    SetSession(QString());
+}
+
 TEST(MainDlgMenus, SearchesWalkTheSubMenus)
 {
     QMenu root;
@@ -593,6 +690,240 @@ TEST_F(MainDlgLinkTest, LinkDownFromTheStartIsNotReported)
     EXPECT_TRUE(commands.commands.isEmpty());
     EXPECT_FALSE(dlg.IsConnected());
     EXPECT_EQ(measureState(), 2);
+}
+
+// --- Pages and start-up ------------------------------------------------------------------------
+
+TEST_F(MainDlgTest, StartUpLoadsTheViewsIntoTabsAfterTheNameplatePage)
+{
+    const QString myView = writeThreeCustomViews();
+    m_stdout.emplace();
+    start();
+    const std::string log = withoutStateThreadLines(m_stdout->text());
+    // The standard folder is empty (made on the way), then the custom views in name order.
+    EXPECT_NE(log.find("Loading Views:\n"
+                       "Finished loading views\n\n"
+                       "Loading Views:\n"
+                       "  Loading View File:Hidden.view\n"
+                       "  Loading View File:my view.view\n"
+                       "  Loading View File:MyView.view\n"
+                       "Finished loading views\n\n"),
+              std::string::npos)
+        << log;
+    EXPECT_TRUE(QDir(m_appData.appDataDir()).exists(QLatin1String(kStandardViewsFolder)));
+    EXPECT_EQ(pageCaptions(), (QStringList{"Nameplate (Alt+N)", "B", "Impedance (Ctrl+1)"}));
+    EXPECT_EQ(dialog->GetTabCtrl()->GetSSLPage(0), dialog->GetNameplateTab());
+    ASSERT_EQ(dialog->GetViewTabCount(), 2);
+    EXPECT_EQ(dialog->GetViewTab(2), nullptr);
+    CCustomTab* impedance = dialog->FindCustomTab(myView);
+    ASSERT_NE(impedance, nullptr);
+    EXPECT_EQ(impedance->GetViewPath(), myView);
+    EXPECT_EQ(dialog->GetViewTab(1), impedance);
+    EXPECT_EQ(dialog->FindViewTab(impedance->GetIdent()), impedance);
+    EXPECT_EQ(dialog->FindView(QStringLiteral("IMPEDANCE")), dialog->FindView(impedance->GetIdent()));
+    EXPECT_NE(dialog->FindPresets(QStringLiteral("hidden")), nullptr);
+    EXPECT_TRUE(controlOf<QAbstractButton>(*dialog, CMainDlg::IDC_PRESET_1)->isChecked());
+
+    // The dialog's end takes its view tabs with it.
+    QPointer<CCustomTab> watched = impedance;
+    dialog.reset();
+    EXPECT_FALSE(watched);
+}
+
+// The graph-setting buttons in preset order are 1087, 1172, 1174, 1173, 1175: the first checked
+// in that order names the preset, which is not the order of the ids.
+TEST_F(MainDlgTest, TheFirstCheckedGraphSettingButtonNamesThePreset)
+{
+    StartedMainDlg& dlg = start();
+    struct Case
+    {
+        std::vector<int> checked;
+        int preset;
+    };
+    const Case cases[] = {
+        {{}, -1},
+        {{1087}, 0},
+        {{1172}, 1},
+        {{1174}, 2},
+        {{1173}, 3},
+        {{1175}, 4},
+        {{1173, 1174}, 2},
+        {{1175, 1173}, 3},
+        {{1087, 1175}, 0},
+    };
+    for (const Case& entry : cases) {
+        for (int id : CMainDlg::kPresetButtons)
+            controlOf<QAbstractButton>(dlg, id)->setChecked(std::ranges::count(entry.checked, id) > 0);
+        EXPECT_EQ(dlg.CheckedPresetIndex(), entry.preset) << ::testing::PrintToString(entry.checked);
+    }
+}
+
+TEST_F(MainDlgTest, TheCheckedPresetIsAppliedToTheViewTabsWithOneRepaint)
+{
+    writeAppDataFile(kCustomViewsFolder, QStringLiteral("MyView.view"), kImpedanceView);
+    StartedMainDlg& dlg = start();
+    ViewBroadcastRecorder repaints;
+    m_rig->attach(repaints);
+    CBaseViewTab* tab = dlg.GetViewTab(0);
+    ASSERT_NE(tab, nullptr);
+    TabPresets* presets = dlg.FindPresets(tab->GetIdent());
+    ASSERT_NE(presets, nullptr);
+    (*presets)[1].autoScale = false;
+    (*presets)[1].minimum = 30;
+    (*presets)[1].maximum = 3000;
+
+    for (int id : CMainDlg::kPresetButtons)
+        controlOf<QAbstractButton>(dlg, id)->setChecked(false);
+    EXPECT_FALSE(dlg.ApplyCheckedPreset());
+    EXPECT_EQ(repaints.repaints, 0);
+
+    controlOf<QAbstractButton>(dlg, CMainDlg::IDC_PRESET_2)->setChecked(true);
+    EXPECT_TRUE(dlg.ApplyCheckedPreset());
+    EXPECT_EQ(repaints.repaints, 1);
+    EXPECT_EQ((*presets)[1].name, QStringLiteral("Impedance"));
+    tagAXIS_SETTINGS axes;
+    tab->GetGraph(0)->GetAxisSettings(&axes);
+    EXPECT_EQ(axes.minimum[1], 30.0F);
+    EXPECT_EQ(axes.maximum[1], 3000.0F);
+}
+
+TEST_F(MainDlgTest, DeletingAViewFileEndsItsTabAndRemovingTabsLeavesTheNameplate)
+{
+    const QString myView = writeThreeCustomViews();
+    StartedMainDlg& dlg = start();
+    EXPECT_FALSE(dlg.DeleteViewFile(myView + QStringLiteral(".none")));
+    EXPECT_TRUE(dlg.DeleteViewFile(myView));
+    EXPECT_FALSE(QFile::exists(myView));
+    EXPECT_EQ(pageCaptions(), (QStringList{"Nameplate (Alt+N)", "B"}));
+    EXPECT_EQ(dlg.FindCustomTab(myView), nullptr);
+
+    dlg.RemoveTabs();
+    EXPECT_EQ(pageCaptions(), QStringList{"Nameplate (Alt+N)"});
+    EXPECT_EQ(dlg.GetViewTabCount(), 0);
+    EXPECT_EQ(dlg.FindView(QStringLiteral("B")), nullptr);
+}
+
+TEST(MainDlgCommandLine, FilesAreSplitAtQuotesWhenThereAreAnyElseAtBlanks)
+{
+    struct Case
+    {
+        QString commandLine;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {QString(), {}},
+        {QStringLiteral("   "), {}},
+        {QStringLiteral("/a.zemi /b.zemi"), {"/a.zemi", "/b.zemi"}},
+        {QStringLiteral("/a.zemi  /b.zemi "), {"/a.zemi", "/b.zemi"}},
+        {QStringLiteral("\"/my files/a.zemi\""), {"/my files/a.zemi"}},
+        {QStringLiteral("\" /x y.zemi \"  \"/z.zemi\""), {"/x y.zemi", "/z.zemi"}},
+        // A quote anywhere decides: the text outside the quotes is one path, trimmed.
+        {QStringLiteral("/a.zemi /b.zemi \"/c d.zemi\""), {"/a.zemi /b.zemi", "/c d.zemi"}},
+    };
+    for (const Case& entry : cases) {
+        CMainDlg dlg;
+        dlg.SetCommandLine(entry.commandLine);
+        EXPECT_EQ(dlg.CommandLineFiles(), entry.files) << entry.commandLine.toStdString();
+    }
+}
+
+// Watches what start-up sends on the bus, in order, and looks at the dialog when the first view
+// folder is announced. It answers "GRAPH_FileExists" as a legend that has every file open.
+class StartUpRecorder : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(StartUpRecorder)
+
+public:
+    QStringList events;
+    std::function<QString()> lookAtDialog;
+
+private:
+    void OnSetDefaultWidth(IZEMIDataItem*) { events.append(QStringLiteral("default width")); }
+    void OnIdentBroadcast(IZEMIDataItem*)
+    {
+        events.append(QStringLiteral("views"));
+        if (lookAtDialog && events.count(QStringLiteral("views")) == 1)
+            events.append(lookAtDialog());
+    }
+    void OnStateMenuItem(IZEMIDataItem* item)
+    {
+        const auto* state = static_cast<const tagSTATEMENUITEM_DATA*>(item->GetData());
+        events.append(QStringList{QStringLiteral("menu state"), state->menu, state->captionPrefix, state->state,
+                                  state->item}
+                          .join(QLatin1Char('|')));
+    }
+    void OnRegisteredModels(IZEMIDataItem*) { events.append(QStringLiteral("registered models")); }
+    void OnApplyModel(IZEMIDataItem* item)
+    {
+        const auto* apply = static_cast<const tagAPPLYMODEL_DATA*>(item->GetData());
+        events.append(QStringLiteral("apply ") + apply->model->GetUniqueIdent());
+    }
+    void OnFileExists(IZEMIDataItem* item)
+    {
+        auto* path = static_cast<QString*>(item->GetData());
+        events.append(QStringLiteral("file ") + *path);
+        path->clear();
+    }
+};
+
+ZEMI_BEGIN_SUBMAP(StartUpRecorder)
+    ZEMI_ON_MESSAGE(message::kGraphSetDefaultWidth, 0, OnSetDefaultWidth)
+    ZEMI_ON_MESSAGE(message::kGraphIndentBroadcast, 0, OnIdentBroadcast)
+    ZEMI_ON_MESSAGE(message::kMenuStateMenuItem, 0, OnStateMenuItem)
+    ZEMI_ON_MESSAGE(message::kGraphRegistredModels, 0, OnRegisteredModels)
+    ZEMI_ON_MESSAGE(message::kGraphApplyModel, 0, OnApplyModel)
+    ZEMI_ON_MESSAGE(message::kGraphFileExists, 0, OnFileExists)
+ZEMI_END_SUBMAP()
+
+TEST_F(MainDlgTest, StartUpRunsItsStepsInOrder)
+{
+    writeAppDataFile("", QStringLiteral("AppData.xml"),
+                     "<ZemicoreAppData><ServiceMode><Id>40100</Id><Id/><Id>40200</Id></ServiceMode>"
+                     "</ZemicoreAppData>");
+    writeThreeCustomViews();
+    const QString impedance = QStringLiteral("B9A35377-10C4-4d92-B373-4079B3DD0E77");
+    SetConfigString(QStringLiteral("Models"), impedance, QStringLiteral("1"));
+    StartUpRecorder recorder;
+    ASSERT_TRUE(m_rig->attach(recorder));
+    recorder.lookAtDialog = [this] {
+        CButtomWnd* bottom = dialog->GetBottomWindow();
+        return QStringLiteral("pages %1, thread %2, log %3, models %4")
+            .arg(dialog->GetTabCtrl()->GetSSLPageCount())
+            .arg(dialog->GetThreadState())
+            .arg(dialog->GetLogWindow() != nullptr)
+            .arg(bottom && bottom->GetModels() == dialog->GetModelsControl());
+    };
+
+    dialog = std::make_unique<StartedMainDlg>();
+    dialog->installEventFilter(&commands);
+    dialog->SetCommandLine(QStringLiteral("\"/data/a b.zemi\" \"/data/c.zemi\""));
+    ASSERT_TRUE(dialog->Create());
+
+    // Before the views: the log window, the models window in the bottom window, the state thread
+    // idle and the nameplate page; after them the models, service mode, saved models and files.
+    EXPECT_EQ(recorder.events, (QStringList{"default width", "views", "pages 1, thread 0, log 1, models 1", "views",
+                                            "menu state|MAIN_MENU|(SM) |SERVICE_MODE|40100",
+                                            "menu state|MAIN_MENU|(SM) |SERVICE_MODE|40200", "registered models",
+                                            "apply " + impedance, "file /data/a b.zemi", "file /data/c.zemi"}));
+    EXPECT_TRUE(dialog->started);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("ZEMI (Disconnected)"));
+    EXPECT_EQ(dialog->GetViewTabCount(), 2);
+    EXPECT_FALSE(controlOf(*dialog, CMainDlg::IDC_STATIC_1008)->isVisibleTo(dialog.get()));
+    EXPECT_EQ(dialog->GetThreadState(), 0);
+
+    // The built-in models are registered with the models window.
+    tagREGISTEREDLIST_DATA registered;
+    ZEMISendMessage(message::kGraphRegistredModels, &registered);
+    ASSERT_NE(registered.models, nullptr);
+    EXPECT_EQ(registered.models->size(), 4);
+
+    // Each file the legend has open already is reported, none opened.
+    ASSERT_EQ(prompt->asked().size(), 2);
+    for (const testing_kit::ScriptedPrompt::Asked& asked : prompt->asked())
+        EXPECT_EQ(asked.text, QStringLiteral("File already opened."));
+    // Not instrument model 1: no connect command.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(commands.commands.contains(CMainDlg::kConnectCommand));
 }
 
 } // namespace

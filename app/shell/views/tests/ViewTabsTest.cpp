@@ -13,9 +13,6 @@
 
 namespace {
 
-const QByteArray kViewB = "<ZemicoreView version=\"1\"><Name>B</Name><ShortcutKey key=\"2\"/>"
-                          "<GraphType><Type>1</Type></GraphType></ZemicoreView>";
-const QByteArray kHiddenView = "<ZemicoreView><Name>Hidden</Name></ZemicoreView>";
 const QByteArray kOneGraphView = "<ZemicoreView version=\"1\"><Name>Renamed</Name><ShortcutKey modifier=\"Ctrl\" "
                                  "key=\"1\"/><GraphType><Type>4</Type></GraphType></ZemicoreView>";
 

@@ -72,6 +72,12 @@ inline const QByteArray kImpedanceView
       "<Description>Phase</Description><Type>5</Type><Min>-180</Min><Max>180</Max><Mode>lin</Mode>"
       "<AutoScale>No</AutoScale></GraphType></ZemicoreView>";
 
+// The other two views of the loading checks: one with a key but no modifier, one that the
+// configuration hides ("CustomView"/"hidden.view" "1").
+inline const QByteArray kViewB = "<ZemicoreView version=\"1\"><Name>B</Name><ShortcutKey key=\"2\"/>"
+                                 "<GraphType><Type>1</Type></GraphType></ZemicoreView>";
+inline const QByteArray kHiddenView = "<ZemicoreView><Name>Hidden</Name></ZemicoreView>";
+
 class ViewsTest : public ::testing::Test
 {
 protected:
