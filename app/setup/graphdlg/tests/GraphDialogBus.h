@@ -17,6 +17,7 @@
 #include "platform/ControlIds.h"
 #include "testing/BusRig.h"
 #include "testing/RealLegend.h"
+#include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScopedConfig.h"
 #include "testing/TestFiles.h"
@@ -159,6 +160,8 @@ protected:
     }
 
     testing_kit::ScopedConfig config;
+    // The dialogs' icons and pictures.
+    testing_kit::ScopedResourceBundle resources;
     WidthTrafficDataManager* m_dm = nullptr;
     testing_kit::RealLegend legend;
     QTemporaryDir m_dir;

@@ -289,3 +289,19 @@ TEST(ModelListAlone, WithoutUserDefinedModelsOnlyTheHeader)
     models->Destroy();
     rig.tearDown();
 }
+
+TEST(ModelChoicePictures, GroupImagesAreCutFromTheStripWithMagentaClear)
+{
+    testing_kit::ScopedResourceBundle resources;
+    ASSERT_TRUE(resources.registered());
+    const QList<QIcon> images = CModelDlg::LoadGroupImages();
+    ASSERT_EQ(images.size(), 12);
+    for (int index : {CModelDlg::kStandardGroupImage, CModelDlg::kUserGroupImage}) {
+        SCOPED_TRACE(index);
+        const QImage picture = images[index].pixmap(16, 16).toImage();
+        ASSERT_EQ(picture.size(), QSize(16, 16));
+        // The corner is magenta in the strip and clear in the picture; the chart inside is white.
+        EXPECT_EQ(picture.pixelColor(0, 0).alpha(), 0);
+        EXPECT_EQ(picture.pixelColor(3, 3), QColor(Qt::white));
+    }
+}

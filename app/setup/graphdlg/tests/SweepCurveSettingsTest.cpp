@@ -1,10 +1,12 @@
 // The curve colour and width of one sweep, on the real bus: a measurement file on disk in the
 // real legend, the models window keeping the widths, the open helper storing them in the file.
 #include "app/setup/graphdlg/tests/GraphDialogBus.h"
+#include "app/setup/graphdlg/tests/MainDialogCommands.h"
 
 #include "app/setup/graphdlg/SweepSettingsDlg.h"
 #include "common/messages/GraphMessages.h"
 #include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/LegendListMessages.h"
 #include "common/messages/LegendRecords.h"
 #include "config/ZemiConfig.h"
 #include "platform/controls/buttons/ColorButton.h"
@@ -342,4 +344,23 @@ TEST_F(SweepCurveSettings, UnknownSweepOpensBlackWithTheDefaultWidth)
         EXPECT_EQ(option(dialog, CSweepSettingsDlg::kDefaultWidthOption)->text(), "Default width (3)");
         dialog.reject();
     });
+}
+
+TEST_F(SweepCurveSettings, LegendsRequestOpensTheDialogOnItsSweep)
+{
+    openSample();
+    MainDialogCommands commands;
+    ASSERT_TRUE(attachToBus(commands));
+    const QString key = sweepKey(QStringLiteral("Wide"));
+    bool opened = false;
+    commands.inSweepSettings = [&](CSweepSettingsDlg& dialog) {
+        opened = true;
+        EXPECT_EQ(widthEdit(dialog)->GetText(), "2");
+        click(dialog, LYTLayoutDialog::IDOK);
+    };
+    tagSWEEPCOLOR_DATA request{key, 0};
+    m_dm->sent.clear();
+    ZEMISendMessage(message::kGraphChangeSweepColor, &request);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(sentOfDialog().contains(WidthTrafficDataManager::Sent{message::kGraphSetSweepWidth, 2}));
 }
