@@ -114,7 +114,8 @@ bool CSweepSettingsDlg::OnInitDialog()
     m_defaultWidthText = GetConfigString(kGraphSettingsSection, kDefaultCurveWidthKey, QStringLiteral("1"));
     m_ownWidthText = width.width != -1 ? QString::number(width.width) : m_defaultWidthText;
 
-    m_captionTemplate = m_defaultWidthOption->text();
+    // Translated here: once the width is filled in, the text is no longer the catalogue's key.
+    m_captionTemplate = CGettext::Get()->Translate(m_defaultWidthOption->text());
     ShowDefaultWidthCaption();
 
     CVLDEdit::NumericBehavior* numeric = m_widthEdit->GetNumericBehavior();

@@ -7,6 +7,7 @@
 
 #include "common/messages/GraphMessages.h"
 #include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/LegendCtrlRecords.h"
 #include "testing/Screenshots.h"
 
 #include <QtGui/QImage>
@@ -50,7 +51,22 @@ QString otherCase(const QString& text)
     return text.toUpper() != text ? text.toUpper() : text.toLower();
 }
 
+// Puts an empty identifier into every file and sweep list the legend fills.
+class EmptyIdAnswerer : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(EmptyIdAnswerer)
+
+private:
+    void OnGetFileIdList(IZEMIDataItem* item) { static_cast<QStringList*>(item->GetData())->append(QString()); }
+    void OnGetSweepIdList(IZEMIDataItem* item) { static_cast<tagIDLIST_DATA*>(item->GetData())->list.append(QString()); }
+};
+
 } // namespace
+
+ZEMI_BEGIN_SUBMAP(EmptyIdAnswerer)
+    ZEMI_ON_MESSAGE(message::kGraphGetFileIdList, 0, OnGetFileIdList)
+    ZEMI_ON_MESSAGE(message::kGraphGetSweepIdList, 0, OnGetSweepIdList)
+ZEMI_END_SUBMAP()
 
 class ModelOptions : public GraphDialogBus
 {
@@ -146,6 +162,36 @@ TEST_F(ModelOptions, ChosenSweepAndFileBindTheModelAsTheRulesSay)
         EXPECT_EQ(model->loadsAt.size() - loads, changed ? 1 : 0);
     }
     EXPECT_EQ(comboTexts(*sweepCombo(dialog)), (QStringList{"*ALL*", "S1", "S2"}));
+    dialog.DestroyWindow();
+}
+
+TEST_F(ModelOptions, EmptyIdentifiersAreSkipped)
+{
+    EmptyIdAnswerer answerer;
+    ASSERT_TRUE(attachToBus(answerer));
+    TestModelPtr model = makeModel(true);
+    CModelOptionsDlg dialog;
+    dialog.SetModel(model.get());
+    dialog.SetFileId(f2);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(comboTexts(*fileCombo(dialog)), (QStringList{"*ALL*", legend.fileName(f1), legend.fileName(f2)}));
+    EXPECT_EQ(dialog.FileIds(), (QStringList{f1, f2}));
+    EXPECT_EQ(comboTexts(*sweepCombo(dialog)), (QStringList{"*ALL*", "S3"}));
+    EXPECT_EQ(dialog.SweepIds(), QStringList{s3});
+    dialog.DestroyWindow();
+}
+
+TEST_F(ModelOptions, WithoutOpenFilesOnlyAllFilesAndNoSweepChoice)
+{
+    legend.closeAllFiles();
+    TestModelPtr model = makeModel(true);
+    CModelOptionsDlg dialog;
+    dialog.SetModel(model.get());
+    dialog.SetFileId(f1);
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(comboTexts(*fileCombo(dialog)), QStringList{"*ALL*"});
+    EXPECT_FALSE(sweepCombo(dialog)->isEnabled());
+    EXPECT_EQ(model->GetFileId(), QString());
     dialog.DestroyWindow();
 }
 
