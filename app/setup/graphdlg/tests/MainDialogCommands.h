@@ -1,0 +1,31 @@
+#pragma once
+
+// The main dialog's handlers of the graph library's requests for the model choice, a model's
+// options and a sweep's curve settings, as the main dialog runs them. A test gives the steps that
+// run inside each dialog's modal loop and reads the results afterwards.
+
+#include "app/setup/graphdlg/ModelDlg.h"
+#include "app/setup/graphdlg/ModelOptionsDlg.h"
+#include "app/setup/graphdlg/SweepSettingsDlg.h"
+#include "common/bus/ZEMIDataClient.h"
+
+#include <QtCore/QObject>
+
+#include <functional>
+
+class MainDialogCommands : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(MainDialogCommands)
+
+public:
+    std::function<void(CModelDlg&)> inModelChoice;
+    std::function<void(CModelOptionsDlg&)> inModelOptions;
+    std::function<void(CSweepSettingsDlg&)> inSweepSettings;
+    // The result of the latest model options dialog.
+    int optionsResult = 0;
+
+private:
+    void OnModifyModels(IZEMIDataItem* item);
+    void OnSetupModel(IZEMIDataItem* item);
+    void OnChangeSweepColorMessage(IZEMIDataItem* item);
+};
