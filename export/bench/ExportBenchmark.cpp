@@ -1,6 +1,7 @@
 // Cost of gathering the selected test for a writer: the whole reading of a sweep of 100,000 points
 // with its information, properties and nameplate and the test dialog (accepted at once), beside
-// the file store's own reading of the same sweep in one transaction.
+// the file store's own reading of the same sweep in one transaction (begin, the cursor moved to
+// the sweep, its points, end).
 #include "export/ExportHelper.h"
 
 #include "common/bus/ZEMISend.h"
@@ -72,6 +73,10 @@ void StoreRead(benchmark::State& state)
         tagTRANSACTION_DATA transaction;
         transaction.fileId = bus.fileId;
         ZEMISendMessage(message::kDataBeginTransaction, &transaction);
+        // The store reads the sweep under its cursor: the test record, then the sweep.
+        tagRECORD_DATA record;
+        record.transaction = transaction.transaction;
+        ZEMISendMessage(message::kDataZemiGetFirstRecord, &record);
         tagSWEEPIDENT_DATA sweep;
         sweep.transaction = transaction.transaction;
         sweep.ident = sweepKey;

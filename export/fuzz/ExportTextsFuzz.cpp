@@ -41,7 +41,7 @@ void TerminalsOf(FuzzedDataProvider& input)
 {
     const QString name = TakeFuzzText(input);
     const SweepNameTerminals terminals = TerminalsOfSweepName(name);
-    // Every terminal is a piece of the name (blanks and brackets taken out).
+    // Reference and response are taken from the name as they stand; the others lose only blanks and brackets.
     if (!name.contains(terminals.reference) || !name.contains(terminals.response))
         std::abort();
     if (terminals.reference.contains(u'-') || terminals.response.contains(u' '))

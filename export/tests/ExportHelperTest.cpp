@@ -48,6 +48,7 @@ testing_kit::SampleMeasurementFile gatherSample()
     }
     sample.records.back().sweeps[0].systemSerial = "12345";
     sample.nameplate = {{"LTCPos", "9"},
+                        {"Company", "Earlier"},
                         {"company", "lower"},
                         {"Company", "Utility"},
                         {"Manufacturer", "Maker"},
