@@ -12,6 +12,7 @@
 
 #include <QtCore/QFileInfo>
 
+#include <algorithm>
 #include <initializer_list>
 
 ZEMI_BEGIN_SUBMAP(CExportManager)
@@ -131,16 +132,10 @@ void CExportManager::ResetChoice()
 void CExportManager::OnExport(IZEMIDataItem*)
 {
     ResetChoice();
-    const bool chosen = SelectExportFile();
-    // The writer may change the list no more than the dialog did; the choice is taken as it is.
-    IBaseExport* exporter = m_chosenExporter;
-    const QString path = m_chosenPath;
-    const int format = m_chosenFormat;
-    ResetChoice();
-    if (!chosen || exporter == nullptr || path.isEmpty() || format < 0)
+    if (!SelectExportFile() || m_chosenExporter == nullptr || m_chosenPath.isEmpty() || m_chosenFormat < 0)
         return;
     // The writers tell their own failures first; the user then sees both.
-    if (!exporter->Export(path, format))
+    if (!m_chosenExporter->Export(m_chosenPath, m_chosenFormat))
         TransMessageBox(ZmTranslate("Export operation failed."), platform::prompt::Ok);
 }
 
