@@ -58,6 +58,29 @@ testing_kit::SampleMeasurementFile gatherSample()
     return sample;
 }
 
+// Answers every question with OK and notes how many transaction ends the journal held then.
+class EndsAtPrompt : public platform::PromptService
+{
+public:
+    explicit EndsAtPrompt(std::function<int()> ends)
+        : m_ends(std::move(ends))
+    {
+    }
+
+    int ask(const platform::Prompt& question) override
+    {
+        texts.append(question.text);
+        endsSeen.append(m_ends());
+        return platform::prompt::AnswerOk;
+    }
+
+    QStringList texts;
+    QList<int> endsSeen;
+
+private:
+    std::function<int()> m_ends;
+};
+
 } // namespace
 
 class GatherTest : public ExportBusTest
@@ -245,9 +268,13 @@ TEST_F(ExportBusTest, NoFileOrNoSweepAsksForATestToExport)
     // Opening the file ran transactions of its own.
     const int begun = countOf(message::kDataBeginTransaction);
     const int ended = countOf(message::kDataEndTransaction);
+    const auto endsAtPrompt = std::make_shared<EndsAtPrompt>([this] { return countOf(message::kDataEndTransaction); });
+    const auto scripted = platform::installPromptService(endsAtPrompt);
     EXPECT_FALSE(helper.GatherTest());
-    ASSERT_EQ(prompt->asked().size(), 2);
-    EXPECT_EQ(prompt->asked()[1].text, "Select a test to export");
+    platform::installPromptService(scripted);
+    EXPECT_EQ(endsAtPrompt->texts, QStringList{"Select a test to export"});
+    // The transaction had ended when the message came.
+    EXPECT_EQ(endsAtPrompt->endsSeen, QList<int>{ended + 1});
     EXPECT_EQ(countOf(message::kDataBeginTransaction), begun + 1);
     EXPECT_EQ(countOf(message::kDataEndTransaction), ended + 1);
 
@@ -256,7 +283,7 @@ TEST_F(ExportBusTest, NoFileOrNoSweepAsksForATestToExport)
     ASSERT_TRUE(openSample(bare, "bare.zemi"));
     selectFile(legend.fileIds().last());
     EXPECT_FALSE(helper.GatherTest());
-    EXPECT_EQ(prompt->asked().size(), 2);
+    EXPECT_EQ(prompt->asked().size(), 1);
     EXPECT_EQ(countOf(message::kDataBeginTransaction), countOf(message::kDataEndTransaction));
     EXPECT_EQ(dialogRuns, 0);
 }
