@@ -5,6 +5,8 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include "common/ui/FileChooser.h"
+
 class IBaseImport;
 
 // The open dialog's filter list over a list of importers: the summary entry "All Supported
@@ -25,12 +27,14 @@ struct ImportFilterList
 // each format, and the index stops at the last one the 16-bit filter index can name.
 ImportFilterList BuildImportFilterList(const QList<IBaseImport*>& importers, const QString& summaryName);
 
-// The patterns of an entry: everything after its first "|" with every "|" removed; an entry
-// without a bar is its own pattern.
-QString ImportFilterPattern(const QString& entry);
+// The shared readings of filter entries (common/ui/FileChooser.h) under the names the import
+// side has always used.
+inline QString ImportFilterPattern(const QString& entry)
+{
+    return FilterEntryPattern(entry);
+}
 
-// Qt name filters, one per entry in order, so that Qt's filter index equals the list's: the
-// entry's display name (without its parenthesised list) and its patterns separated by blanks,
-// then the same patterns in upper case, since instrument files often carry upper-case
-// extensions and names match with case here; "*.*" becomes "*".
-QStringList ImportQtNameFilters(const QStringList& entries);
+inline QStringList ImportQtNameFilters(const QStringList& entries)
+{
+    return QtNameFiltersOfEntries(entries);
+}

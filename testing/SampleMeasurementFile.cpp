@@ -110,6 +110,11 @@ void writeSweep(Writer& writer, const SampleSweep& sweep)
         }
         writer.close("BandSettings");
     }
+    if (!sweep.systemSerial.isEmpty()) {
+        writer.open("System");
+        writer.leaf("Serial", sweep.systemSerial);
+        writer.close("System");
+    }
     if (sweep.dataText)
         writer.leaf("Data", *sweep.dataText);
     else if (!sweep.points.empty())
@@ -156,6 +161,18 @@ QByteArray SampleMeasurementFile::text() const
             writer.close("TestRecord");
         }
         writer.close("Zemi");
+    }
+    if (!nameplate.isEmpty()) {
+        writer.open("Nameplate", " version=\"1\"");
+        for (const SampleNameplateEntry& entry : nameplate) {
+            const QByteArray name = entry.name.toUtf8();
+            if (entry.dateTimeFormat.isEmpty())
+                writer.leaf(name.constData(), escaped(entry.value), " type=\"string\"");
+            else
+                writer.leaf(name.constData(), escaped(entry.value),
+                            " format=\"" + escaped(entry.dateTimeFormat, true) + "\" type=\"datetime\"");
+        }
+        writer.close("Nameplate");
     }
     if (m_recordingMark)
         writer.leaf("TempDataFile", escaped(m_recordingMark->first),

@@ -50,6 +50,18 @@ struct SampleSweep
     std::vector<SamplePoint> points;
     // Written as the "Data" text in place of the points when set.
     std::optional<QByteArray> dataText;
+    // The instrument's serial number, written as "System"/"Serial" when not empty.
+    QString systemSerial;
+};
+
+// One entry of the file's "Nameplate": a text, or a date or time written with its format
+// ("yyyy-MM-dd", "hh:mm:ss") as the file store writes one.
+struct SampleNameplateEntry
+{
+    QString name;
+    QString value;
+    // Empty for a text entry.
+    QString dateTimeFormat;
 };
 
 struct SampleRecord
@@ -80,6 +92,8 @@ public:
     static QByteArray dataText(const std::vector<SamplePoint>& points);
 
     std::vector<SampleRecord> records;
+    // Written under the root after the test records when not empty, in order.
+    QList<SampleNameplateEntry> nameplate;
 
 private:
     std::optional<QPair<QString, QString>> m_recordingMark;

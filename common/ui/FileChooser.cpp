@@ -1,6 +1,7 @@
 #include "common/ui/FileChooser.h"
 
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 
 #include <utility>
 
@@ -23,6 +24,37 @@ QFileDialog::FileMode fileModeOf(FileChoiceRequest::Mode mode)
         break;
     }
     return QFileDialog::AnyFile;
+}
+
+// "A2 (*.b, *.bb)" -> "A2"; a name without a closing parenthesised list stays as it is.
+QString DisplayNameOfEntry(const QString& entry)
+{
+    const QString name = entry.section(QLatin1Char('|'), 0, 0);
+    static const QRegularExpression parenthesised(QStringLiteral("^(.*?)\\s*\\([^()]*\\)\\s*$"));
+    const QRegularExpressionMatch match = parenthesised.match(name);
+    return (match.hasMatch() ? match.captured(1) : name).trimmed();
+}
+
+QStringList QtPatternsOfEntry(const QString& entry)
+{
+    QStringList patterns;
+    for (QString pattern : FilterEntryPattern(entry).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        pattern = pattern.trimmed();
+        if (pattern == QLatin1String("*.*"))
+            pattern = QStringLiteral("*");
+        if (!pattern.isEmpty() && !patterns.contains(pattern))
+            patterns.append(pattern);
+    }
+    const QStringList lower = patterns;
+    for (const QString& pattern : lower) {
+        const QString upper = pattern.toUpper();
+        if (!patterns.contains(upper))
+            patterns.append(upper);
+    }
+    // An entry that names no pattern matches nothing particular; it still takes its place.
+    if (patterns.isEmpty())
+        patterns.append(QStringLiteral("*"));
+    return patterns;
 }
 
 } // namespace
@@ -85,4 +117,20 @@ FileChoice ChooseFiles(const FileChoiceRequest& request, QWidget* parent)
 FileChooser SetFileChooser(FileChooser chooser)
 {
     return std::exchange(installedFileChooser(), std::move(chooser));
+}
+
+QString FilterEntryPattern(const QString& entry)
+{
+    const qsizetype bar = entry.indexOf(QLatin1Char('|'));
+    QString pattern = bar < 0 ? entry : entry.mid(bar);
+    pattern.remove(QLatin1Char('|'));
+    return pattern;
+}
+
+QStringList QtNameFiltersOfEntries(const QStringList& entries)
+{
+    QStringList filters;
+    for (const QString& entry : entries)
+        filters.append(QStringLiteral("%1 (%2)").arg(DisplayNameOfEntry(entry), QtPatternsOfEntry(entry).join(QLatin1Char(' '))));
+    return filters;
 }

@@ -48,6 +48,19 @@ struct FileChoice
 
 using FileChooser = std::function<FileChoice(const FileChoiceRequest& request)>;
 
+// The system's filter entries, "Name (*.a;*.b)|*.a;*.b|", as the importers and exporters give
+// them, read for Qt's file dialog.
+
+// The patterns of an entry: everything after its first "|" with every "|" removed; an entry
+// without a bar is its own pattern.
+QString FilterEntryPattern(const QString& entry);
+
+// Qt name filters, one per entry in order, so that Qt's filter index equals the list's: the
+// entry's display name (without its parenthesised list) and its patterns separated by blanks,
+// then the same patterns in upper case, since instrument files often carry upper-case
+// extensions and names match with case here; "*.*" becomes "*".
+QStringList QtNameFiltersOfEntries(const QStringList& entries);
+
 // Asks the installed chooser, or else the user with a modal CZmFileDialog over the parent.
 FileChoice ChooseFiles(const FileChoiceRequest& request, QWidget* parent = nullptr);
 

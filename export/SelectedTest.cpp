@@ -1,0 +1,113 @@
+#include "export/SelectedTest.h"
+
+#include "common/bus/ZEMISend.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/LegendCtrlMessages.h"
+
+namespace {
+
+QString SelectedLegendText(const char* request)
+{
+    QString text;
+    ZEMISendMessage(request, &text);
+    return text;
+}
+
+// The reads between the begin and the end of the transaction; the stop where they ended.
+SelectedTestStop ReadWithinTransaction(SelectedTest& test, const QString& transaction, const SelectedTestRequest& request)
+{
+    tagRECORD_DATA record;
+    record.transaction = transaction;
+    ZEMISendMessage(message::kDataZemiGetFirstRecord, &record);
+    if (!record.found)
+        return SelectedTestStop::NoRecord;
+
+    test.sweepId = SelectedLegendText(message::kGraphGetSelectedSweep);
+    if (test.sweepId.isEmpty())
+        return SelectedTestStop::NoSweep;
+
+    tagSWEEPIDENT_DATA sweep;
+    sweep.transaction = transaction;
+    sweep.ident = test.sweepId;
+    ZEMISendMessage(message::kDataZemiFindSweep, &sweep);
+    if (!sweep.found)
+        return SelectedTestStop::SweepNotFound;
+
+    if (request.points) {
+        test.points.name = transaction;
+        ZEMISendMessage(message::kDataZemiGetSweepData, &test.points);
+    }
+    if (request.info) {
+        test.info.transaction = transaction;
+        test.info.ident = test.sweepId;
+        test.info.systemInfo = true;
+        ZEMISendMessage(message::kDataZemiGetSweepInfo, &test.info);
+    }
+    if (request.properties) {
+        test.properties.transaction = transaction;
+        ZEMISendMessage(message::kDataZemiGetSweepProperties, &test.properties);
+    }
+    if (request.nameplate) {
+        test.nameplate.transaction = transaction;
+        test.nameplate.list.name = transaction;
+        ZEMISendMessage(message::kDataGetAllNameplateData, &test.nameplate);
+    }
+    if (request.whileOpen && !request.whileOpen(test))
+        return SelectedTestStop::Refused;
+    return SelectedTestStop::Complete;
+}
+
+} // namespace
+
+SelectedTest ReadSelectedTest(const SelectedTestRequest& request)
+{
+    SelectedTest test;
+    test.fileId = SelectedLegendText(message::kGraphGetSelectedFile);
+    if (test.fileId.isEmpty()) {
+        test.stop = SelectedTestStop::NoFile;
+        return test;
+    }
+    tagTRANSACTION_DATA transaction;
+    transaction.fileId = test.fileId;
+    ZEMISendMessage(message::kDataBeginTransaction, &transaction);
+    // Kept apart: the end empties the text it is given.
+    const QString transactionId = transaction.transaction;
+    test.stop = ReadWithinTransaction(test, transactionId, request);
+    ZEMISendMessage(message::kDataEndTransaction, &transaction);
+    return test;
+}
+
+QString NameplateValue(const CNameplateList& nameplate, const QString& name)
+{
+    QString value;
+    for (const auto& entry : nameplate) {
+        if (entry->name == name)
+            value = entry->value;
+    }
+    return value;
+}
+
+QString BuildExportFileName(const QString& location, const QString& object, const QString& sweepName,
+                            const QString& date, const QString& time)
+{
+    QString dottedTime = time;
+    dottedTime.replace(QLatin1Char(':'), QLatin1Char('.'));
+    QString name = QStringList{location, object, sweepName, date, dottedTime}.join(QLatin1Char('_'));
+    static constexpr char16_t kForbidden[] = u"<>:\"/\\|?*";
+    name.removeIf([](QChar c) { return QStringView(kForbidden).contains(c); });
+    return name;
+}
+
+QString DefaultExportFileName()
+{
+    SelectedTestRequest request;
+    request.info = true;
+    request.nameplate = true;
+    const SelectedTest test = ReadSelectedTest(request);
+    if (test.stop != SelectedTestStop::Complete)
+        return QString();
+    const CNameplateList& nameplate = test.nameplate.list;
+    return BuildExportFileName(NameplateValue(nameplate, QStringLiteral("Location")),
+                               NameplateValue(nameplate, QStringLiteral("Object")), test.info.name, test.info.date,
+                               test.info.time);
+}
