@@ -306,8 +306,11 @@ TEST_F(CorrAnalyzerTest, TheTabsActivationShowsThePanesAndFileChangesRefresh)
     analyzer->OnTabActivate(false);
     EXPECT_TRUE(peer.heard.isEmpty());
     analyzer->OnTabActivate(true);
-    EXPECT_EQ(peer.heard, QStringList({"ZEMI_ShowLegend=1", "ZEMI_ShowModels=1", "ZEMI_ShowActions=1",
-                                       "GRAPH_MultiSelect=1"}));
+    QStringList expected;
+    for (const char* name : {message::kZemiShowLegend, message::kZemiShowModels, message::kZemiShowActions,
+                             message::kGraphMultiSelect})
+        expected.append(QString::fromLatin1(name) + QStringLiteral("=1"));
+    EXPECT_EQ(peer.heard, expected);
 
     QString key = QStringLiteral("no such file");
     ZEMISendMessage(message::kZemiOpenedFile, &key);
