@@ -183,6 +183,17 @@ TEST_F(Dtl911Test, ThreeVisibleSweepsAreComparedPairByPair)
     EXPECT_EQ(analyzer->GetCurve(0)->GetPointCount(), 32);
     EXPECT_EQ(analyzer->GetCurve(1)->GetName(), QStringLiteral("S2"));
 
+    // Laid out: the four range columns share one width, the name or value column takes the rest.
+    for (CGridCtrl* grid : {results(), table()}) {
+        for (int column = 3; column <= 5; ++column)
+            EXPECT_EQ(grid->GetColumnWidth(column), grid->GetColumnWidth(2)) << column;
+        int total = 0;
+        for (int column = 0; column < grid->GetColumnCount(); ++column)
+            total += grid->GetColumnWidth(column);
+        EXPECT_GT(grid->GetColumnWidth(1), grid->GetColumnWidth(2));
+        EXPECT_LE(total, host->width());
+    }
+
     // Row 3 clicked: R-HF below 0.6 has no cell of its own, its value cell is marked.
     ClickRow(results(), 3);
     EXPECT_EQ(ShadedCells(table()), (QList<QPair<int, int>>{{1, 2}, {2, 5}, {3, 1}}));
