@@ -381,3 +381,18 @@ TEST_F(Dtl911Test, AClosedTabKeepsThePhasesForTheNextPanel)
     openTab();
     EXPECT_EQ(RowTexts(results(), 1), Texts({"[S1] - [S2]", "2.45", "10.00", "10.00", "Normal"}));
 }
+
+TEST_F(Dtl911Test, AWindowItsParentDestroyedFirstLeavesTheAnalyzerOffTheBus)
+{
+    openTab();
+    // The main window takes its children down at shut-down before the tab is closed.
+    delete analyzer->GetManagerWindow();
+    EXPECT_EQ(analyzer->GetManagerWindow(), nullptr);
+    rawData.sweepIds.clear();
+    int count = 0;
+    setVisible(sweeps[0], false);
+    ZEMISendMessage(message::kGraphVisibleCurveCount, &count);
+    EXPECT_TRUE(rawData.sweepIds.isEmpty());
+    host.reset();
+    analyzer.reset();
+}
