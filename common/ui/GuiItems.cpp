@@ -631,9 +631,9 @@ void CGuiHelperDialog::OnInitDialog()
         m_pRoot->RecalcLayout();
         return;
     }
-    m_pOwner->OnInitItems(m_pContext, m_pRoot);
+    m_pOwner->OnCreateGuiItems(m_pContext, m_pRoot);
     m_pRoot->RecalcLayout();
-    m_pOwner->OnItemsReady(m_pContext, m_pRoot);
+    m_pOwner->OnInitGuiItems(m_pContext, m_pRoot);
 }
 
 bool CGuiHelperDialog::event(QEvent* event)

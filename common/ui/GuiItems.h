@@ -78,9 +78,9 @@ class IBaseGuiManager
 public:
     virtual void OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessage* message) = 0;
     // Called by the host dialog before its first layout so that the owner adds its items to root.
-    virtual void OnInitItems(IBaseGuiItem* context, IBaseGuiItem* root) = 0;
+    virtual void OnCreateGuiItems(IBaseGuiItem* context, IBaseGuiItem* root) = 0;
     // Called by the host dialog after its first layout.
-    virtual void OnItemsReady(IBaseGuiItem* context, IBaseGuiItem* root) = 0;
+    virtual void OnInitGuiItems(IBaseGuiItem* context, IBaseGuiItem* root) = 0;
 
 protected:
     ~IBaseGuiManager() = default;

@@ -80,12 +80,12 @@ public:
         if (onMessage)
             onMessage(item);
     }
-    void OnInitItems(IBaseGuiItem* context, IBaseGuiItem* root) override
+    void OnCreateGuiItems(IBaseGuiItem* context, IBaseGuiItem* root) override
     {
         if (onInit)
             onInit(context, root);
     }
-    void OnItemsReady(IBaseGuiItem* context, IBaseGuiItem* root) override
+    void OnInitGuiItems(IBaseGuiItem* context, IBaseGuiItem* root) override
     {
         if (onReady)
             onReady(context, root);

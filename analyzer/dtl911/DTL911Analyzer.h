@@ -1,0 +1,111 @@
+#pragma once
+
+#include "analyzer/correlation/CorrAnalyzer.h"
+
+#include "common/bus/ZmThreadSafe.h"
+
+#include <QtCore/QStringList>
+
+#include <array>
+
+// The analyzer after DL/T 911-2004: the first three visible sweeps are the phases of one
+// winding, compared in the pairs 1-2, 2-3 and 3-1 by the relative factor R in three fixed bands
+// (R-LF, R-MF, R-HF) and concluded after the standard's table. Its panel shows the pairs' results,
+// a graph of the selected pair with the three bands as ranges, the standard's table with the
+// selected pair's values marked, and the conclusion.
+class CDTL911Analyzer : public CCorrAnalyzer
+{
+    ZEMI_DECLARE_SUBMAP(CDTL911Analyzer)
+
+public:
+    static constexpr int kGraphType = 101;
+    // The refresh timer's period; it only reloads the curves of sweeps whose values changed.
+    static constexpr int kRefreshMilliseconds = 500;
+
+    // The figures of one pair as shown: a value above 10 (no figure) shows empty and leaves the
+    // conclusion empty.
+    struct Conclusion
+    {
+        QString rlf;
+        QString rmf;
+        QString rhf;
+        QString text;
+    };
+    static Conclusion ConcludeValues(double rlf, double rmf, double rhf);
+    // A figure as the grids show it: fixed point with two decimals.
+    static QString FormatR(double value);
+
+    CDTL911Analyzer();
+    ~CDTL911Analyzer() override;
+
+    // --- IBaseAnalyzer ---
+    QString GetName() override;
+    QString GetGuid() override;
+    void CreatePanel(QWidget* host) override;
+    void DestroyPanel() override;
+    void OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessage* message) override;
+    bool Start() override;
+    void Stop() override;
+    IBaseAnalyzer* CreateInstance() override;
+    void Release() override;
+
+    // --- CCorrAnalyzer ---
+    void RedrawCurves() override;
+    double BandStatistic(double fMin, double fMax, const tagRAWVALUES_DATA* a, const tagRAWVALUES_DATA* b,
+                         const std::vector<double>& freqs) override;
+    void RefreshSweeps(bool reset) override;
+    void LayoutPanel() override;
+    void ClearResults() override;
+
+    // --- Bus handlers and the timer ---
+    void OnSweepValuesUpdated(IZEMIDataItem* item);
+    void OnReportStarting(IZEMIDataItem* item);
+    void OnTimer();
+
+    void SelectPair(int row);
+
+    // The panel's grids, null without a panel.
+    CGridCtrl* GetResultGrid() const { return GridOf(m_pResultGrid); }
+    CGridCtrl* GetBandTable() const { return GridOf(m_pGridItem); }
+    QString GetConclusionText() const;
+    QString GetPhase(int phase) const { return m_strPhase.at(static_cast<std::size_t>(phase)); }
+
+protected:
+    bool OnManagerWindowEvent(QEvent* event) override;
+
+private:
+    void ComputePair(int pair);
+    void Conclude(int pair);
+    void FillResults();
+    // Writes the pair's figures and conclusion into its row of the result grid.
+    void WritePairRow(int pair);
+    void ShowBandValue(int row, double value);
+    // Shows the selected pair's figures in the band table and the conclusion box.
+    void ShowSelectedFigures();
+    void LoadCurve(const QString& sweepId, IGraphCurve* curve);
+    void AddBandRanges();
+    void SetupResultGrid();
+    void SetupBandTable();
+    void SendReportPair(const QString& name1, const QString& name2, const QString& key, int pair, quint32 colour1,
+                        quint32 colour2);
+    // The phase ids of a pair: (first, second).
+    QString PairSweep(int pair, int which) const;
+    // Recomputes every pair that holds one of the sweeps and refreshes what shows them.
+    void RecomputePairsOf(const QStringList& sweepIds);
+
+    CZmThreadSafe m_lock;
+    // Compared sweeps whose values changed since the last tick.
+    QStringList m_changedSweeps;
+    IBaseGuiItem* m_pResultGrid = nullptr;
+    std::array<QString, 3> m_strPhase;
+    std::array<QString, 3> m_strConclusion;
+    std::array<QString, 3> m_strRlf;
+    std::array<QString, 3> m_strRmf;
+    std::array<QString, 3> m_strRhf;
+    std::array<double, 3> m_dRlf{};
+    std::array<double, 3> m_dRmf{};
+    std::array<double, 3> m_dRhf{};
+    // The result grid's selected row (1 to 3), 0 for none.
+    int m_nSelectedRow = 0;
+    int m_timerId = 0;
+};

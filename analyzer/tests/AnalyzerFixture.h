@@ -1,0 +1,188 @@
+#pragma once
+
+// The analyzers on a real bus beside the real legend, the main window's stand-in, the graph
+// broker and report stand-ins, and a host widget that drives an analyzer as an analyzer tab does.
+
+#include "analyzer/IBaseAnalyzer.h"
+
+#include "common/bus/ZEMISend.h"
+#include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/LegendListMessages.h"
+#include "common/messages/MeasurementRecords.h"
+#include "common/messages/ZemiMessages.h"
+#include "common/ui/GuiItems.h"
+#include "testing/AnalyzerStandIns.h"
+#include "testing/BusRig.h"
+#include "testing/BusStandIns.h"
+#include "testing/ModelsStandIn.h"
+#include "testing/RealLegend.h"
+#include "testing/ScriptedPrompt.h"
+#include "testing/TempAppData.h"
+
+#include <QtCore/QStringList>
+#include <QtTest/QTest>
+#include <QtWidgets/QWidget>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// Hears every "GRAPH_AcquireRawData" before the legend answers it, and the legend's
+// announcements of changed sweeps.
+class RawDataCounter : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(RawDataCounter)
+
+public:
+    QStringList sweepIds;
+    QStringList announced;
+
+private:
+    void OnAcquire(IZEMIDataItem* item)
+    {
+        if (const auto* record = static_cast<const tagRAWVALUES_DATA*>(item->GetData()))
+            sweepIds.append(record->sweepId);
+    }
+    void OnAnnounced(IZEMIDataItem* item)
+    {
+        if (const auto* sweepId = static_cast<const QString*>(item->GetData()))
+            announced.append(*sweepId);
+    }
+};
+
+// The tab page of an analyzer: it starts the analyzer and builds its panel, lays the panel out
+// on every resize and routes its controls' reports; at the end it destroys the panel and stops
+// the analyzer, in the order of the main window's analyzer tabs.
+class AnalyzerHost : public QWidget
+{
+public:
+    explicit AnalyzerHost(IBaseAnalyzer* analyzer)
+        : m_analyzer(analyzer)
+    {
+        resize(900, 700);
+    }
+    ~AnalyzerHost() override { close(); }
+
+    void open()
+    {
+        m_analyzer->Start();
+        m_analyzer->CreatePanel(this);
+        layOut();
+    }
+
+    void close()
+    {
+        if (!m_open)
+            return;
+        m_open = false;
+        m_analyzer->DestroyPanel();
+        m_analyzer->Stop();
+    }
+
+    void layOut()
+    {
+        if (IBaseGuiItem* panel = m_analyzer->GetPanel()) {
+            panel->MoveTo(rect());
+            panel->RecalcLayout();
+            m_analyzer->OnPanelSize();
+        }
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (ZmGuiItemEvent* itemEvent = ZmGuiItemEvent::match(event)) {
+            if (IBaseGuiItem* panel = m_analyzer->GetPanel())
+                ZmRouteGuiItemMessage(panel, *itemEvent);
+            return true;
+        }
+        if (event->type() == QEvent::Resize)
+            layOut();
+        return QWidget::event(event);
+    }
+
+private:
+    // The analyzer outlives the host: the test owns both and deletes the host first.
+    IBaseAnalyzer* m_analyzer;
+    bool m_open = true;
+};
+
+class AnalyzerBusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_rig.attach(mainWindow));
+        ASSERT_TRUE(m_rig.attach(models));
+        ASSERT_TRUE(m_rig.attach(legend));
+        ASSERT_TRUE(legend.create());
+        ASSERT_TRUE(m_rig.attach(broker));
+        ASSERT_TRUE(m_rig.attach(report));
+        ASSERT_TRUE(m_rig.attach(rawData));
+    }
+
+    void TearDown() override
+    {
+        legend.destroy();
+        m_rig.tearDown();
+    }
+
+    // A file of sweeps named "S1", "S2", ... with a point per frequency: reference 1, both
+    // measured magnitudes the ratio, phases 0.
+    QStringList addFile(const QString& path, const std::vector<float>& frequencies,
+                        const std::vector<std::vector<float>>& ratios)
+    {
+        const QString file = legend.allocateFile(path);
+        QStringList ids;
+        for (std::size_t s = 0; s < ratios.size(); ++s) {
+            const QString sweep = legend.allocateSweep(file, QStringLiteral("S%1").arg(s + 1));
+            setPoints(sweep, frequencies, ratios[s]);
+            setVisible(sweep, true);
+            ids.append(sweep);
+        }
+        return ids;
+    }
+
+    // The sweep's points replaced by a whole curve, as an import or a recalculation hands it over.
+    void setPoints(const QString& sweepId, const std::vector<float>& frequencies, const std::vector<float>& ratios)
+    {
+        tagFULLCURVE_DATA curve;
+        curve.sweepId = sweepId;
+        curve.handOver = true;
+        for (std::size_t i = 0; i < frequencies.size() && i < ratios.size(); ++i)
+            curve.points.push_back(tagCURVEPOINT_DATA{frequencies[i], {1.0f, ratios[i], ratios[i], 0, 0, 0}});
+        ZEMISendMessage(message::kZemiFullCurveData, &curve);
+    }
+
+    // The legend announces new points on its own timer: waits until it told of every sweep, so
+    // that no announcement of the set-up reaches an analyzer later.
+    void settleLegend(const QStringList& sweepIds)
+    {
+        const bool settled = QTest::qWaitFor([&] {
+            for (const QString& id : sweepIds) {
+                if (!rawData.announced.contains(id))
+                    return false;
+            }
+            return true;
+        });
+        ASSERT_TRUE(settled) << rawData.announced.join(QLatin1Char(' ')).toStdString();
+    }
+
+    void setVisible(const QString& sweepId, bool visible)
+    {
+        tagIDFLAG_DATA data{sweepId, visible};
+        ZEMISendMessage(message::kGraphSetSweepVisible, &data);
+        int count = 0;
+        ZEMISendMessage(message::kGraphVisibleCurveCount, &count);
+    }
+
+    testing_kit::TempAppData appData;
+    testing_kit::ScriptedPrompt::Installation prompts = testing_kit::ScriptedPrompt::install();
+    testing_kit::BusRig m_rig;
+    testing_kit::MainWindowStandIn mainWindow;
+    testing_kit::ModelsStandIn models;
+    testing_kit::RealLegend legend;
+    testing_kit::CurveBrokerStandIn broker;
+    testing_kit::ReportRecorder report;
+    RawDataCounter rawData;
+};
