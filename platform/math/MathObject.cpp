@@ -69,6 +69,18 @@ bool isFormulaIdentifier(const QString& name)
 
 class MuParserMathObject final : public zemi_math::IMathObject
 {
+    struct BoundSlot
+    {
+        double* address = nullptr;
+        mup::Value value{0.0};
+    };
+    struct TextSlot
+    {
+        QString name;
+        QString text;
+        mup::Value value{std::string()};
+    };
+
 public:
     MuParserMathObject() : m_parser(kFormulaPackages) {}
 
@@ -113,27 +125,60 @@ public:
 
     void SetTextVariable(const QString& name, const QString& value) override
     {
+        // A sweep's properties come in the same order with the same texts for point after point:
+        // the variable set at this place last time is checked first, by the texts' shared data.
+        if (m_textCursor < m_textOrder.size()) {
+            TextSlot& slot = *m_textOrder[m_textCursor];
+            if (slot.name.constData() == name.constData() && slot.name.size() == name.size()) {
+                ++m_textCursor;
+                if (slot.text.constData() != value.constData() || slot.text.size() != value.size())
+                    assignText(slot, value);
+                return;
+            }
+        }
+        TextSlot* slot = findOrDefineText(name, value);
+        if (slot == nullptr)
+            return;
+        if (m_textCursor < m_textOrder.size())
+            m_textOrder[m_textCursor] = slot;
+        else
+            m_textOrder.push_back(slot);
+        ++m_textCursor;
+    }
+
+    // The variable of that name, defined when new; null for a name that is not an identifier or
+    // that the formula language already uses.
+    TextSlot* findOrDefineText(const QString& name, const QString& value)
+    {
         const auto known = m_textVariables.find(name);
         if (known != m_textVariables.end()) {
-            TextSlot& slot = *known->second;
-            if (slot.text != value) {
-                slot.text = value;
-                slot.value = value.toStdString();
-            }
-            return;
+            known->second->name = name;
+            assignText(*known->second, value);
+            return known->second.get();
         }
         if (!isFormulaIdentifier(name))
-            return;
+            return nullptr;
         auto slot = std::make_unique<TextSlot>();
+        slot->name = name;
         slot->text = value;
         slot->value = mup::Value(value.toStdString());
         try {
             m_parser.DefineVar(name.toStdString(), mup::Variable(&slot->value));
         } catch (const mup::ParserError&) {
-            return;
+            return nullptr;
         }
+        TextSlot* defined = slot.get();
         m_textVariables.emplace(name, std::move(slot));
         reparse();
+        return defined;
+    }
+
+    // The name is kept as given, so that the next call with the same shared text is recognised.
+    static void assignText(TextSlot& slot, const QString& value)
+    {
+        if (slot.text != value)
+            slot.value = value.toStdString();
+        slot.text = value;
     }
 
     bool SetFormula(const QString& formula) override
@@ -168,6 +213,7 @@ public:
 
     void ResetEvaluation() override
     {
+        m_textCursor = 0;
         m_result = 0.0;
         m_errorFlag = false;
     }
@@ -192,16 +238,6 @@ public:
     void Delete() override { delete this; }
 
 private:
-    struct BoundSlot
-    {
-        double* address = nullptr;
-        mup::Value value{0.0};
-    };
-    struct TextSlot
-    {
-        QString text;
-        mup::Value value{std::string()};
-    };
 
     // A changed name makes muparserx parse again at the next evaluation; the expression is
     // given once more so that a formula refused before is tried with the new names.
@@ -246,6 +282,9 @@ private:
     mup::ParserX m_parser;
     std::vector<std::unique_ptr<BoundSlot>> m_boundSlots;
     std::map<QString, std::unique_ptr<TextSlot>> m_textVariables;
+    // The text variables in the order they were set since the last ResetEvaluation.
+    std::vector<TextSlot*> m_textOrder;
+    size_t m_textCursor = 0;
     std::map<std::string, double> m_constants;
     std::string m_formula;
     bool m_hasFormula = false;

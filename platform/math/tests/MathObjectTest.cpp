@@ -126,6 +126,39 @@ TEST_F(FormulaObject, TextVariablesChooseBranchesAndChangeWithoutNewFormula)
     EXPECT_EQ(evaluated(*object), 1.0);
 }
 
+TEST_F(FormulaObject, TextVariablesFollowEveryChangeOfOrderAndValue)
+{
+    // Each row: the (name, value) pairs set before one evaluation, and the value expected. The
+    // names and values are fresh texts or texts shared with the row before, as callers pass them.
+    const QString phase = QStringLiteral("Phase");
+    const QString tap = QStringLiteral("Tap");
+    const QString a = QStringLiteral("A");
+    struct Row
+    {
+        QList<std::pair<QString, QString>> pairs;
+        double value;
+    };
+    const Row rows[] = {
+        {{{phase, a}, {tap, QStringLiteral("1")}}, 11.0},
+        {{{phase, a}, {tap, QStringLiteral("1")}}, 11.0},
+        {{{phase, QStringLiteral("B")}, {tap, QStringLiteral("1")}}, 1.0},
+        {{{tap, QStringLiteral("2")}, {phase, a}}, 10.0},
+        {{{QStringLiteral("Phase"), QStringLiteral("B")}, {QStringLiteral("Tap"), QStringLiteral("1")}}, 1.0},
+        {{{phase, a}}, 11.0},
+        {{{QStringLiteral("Other"), a}, {phase, QStringLiteral("C")}, {tap, QStringLiteral("9")}}, 0.0},
+    };
+    ASSERT_FALSE(object->SetFormula(QStringLiteral("(Phase==\"A\" ? 10 : 0) + (Tap==\"1\" ? 1 : 0)")));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(i);
+        object->ResetEvaluation();
+        object->SetEvaluationMode(0);
+        for (const auto& [name, value] : rows[i].pairs)
+            object->SetTextVariable(name, value);
+        ASSERT_TRUE(object->Evaluate());
+        EXPECT_EQ(object->GetResult(), rows[i].value);
+    }
+}
+
 TEST_F(FormulaObject, ATextVariableDefinedAfterTheFormulaMakesItWork)
 {
     EXPECT_FALSE(object->SetFormula(QStringLiteral("Tap==\"3\" ? ch1 : ch0")));
