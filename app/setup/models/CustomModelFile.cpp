@@ -16,8 +16,6 @@
 #include <limits>
 #include <utility>
 
-using namespace ZemiXML;
-
 namespace {
 
 const QString kModelRootName = QStringLiteral("ZemicoreModel");
@@ -47,8 +45,9 @@ std::uint16_t modelCurveType(const QString& text)
 }
 
 // The elements of that name below the parent, in document order.
-QList<XmlNode> modelChildren(const XmlNode& parent, const QString& name)
+QList<ZemiXML::XmlNode> modelChildren(const ZemiXML::XmlNode& parent, const QString& name)
 {
+    using namespace ZemiXML;
     QList<XmlNode> children;
     for (XmlNode child = GetFirstChild(parent, name); child; child = GetNextSibling(child, name))
         children.append(child);
@@ -70,6 +69,7 @@ void logIgnoredUnit(std::uint16_t curveType)
 
 bool CCustomModel::ReadModelFile(const QString& path)
 {
+    using namespace ZemiXML;
     XmlDocument document;
     if (!LoadDocument(document, path))
         return false;
@@ -80,6 +80,7 @@ bool CCustomModel::ReadModelFile(const QString& path)
 
 bool CCustomModel::ReadModelDocument(const ZemiXML::XmlNode& document, const QString& path)
 {
+    using namespace ZemiXML;
     const XmlNode root = FindBestElementMS(GetFirstChild(document, kModelRootName), kModelFileVersion);
     if (!root)
         return false;
@@ -141,6 +142,7 @@ bool CCustomModel::ReadModelDocument(const ZemiXML::XmlNode& document, const QSt
 
 bool CCustomModel::WriteModelFile(const QString& path)
 {
+    using namespace ZemiXML;
     // The target is checked, not opened: opening it for writing would empty it, and a save that
     // failed then would leave an empty model behind. The document replaces it whole.
     const QFileInfo target(path);
