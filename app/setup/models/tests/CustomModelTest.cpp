@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <dlfcn.h>
+#include <latch>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -548,7 +549,10 @@ TEST_F(CustomModelFiles, CallsFromTwoThreadsOnOneModelDoNotMix)
     const double expectedB = customValueAt(*model, 4, pointB).value;
     ASSERT_NE(expectedA, expectedB);
 
+    // Both threads start together, so that their calls overlap.
+    std::latch start(2);
     const auto run = [&](const CustomPoint& point, double expected, int* mismatches) {
+        start.arrive_and_wait();
         for (int i = 0; i < 10000; ++i) {
             const CustomValue got = customValueAt(*model, 4, point);
             if (!got.valid || got.value != expected)
