@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -316,4 +317,15 @@ DriveType getDriveType(const QString& path)
     if (type == DriveType::Fixed && onRemovableDevice(status.st_dev))
         return DriveType::Removable;
     return type;
+}
+
+bool ZmMayWriteFile(const QString& path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(file.constData(), &status) == 0)
+        return S_ISREG(status.st_mode) && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0
+               && ::access(file.constData(), W_OK) == 0;
+    const QString folder = QFileInfo(path).absolutePath();
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK) == 0;
 }

@@ -28,6 +28,10 @@ bool ZEMICreateDirectory(const QString& folder);
 bool ZEMIDeleteDirectory(const QString& folder, bool recurse);
 // False when the file does not exist or cannot be deleted.
 bool ZEMIDeleteFile(const QString& file);
+// Whether a whole save may replace the file, asked without opening it (opening for writing would
+// empty it): an existing file must be writable and carry a write permission bit (a file marked
+// read-only stays untouched even for the superuser); a new one needs a writable folder.
+bool ZmMayWriteFile(const QString& path);
 // True for an existing file or folder.
 bool ZEMIFileExists(const QString& path);
 // True when the path, trailing separators ignored, is an existing folder.

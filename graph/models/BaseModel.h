@@ -153,6 +153,10 @@ protected:
     void FirstInstance();
     // A clone made outside the library takes the model id of its original through this.
     void SetModelId(const QString& modelId) { m_strModelId = modelId; }
+    // A model whose identity comes from a file (a user's model) sets it after construction.
+    void SetUniqueIdent(const QString& uniqueIdent) { m_strUniqueIdent = uniqueIdent; }
+    void SetModelName(const QString& name) { m_strName = name; }
+    void SetModelDesc(const QString& description) { m_strDescription = description; }
     // Appends a calculation of one curve per type; the record belongs to the model.
     tagCALCULATION_MODEL* AddCalculation(const QString& name, const QList<std::uint16_t>& types,
                                          const QStringList& units, const QStringList& descriptions);

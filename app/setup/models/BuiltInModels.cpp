@@ -1,6 +1,7 @@
 #include "app/setup/models/BuiltInModels.h"
 
 #include "app/setup/models/AdmittanceModel.h"
+#include "app/setup/models/CustomModel.h"
 #include "app/setup/models/ImpedanceModel.h"
 #include "app/setup/models/ResponseLinearModel.h"
 #include "app/setup/models/ResponseModel.h"
@@ -25,8 +26,8 @@ QString registerOneModel(IBaseModel* model)
 
 QStringList RegisterBuiltInModels()
 {
-    const std::array<IBaseModel*, 4> models{new CAdmittanceModel(), new CImpedanceModel(), new CResponseLinearModel(),
-                                            new CResponseModel()};
+    const std::array<IBaseModel*, 5> models{new CCustomModel(), new CAdmittanceModel(), new CImpedanceModel(),
+                                            new CResponseLinearModel(), new CResponseModel()};
     QStringList replies;
     for (IBaseModel* model : models)
         replies.append(registerOneModel(model));

@@ -12,8 +12,6 @@
 
 #include <limits>
 
-#include <unistd.h>
-
 namespace {
 
 using namespace ZemiXML;
@@ -113,15 +111,6 @@ XmlDocument viewFileDocument(const tagVIEW_SETTINGS& view)
     return document;
 }
 
-// Whether the file may be written, asked without touching it: the file when it exists, else the
-// folder that will hold it. Opening it for writing here would empty it before the new text is
-// ready.
-bool mayWriteViewFile(const QString& path)
-{
-    const QString target = QFile::exists(path) ? path : ZEMIExtractFilePath(path);
-    return !target.isEmpty() && ::access(QFile::encodeName(target).constData(), W_OK) == 0;
-}
-
 void reportViewWriteFailure(const QString& path)
 {
     TransMessageBox(CGettext::Get()->Translate("Could not write to file %s.").replace(QLatin1String("%s"), path),
@@ -208,7 +197,7 @@ bool WriteViewFile(tagVIEW_SETTINGS& view)
 {
     if (view.file.isEmpty())
         view.file = NextCustomViewPath();
-    if (!mayWriteViewFile(view.file) || !SaveDocument(viewFileDocument(view), view.file)) {
+    if (!ZmMayWriteFile(view.file) || !SaveDocument(viewFileDocument(view), view.file)) {
         reportViewWriteFailure(view.file);
         return false;
     }

@@ -1,5 +1,6 @@
 #include "app/setup/models/AdmittanceModel.h"
 #include "app/setup/models/BuiltInModels.h"
+#include "app/setup/models/CustomModel.h"
 #include "app/setup/models/ImpedanceModel.h"
 #include "app/setup/models/ResponseLinearModel.h"
 #include "app/setup/models/ResponseModel.h"
@@ -12,6 +13,8 @@
 #include "testing/BusRig.h"
 #include "testing/ScopedConfig.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtWidgets/QWidget>
 
 #include <gtest/gtest.h>
@@ -283,25 +286,28 @@ protected:
     CKModelsCtrl* window = nullptr;
 };
 
-TEST_F(BuiltInRegistration, TheFourModelsAreRegisteredAndKeepTheirIdsToThemselves)
+TEST_F(BuiltInRegistration, TheFiveModelsAreRegisteredAndKeepTheirIdsToThemselves)
 {
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(RegisterBuiltInModels(), QStringList(4, QStringLiteral("SUCCESS")));
+    EXPECT_EQ(RegisterBuiltInModels(), QStringList(5, QStringLiteral("SUCCESS")));
 
     // Newest first: the reverse of the registration order.
     const QList<IBaseModel*> registered = registeredModels();
-    ASSERT_EQ(registered.size(), 4);
+    ASSERT_EQ(registered.size(), 5);
     ExpectModelFollowsTable(*registered[0], kDecibelTable);
     ExpectModelFollowsTable(*registered[1], kLinearTable);
     ExpectModelFollowsTable(*registered[2], kImpedanceTable);
     ExpectModelFollowsTable(*registered[3], kAdmittanceTable);
+    EXPECT_EQ(registered[4]->GetUniqueIdent(), QStringLiteral("333AB9C4-CA3C-4631-987D-E5EA314AEFC4"));
+    EXPECT_TRUE(registered[4]->HasOptions());
+    EXPECT_FALSE(registered[4]->IsUserDefined());
 
     const int deletionsBefore = CountedImpedanceModel::deletions;
     IBaseModel* taken = new CountedImpedanceModel(registered[2]->GetModelId());
     EXPECT_EQ(ZEMISendMsg(QString::fromLatin1(message::kGraphRegisterModel), taken),
               QStringLiteral("ERROR (Model Id Taken)"));
     EXPECT_EQ(CountedImpedanceModel::deletions, deletionsBefore + 1);
-    EXPECT_EQ(registeredModels().size(), 4);
+    EXPECT_EQ(registeredModels().size(), 5);
 }
 
 TEST_F(BuiltInRegistration, AnAppliedImpedanceModelDrawsFiftyOhmsForHalfTheReference)
@@ -309,7 +315,7 @@ TEST_F(BuiltInRegistration, AnAppliedImpedanceModelDrawsFiftyOhmsForHalfTheRefer
     ASSERT_NE(window, nullptr);
     RegisterBuiltInModels();
     const QList<IBaseModel*> registered = registeredModels();
-    ASSERT_EQ(registered.size(), 4);
+    ASSERT_EQ(registered.size(), 5);
     tagAPPLYMODEL_DATA apply{-1, -1, registered[2]->Clone()};
     ZEMISendMessage(message::kGraphApplyModel, &apply);
 
@@ -339,11 +345,57 @@ TEST_F(BuiltInRegistration, AnAppliedImpedanceModelDrawsFiftyOhmsForHalfTheRefer
     EXPECT_EQ(peer.added[1].curveType, 5);
 }
 
+TEST_F(BuiltInRegistration, AnAppliedCustomModelDrawsItsFormulas)
+{
+    ASSERT_NE(window, nullptr);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("ratio.model"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<ZemicoreModel version=\"1\"><Ident>5A1E0000-0000-0000-0000-000000000001</Ident><Name>Ratio</Name>"
+               "<Constants><Const name=\"k\" value=\"10\"/></Constants><Calculations>"
+               "<Formula type=\"40\">ch1/ch0*k</Formula></Calculations><Units/></ZemicoreModel>");
+    file.close();
+    auto* model = new CCustomModel();
+    ASSERT_TRUE(model->ReadModelFile(path));
+    const QString modelId = model->GetModelId();
+    EXPECT_EQ(ZEMISendMsg(QString::fromLatin1(message::kGraphRegisterModel), model), QStringLiteral("SUCCESS"));
+    EXPECT_EQ(ZEMISendMsg(QString::fromLatin1(message::kGraphRegisterModel), model->Clone()),
+              QStringLiteral("ERROR (Model Id Taken)"))
+        << "the refused clone is deleted by the models window";
+
+    IBaseModel* applied = model->Clone();
+    applied->LoadOptions();
+    tagAPPLYMODEL_DATA apply{-1, -1, applied};
+    ZEMISendMessage(message::kGraphApplyModel, &apply);
+    QString sweepId = QStringLiteral("SWEEP-1");
+    ZEMISendMsg(QString::fromLatin1(message::kGraphCreateCurve), &sweepId);
+    ZEMISendMessage(message::kGraphAcquireCalcFunc, nullptr);
+    ASSERT_TRUE(peer.calcFunction);
+    tagCALCPOINT_DATA point;
+    point.sweepId = sweepId;
+    point.frequency = 1000.0f;
+    point.values = {2.0f, 1.0f, 0.5f, 0.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(peer.calcFunction(point));
+    point.frequency = 2000.0f;
+    point.values = {0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    EXPECT_TRUE(peer.calcFunction(point));
+
+    ASSERT_EQ(peer.added.size(), 1);
+    EXPECT_EQ(peer.added[0].curveType, 40);
+    ASSERT_EQ(peer.added[0].curve->GetPointCount(), 1) << "the point divided by a reference of 0 is left out";
+    double x = 0;
+    double y = 0;
+    ASSERT_TRUE(peer.added[0].curve->GetPoint(0, x, y));
+    EXPECT_EQ(x, 1000.0);
+    EXPECT_DOUBLE_EQ(y, 5.0);
+}
+
 TEST(BuiltInRegistrationAlone, ModelsNobodyTakesAreDeleted)
 {
-    // No bus at all: four empty replies, and the leak checker sees no model left behind.
+    // No bus at all: five empty replies, and the leak checker sees no model left behind.
     ASSERT_EQ(ZEMIGetDataManager(), nullptr);
-    EXPECT_EQ(RegisterBuiltInModels(), QStringList(4, QString()));
+    EXPECT_EQ(RegisterBuiltInModels(), QStringList(5, QString()));
 }
 
 } // namespace
