@@ -59,9 +59,22 @@ struct SampleRecord
     std::vector<SampleSweep> sweeps;
 };
 
+// One entry of the file's nameplate: a text, or with a format a date-and-time entry whose text is
+// the date laid out after that format.
+struct SampleNameplateEntry
+{
+    QString name;
+    QString text;
+    QString format;
+};
+
 class SampleMeasurementFile
 {
 public:
+    // The "Nameplate" element is written when the file has entries, in the order added.
+    void addNameplateText(const QString& name, const QString& text);
+    void addNameplateDate(const QString& name, const QString& format, const QString& text);
+
     SampleRecord& addRecord();
     // A sweep of the last test record (one is added first when there is none).
     SampleSweep& addSweep(const QString& name, const QString& ident = QString());
@@ -80,6 +93,7 @@ public:
     static QByteArray dataText(const std::vector<SamplePoint>& points);
 
     std::vector<SampleRecord> records;
+    std::vector<SampleNameplateEntry> nameplate;
 
 private:
     std::optional<QPair<QString, QString>> m_recordingMark;
