@@ -196,12 +196,13 @@ void showEntry(QWidget* host, const tagNAMEPLATEITEM_DATA& entry)
     }
 }
 
-// A row of three cells, each a label followed by its fields.
+// A row of three cells, each a label followed by its fields. Rows keep their height, so that the
+// notes at the bottom take the height left.
 CPane formRow(LYTLayoutMgr& layout, std::initializer_list<std::initializer_list<int>> cells)
 {
-    CPane row = layout.pane(lyt::HORIZONTAL, lyt::GREEDY, kFormRowBorder);
+    CPane row = layout.pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, kFormRowBorder);
     for (const auto& cell : cells) {
-        CPane pane = layout.pane(lyt::HORIZONTAL, lyt::GREEDY, kFormRowBorder);
+        CPane pane = layout.pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, kFormRowBorder);
         bool label = true;
         for (int id : cell) {
             pane << layout.item(id, label ? lyt::NORESIZE : lyt::FIXED_HEIGHT);

@@ -5,6 +5,7 @@
 #include "platform/controls/edits/SettingCombo.h"
 #include "platform/controls/edits/VLDEdit.h"
 
+#include <QtGui/QFont>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
@@ -19,6 +20,7 @@ using namespace nameplate_id;
 constexpr int kTemplateLabelWidth = 120;
 constexpr int kTemplateFieldWidth = 80;
 constexpr int kTemplateNotesHeight = 60;
+constexpr int kTemplateTitlePoints = 17;
 
 struct TemplateLabel
 {
@@ -76,11 +78,13 @@ Control* addTemplateControl(QWidget* host, int id)
     return control;
 }
 
-void addLabel(QWidget* host, int id, const QString& caption, int width)
+// Labels stand as high as the fields beside them, their captions centred on the fields' text.
+void addLabel(QWidget* host, int id, const QString& caption, int width, int height)
 {
     if (auto* label = addTemplateControl<QLabel>(host, id)) {
         label->setText(caption);
-        label->resize(width, label->sizeHint().height());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->resize(width, height);
     }
 }
 
@@ -100,12 +104,16 @@ void CreateNameplateControls(QWidget* host)
 {
     if (host == nullptr)
         return;
-    if (auto* title = addTemplateControl<QLabel>(host, kTitle))
+    // The title line is high enough for the large font its hosts give it.
+    if (auto* title = addTemplateControl<QLabel>(host, kTitle)) {
+        title->setFont(QFont(QStringLiteral("Arial"), kTemplateTitlePoints));
         title->resize(kTemplateLabelWidth, title->sizeHint().height());
+    }
+    const int rowHeight = QLineEdit().sizeHint().height();
     for (const TemplateLabel& label : kTemplateLabels)
-        addLabel(host, label.id, QString::fromUtf8(label.caption), kTemplateLabelWidth);
-    addLabel(host, kDetcHeading, QStringLiteral("DETC"), kTemplateLabelWidth);
-    addLabel(host, kOltcHeading, QStringLiteral("OLTC"), kTemplateLabelWidth);
+        addLabel(host, label.id, QString::fromUtf8(label.caption), kTemplateLabelWidth, rowHeight);
+    addLabel(host, kDetcHeading, QStringLiteral("DETC"), kTemplateLabelWidth, rowHeight);
+    addLabel(host, kOltcHeading, QStringLiteral("OLTC"), kTemplateLabelWidth, rowHeight);
     for (int id : kTemplateTextFields) {
         if (auto* field = addTemplateControl<QLineEdit>(host, id))
             field->resize(kTemplateFieldWidth, field->sizeHint().height());

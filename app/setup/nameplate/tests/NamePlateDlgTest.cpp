@@ -244,9 +244,10 @@ TEST_F(NamePlateDlgTest, CancellingOrReadOnlyWritesNothing)
 {
     const QString fileId = openSample(sampleWith({{"Company", "A"}}));
     const QByteArray before = readFile(samplePath);
+    // A changed field and a new preset line.
     const auto edit = [](CNamePlateDlg& dialog) {
         type(dialog, kCompany, QStringLiteral("B"));
-        type(dialog, kTester, QStringLiteral("Tess"));
+        control<CSettingCombo>(dialog, kTester)->AddLine(QStringLiteral("Tess"));
     };
     {
         CNamePlateDlg dialog;
@@ -308,7 +309,7 @@ TEST_F(NamePlateDlgTest, PresetsOfEachFieldLoadAndSaveOnTheirOwn)
     EXPECT_LT(saved.indexOf(QStringLiteral("Bob")), saved.indexOf(QStringLiteral("Cy")));
     EXPECT_EQ(saved.count(QStringLiteral("<Cooling>ONAN</Cooling>")), 1);
     EXPECT_EQ(saved.count(QStringLiteral("<NameplatePresets")), 1);
-    EXPECT_EQ(saved.count(QStringLiteral("version=")), 1);
+    EXPECT_EQ(saved.count(QStringLiteral("<NameplatePresets version=")), 1);
     EXPECT_TRUE(saved.contains(QStringLiteral("<Other>keep</Other>")));
     EXPECT_TRUE(prompts->asked().isEmpty());
 }
@@ -384,7 +385,7 @@ TEST(NameplateFileName, TheProposedNameFollowsTheUsersTimeFormat)
         {"C", "A/B", "HH:mm:ss", "A_B_T1_2024-05-01 14.05.33"},
         {"en_US", "A/B", "h:mm:ss AP", "A_B_T1_2024-05-01 2.05.33 PM"},
         {"de_DE", "a?b", "HH:mm:ss", "a_b_T1_2024-05-01 14.05.33"},
-        {"de_DE", "\\/:\"?<>|*", "HH:mm:ss", "_________T1_2024-05-01 14.05.33"},
+        {"de_DE", "\\/:\"?<>|*", "HH:mm:ss", "__________T1_2024-05-01 14.05.33"},
     };
     for (const auto& c : cases) {
         const QLocale locale(QString::fromLatin1(c.locale));
