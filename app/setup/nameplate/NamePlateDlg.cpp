@@ -27,8 +27,6 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
-using namespace ZemiXML;
-
 namespace {
 
 using namespace nameplate_id;
@@ -101,9 +99,9 @@ Control* namedChild(const QWidget* host, int id)
 }
 
 // The "NameplatePresets" element of the document's root, as the reader and the writer choose it.
-XmlNode presetsElement(const XmlNode& root)
+ZemiXML::XmlNode presetsElement(const ZemiXML::XmlNode& root)
 {
-    return FindBestElementMS(GetFirstChild(root, kPresetsElementName), kPresetsVersion);
+    return ZemiXML::FindBestElementMS(ZemiXML::GetFirstChild(root, kPresetsElementName), kPresetsVersion);
 }
 
 } // namespace
@@ -314,15 +312,15 @@ QString CNamePlateDlg::presetsPath() const
 
 bool CNamePlateDlg::LoadPresets(const QString& key, CSettingCombo& list)
 {
-    XmlDocument document;
-    if (!LoadDocument(document, presetsPath()))
+    ZemiXML::XmlDocument document;
+    if (!ZemiXML::LoadDocument(document, presetsPath()))
         return false;
-    const XmlNode presets = presetsElement(GetFirstChild(document, kPresetsRootName));
-    XmlNode line = GetFirstChild(presets, key);
+    const ZemiXML::XmlNode presets = presetsElement(ZemiXML::GetFirstChild(document, kPresetsRootName));
+    ZemiXML::XmlNode line = ZemiXML::GetFirstChild(presets, key);
     if (!line)
         return false;
-    for (; line; line = GetNextSibling(line, key))
-        list.AddLine(GetChildText(line));
+    for (; line; line = ZemiXML::GetNextSibling(line, key))
+        list.AddLine(ZemiXML::GetChildText(line));
     return true;
 }
 
@@ -331,24 +329,24 @@ bool CNamePlateDlg::SavePresets(const QString& key, const CSettingCombo& list)
     if (!list.GetSaveUserLine())
         return true;
     const QString path = presetsPath();
-    XmlDocument document;
+    ZemiXML::XmlDocument document;
     // A document that does not load is never overwritten: it may hold everything else the
     // program keeps there.
-    if (!LoadDocument(document, path))
+    if (!ZemiXML::LoadDocument(document, path))
         return false;
-    XmlNode root = GetFirstChild(document, kPresetsRootName);
+    ZemiXML::XmlNode root = ZemiXML::GetFirstChild(document, kPresetsRootName);
     if (!root)
-        root = AppendChild(document, kPresetsRootName);
-    XmlNode presets = presetsElement(root);
+        root = ZemiXML::AppendChild(document, kPresetsRootName);
+    ZemiXML::XmlNode presets = presetsElement(root);
     if (!presets) {
-        presets = AppendChild(root, kPresetsElementName);
-        AppendAttribute(presets, QStringLiteral("version"), 1.0);
+        presets = ZemiXML::AppendChild(root, kPresetsElementName);
+        ZemiXML::AppendAttribute(presets, QStringLiteral("version"), 1.0);
     } else {
-        RemoveChild(presets, key);
+        ZemiXML::RemoveChild(presets, key);
     }
     for (const QString& line : list.GetLines())
-        SetChildText(AppendChild(presets, key), line);
-    if (!SaveDocument(document, path)) {
+        ZemiXML::SetChildText(ZemiXML::AppendChild(presets, key), line);
+    if (!ZemiXML::SaveDocument(document, path)) {
         TransMessageBox(ZmFormatTexts(CGettext::Get()->Translate("Could not write to file %s."), {path}),
                         unsigned(platform::prompt::Ok) | unsigned(platform::prompt::IconStop));
         return false;

@@ -202,7 +202,10 @@ TEST_F(NamePlateDlgTest, TheFormFillsTheDialogTopToBottom)
 
 TEST_F(NamePlateDlgTest, ConfirmingWritesTheFormsEntriesAndKeepsTheOthers)
 {
-    testing_kit::SampleMeasurementFile sample = sampleWith({{"Company", "A"}, {"company", "x"}, {"Custom", "y"}});
+    // A value of any length and markup goes back as it came.
+    const QString object = QString(3000, u'o') + QStringLiteral("<&>\"");
+    testing_kit::SampleMeasurementFile sample =
+        sampleWith({{"Company", "A"}, {"company", "x"}, {"Custom", "y"}, {"Object", object}});
     sample.addNameplateDate(QStringLiteral("TestDate"), QStringLiteral("yyyy-MM-dd"), QStringLiteral("2019-01-02"));
     const QString fileId = openSample(sample);
     CNamePlateDlg dialog;
@@ -230,7 +233,7 @@ TEST_F(NamePlateDlgTest, ConfirmingWritesTheFormsEntriesAndKeepsTheOthers)
     EXPECT_EQ(QDate(testDate.year, testDate.month, testDate.day), QDate(2024, 5, 1));
     const QList<QPair<QString, QString>> texts = {
         {"Company", "A"}, {"Location", "Sub"}, {"Phase", "3"}, {"MVA2", "40"}, {"Notes", "a\nb"},
-        {"Tester", "Tess"}, {"company", "x"}, {"Custom", "y"}, {"Object", ""}};
+        {"Tester", "Tess"}, {"company", "x"}, {"Custom", "y"}, {"Object", object}, {"Year", ""}};
     for (const auto& [name, value] : texts)
         EXPECT_EQ(entryOf(entries, name).value, value) << name.toStdString();
 
