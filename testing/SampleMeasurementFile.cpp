@@ -26,6 +26,8 @@ QByteArray escaped(const QString& text, bool inAttribute = false)
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
         case '"': out += inAttribute ? "&quot;" : "\""; break;
+        // A raw carriage return would reach a reader as a line end of its own.
+        case '\r': out += "&#13;"; break;
         default: out += c;
         }
     }
@@ -144,10 +146,31 @@ void SampleMeasurementFile::setRecordingMark(const QString& temporaryFile, const
     m_recordingMark = qMakePair(temporaryFile, sweepIdent);
 }
 
+void SampleMeasurementFile::addNameplateText(const QString& name, const QString& text)
+{
+    nameplate.push_back({name, text, QString()});
+}
+
+void SampleMeasurementFile::addNameplateDate(const QString& name, const QString& format, const QString& text)
+{
+    nameplate.push_back({name, text, format});
+}
+
 QByteArray SampleMeasurementFile::text() const
 {
     Writer writer;
     writer.open("Zemicore");
+    if (!nameplate.empty()) {
+        writer.open("Nameplate", " version=\"1\"");
+        for (const SampleNameplateEntry& entry : nameplate) {
+            const QByteArray name = entry.name.toUtf8();
+            const QByteArray attributes = entry.format.isEmpty()
+                ? QByteArray(" type=\"string\"")
+                : " format=\"" + escaped(entry.format, true) + "\" type=\"datetime\"";
+            writer.leaf(name.constData(), escaped(entry.text), attributes);
+        }
+        writer.close("Nameplate");
+    }
     if (!records.empty()) {
         writer.open("Zemi");
         for (const SampleRecord& record : records) {
@@ -161,18 +184,6 @@ QByteArray SampleMeasurementFile::text() const
             writer.close("TestRecord");
         }
         writer.close("Zemi");
-    }
-    if (!nameplate.isEmpty()) {
-        writer.open("Nameplate", " version=\"1\"");
-        for (const SampleNameplateEntry& entry : nameplate) {
-            const QByteArray name = entry.name.toUtf8();
-            if (entry.dateTimeFormat.isEmpty())
-                writer.leaf(name.constData(), escaped(entry.value), " type=\"string\"");
-            else
-                writer.leaf(name.constData(), escaped(entry.value),
-                            " format=\"" + escaped(entry.dateTimeFormat, true) + "\" type=\"datetime\"");
-        }
-        writer.close("Nameplate");
     }
     if (m_recordingMark)
         writer.leaf("TempDataFile", escaped(m_recordingMark->first),

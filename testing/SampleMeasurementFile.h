@@ -54,16 +54,6 @@ struct SampleSweep
     QString systemSerial;
 };
 
-// One entry of the file's "Nameplate": a text, or a date or time written with its format
-// ("yyyy-MM-dd", "hh:mm:ss") as the file store writes one.
-struct SampleNameplateEntry
-{
-    QString name;
-    QString value;
-    // Empty for a text entry.
-    QString dateTimeFormat;
-};
-
 struct SampleRecord
 {
     QString date = QStringLiteral("2021-03-05");
@@ -71,9 +61,22 @@ struct SampleRecord
     std::vector<SampleSweep> sweeps;
 };
 
+// One entry of the file's nameplate: a text, or with a format a date-and-time entry whose text is
+// the date laid out after that format.
+struct SampleNameplateEntry
+{
+    QString name;
+    QString text;
+    QString format;
+};
+
 class SampleMeasurementFile
 {
 public:
+    // The "Nameplate" element is written when the file has entries, in the order added.
+    void addNameplateText(const QString& name, const QString& text);
+    void addNameplateDate(const QString& name, const QString& format, const QString& text);
+
     SampleRecord& addRecord();
     // A sweep of the last test record (one is added first when there is none).
     SampleSweep& addSweep(const QString& name, const QString& ident = QString());
@@ -92,8 +95,7 @@ public:
     static QByteArray dataText(const std::vector<SamplePoint>& points);
 
     std::vector<SampleRecord> records;
-    // Written under the root after the test records when not empty, in order.
-    QList<SampleNameplateEntry> nameplate;
+    std::vector<SampleNameplateEntry> nameplate;
 
 private:
     std::optional<QPair<QString, QString>> m_recordingMark;

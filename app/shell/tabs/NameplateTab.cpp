@@ -1,9 +1,11 @@
 #include "app/shell/tabs/NameplateTab.h"
 
 #include "app/setup/nameplate/NameplateForm.h"
+#include "app/setup/nameplate/NameplateTemplate.h"
 #include "common/messages/LegendListMessages.h"
 #include "common/messages/LegendRecords.h"
 #include "common/settings/Gettext.h"
+#include "platform/ControlIds.h"
 
 // The selection is taken at priority 1, as the main dialog asks for its nameplate page, so the
 // page follows the legend before the other listeners act on the new file.
@@ -27,17 +29,16 @@ CNameplateTab::CNameplateTab(QWidget* parent)
 
 void CNameplateTab::OnInitDialog()
 {
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("ctl%1").arg(kObjectTemperatureLabelId));
-    m_objectTemperatureLabel = label;
+    CreateNameplateControls(this);
+    m_objectTemperatureLabel = findChild<QLabel*>(platform::controlName(kObjectTemperatureLabelId));
 
     CPane root = m_layout.CreateRoot(lyt::VERTICAL, kNameplateBorder);
-    root << m_layout.item(label, lyt::FIXED_HEIGHT);
     BuildNameplateLayout(m_layout, root);
     m_layout.UpdateLayout();
     SetNameplateEditable(this, false);
     CGettext::Get()->TranslateWnd(this, true);
-    label->setText(CGettext::Get()->Translate("Object temp. (°C):"));
+    if (m_objectTemperatureLabel)
+        m_objectTemperatureLabel->setText(CGettext::Get()->Translate("Object temp. (°C):"));
 }
 
 bool CNameplateTab::AttachToBus()
@@ -80,14 +81,15 @@ void CNameplateTab::OnCloseFile(IZEMIDataItem* item)
 void CNameplateTab::ReloadNameplate()
 {
     if (!m_shownFile.isEmpty())
-        LoadNameplateControls(this, GetBusGuard(), m_shownFile, m_font);
+        LoadNameplateControls(this, GetBusGuard(), m_shownFileId, m_font);
 }
 
 void CNameplateTab::showFile(const QString& fileId, const QString& path)
 {
     m_shownFileId = fileId;
     m_shownFile = path;
-    LoadNameplateControls(this, GetBusGuard(), path, m_font);
+    // The file store knows the file by the legend's id of it.
+    LoadNameplateControls(this, GetBusGuard(), fileId, m_font);
     UpdateNameplatePowerUnit(this);
 }
 

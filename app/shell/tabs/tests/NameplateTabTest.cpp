@@ -1,12 +1,17 @@
-// The nameplate page following the legend's file selection on the real bus, with the open helper
-// and the file store answering "ZEMI_GetNameplate" from the files themselves.
+// The nameplate page following the legend's file selection on the real bus, with the file store
+// answering from the files themselves, opened under the legend's ids.
 #include "app/setup/nameplate/NameplateForm.h"
+#include "app/setup/nameplate/NameplateIds.h"
 #include "app/shell/tabs/NameplateTab.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataFileRecords.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/MeasurementRecords.h"
 #include "common/messages/LegendListMessages.h"
 #include "common/messages/LegendRecords.h"
 #include "common/messages/ZemiMessages.h"
+#include "platform/ControlIds.h"
 #include "testing/BusRig.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScopedConfig.h"
@@ -14,6 +19,7 @@
 
 #include <QtCore/QDir>
 #include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
 #include <gtest/gtest.h>
@@ -31,24 +37,43 @@ protected:
         ASSERT_TRUE(rig.addHelper(CreateOpenHelperManager(), 0));
         ASSERT_TRUE(rig.addHelper(CreateDataHelperManager(), 4));
         ASSERT_TRUE(tab.AttachToBus());
-        pathA = writeFile(QStringLiteral("A.zemi"), "SN-A");
-        pathB = writeFile(QStringLiteral("B.zemi"), "SN-B");
-        pathLowerA = writeFile(QStringLiteral("a.zemi"), "SN-a");
+        pathA = openFile(QStringLiteral("A"), QStringLiteral("A.zemi"), QStringLiteral("SN-A"));
+        pathB = openFile(QStringLiteral("B"), QStringLiteral("B.zemi"), QStringLiteral("SN-B"));
+        pathLowerA = openFile(QStringLiteral("a"), QStringLiteral("a.zemi"), QStringLiteral("SN-a"));
     }
 
-    // A measurement file whose nameplate holds the serial number and the company.
-    QString writeFile(const QString& name, const QByteArray& serialNumber)
+    // A measurement file whose nameplate holds the serial number and the company, opened in the
+    // file store under the id.
+    QString openFile(const QString& fileId, const QString& name, const QString& serialNumber)
     {
         testing_kit::SampleMeasurementFile sample;
         sample.addSweep(QStringLiteral("Sweep"));
-        QByteArray text = sample.text();
-        text.replace("<Zemicore>\n", "<Zemicore>\n<Nameplate version=\"1\"><SerialNumber type=\"string\">" + serialNumber
-                                         + "</SerialNumber><Company type=\"string\">ACME</Company></Nameplate>\n");
+        sample.addNameplateText(QStringLiteral("SerialNumber"), serialNumber);
+        sample.addNameplateText(QStringLiteral("Company"), QStringLiteral("ACME"));
         const QString path = QDir(config.folder()).filePath(name);
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
+        EXPECT_TRUE(sample.write(path));
+        tagFILE_DATA file;
+        file.path = path;
+        file.fileId = fileId;
+        ZEMISendMessage(message::kDataOpenFile, &file);
+        EXPECT_TRUE(file.ok);
         return path;
+    }
+
+    // Writes the serial number into the stored file's nameplate, as the nameplate dialog does.
+    static void storeSerialNumber(const QString& fileId, const QString& serialNumber)
+    {
+        tagTRANSACTION_DATA transaction;
+        transaction.fileId = fileId;
+        ZEMISendMessage(message::kDataBeginTransaction, &transaction);
+        tagNAMEPLATELIST_DATA nameplate;
+        nameplate.transaction = transaction.transaction;
+        tagNAMEPLATEITEM_DATA entry;
+        entry.name = QStringLiteral("SerialNumber");
+        entry.value = serialNumber;
+        nameplate.list.AddTail(entry);
+        ZEMISendMessage(message::kDataSetAllNameplateData, &nameplate);
+        ZEMISendMessage(message::kDataEndTransaction, &transaction);
     }
 
     static void select(const QString& fileId, const QString& path)
@@ -63,8 +88,24 @@ protected:
         ZEMISendMessage(message::kZemiCloseFile, &key);
     }
 
-    QString text() const { return NameplateFormText(&tab); }
-    int fills() const { return NameplateFillCount(&tab); }
+    // The serial number and the company as the form shows them; empty when both are.
+    QString text() const
+    {
+        const QString serialNumber = NameplateControlText(&tab, nameplate_id::kSerialNumber);
+        const QString company = NameplateControlText(&tab, nameplate_id::kCompany);
+        if (serialNumber.isEmpty() && company.isEmpty())
+            return QString();
+        return QStringLiteral("SerialNumber: ") + serialNumber + QStringLiteral("\nCompany: ") + company;
+    }
+    // Marks the form, so that a later fill shows in the serial number field.
+    void mark() { setSerialNumberField(QStringLiteral("marked")); }
+    void setSerialNumberField(const QString& text)
+    {
+        auto* field = tab.findChild<QLineEdit*>(platform::controlName(nameplate_id::kSerialNumber));
+        ASSERT_NE(field, nullptr);
+        field->setText(text);
+    }
+    bool marked() const { return NameplateControlText(&tab, nameplate_id::kSerialNumber) == QLatin1String("marked"); }
 
     testing_kit::ScopedConfig config;
     testing_kit::ScriptedPrompt::Installation prompts = testing_kit::ScriptedPrompt::install();
@@ -81,37 +122,42 @@ TEST_F(NameplateTabTest, TheFormIsReadOnlyUnderItsTemperatureLabel)
     const auto* label = tab.findChild<QLabel*>(QStringLiteral("ctl1080"));
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->text(), QStringLiteral("Object temp. (°C):"));
-    const auto* form = tab.findChild<QPlainTextEdit*>();
-    ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(form->isReadOnly());
+    const auto* notes = tab.findChild<QPlainTextEdit*>(platform::controlName(nameplate_id::kNotes));
+    ASSERT_NE(notes, nullptr);
+    EXPECT_TRUE(notes->isReadOnly());
+    const auto* company = tab.findChild<QLineEdit*>(platform::controlName(nameplate_id::kCompany));
+    ASSERT_NE(company, nullptr);
+    EXPECT_TRUE(company->isReadOnly());
     EXPECT_EQ(tab.GetTemplateId(), 399);
 }
 
 TEST_F(NameplateTabTest, EachNewSelectionFillsTheFormOnce)
 {
     select(QStringLiteral("A"), pathA);
-    select(QStringLiteral("A"), pathA);
-    EXPECT_EQ(fills(), 1);
     EXPECT_EQ(text(), QStringLiteral("SerialNumber: SN-A\nCompany: ACME"));
+    // The same file again leaves the form as it stands.
+    mark();
+    select(QStringLiteral("A"), pathA);
+    EXPECT_TRUE(marked());
 
     select(QStringLiteral("B"), pathB);
     EXPECT_EQ(text(), QStringLiteral("SerialNumber: SN-B\nCompany: ACME"));
     select(QStringLiteral("A"), pathA);
-    EXPECT_EQ(fills(), 3);
+    EXPECT_EQ(text(), QStringLiteral("SerialNumber: SN-A\nCompany: ACME"));
     EXPECT_EQ(tab.GetShownFile(), pathA);
 
     // A name that differs in case only is another file.
+    mark();
     select(QStringLiteral("a"), pathLowerA);
-    EXPECT_EQ(fills(), 4);
     EXPECT_EQ(text(), QStringLiteral("SerialNumber: SN-a\nCompany: ACME"));
 
     select(QString(), QString());
     EXPECT_EQ(text(), QString());
     EXPECT_EQ(tab.GetShownFile(), QString());
-    EXPECT_EQ(fills(), 4);
 
+    mark();
     ZEMISendMessage(message::kGraphFileSelected, nullptr);
-    EXPECT_EQ(fills(), 4);
+    EXPECT_TRUE(marked());
 }
 
 TEST_F(NameplateTabTest, ClosingEmptiesTheFormOnlyForTheFileShown)
@@ -128,20 +174,22 @@ TEST_F(NameplateTabTest, ClosingEmptiesTheFormOnlyForTheFileShown)
     EXPECT_EQ(text(), QString());
     EXPECT_EQ(tab.GetShownFile(), QString());
 
+    // Opened again, the file shows again.
+    openFile(QStringLiteral("A"), QStringLiteral("A.zemi"), QStringLiteral("SN-A"));
     select(QStringLiteral("A"), pathA);
     EXPECT_EQ(text(), shown);
-    EXPECT_EQ(fills(), 2);
 }
 
 TEST_F(NameplateTabTest, AReloadReadsTheFileShownAgain)
 {
+    // Nothing shown: nothing to read.
+    mark();
     tab.ReloadNameplate();
-    EXPECT_EQ(fills(), 0);
+    EXPECT_TRUE(marked());
     select(QStringLiteral("A"), pathA);
-    writeFile(QStringLiteral("A.zemi"), "SN-A2");
+    storeSerialNumber(QStringLiteral("A"), QStringLiteral("SN-A2"));
     tab.ReloadNameplate();
-    EXPECT_EQ(fills(), 2);
-    EXPECT_EQ(text(), QStringLiteral("SerialNumber: SN-A2\nCompany: ACME"));
+    EXPECT_EQ(text(), QStringLiteral("SerialNumber: SN-A2\nCompany: "));
 }
 
 } // namespace
