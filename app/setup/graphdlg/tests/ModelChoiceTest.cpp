@@ -89,13 +89,15 @@ int darkPixelsOfCheck(const QImage& shot, const COptionsListCtrl& list, const QS
     return dark;
 }
 
-const QString kStandard = QStringLiteral("Standard models");
-const QString kUserDefined = QStringLiteral("User defined (Created as Custom Model)");
-const QString kImpedance = QStringLiteral("Impedance (Impedance and Impedance Phase)");
-const QString kAdmittance = QStringLiteral("Admittance (Admittance and Admittance Phase)");
-const QString kDecibel = QStringLiteral("SFRA (dB) (Magnitude (dB) and Phase)");
-const QString kLinear = QStringLiteral("SFRA (linear) (Magnitude linear scale and Phase)");
-const QString kMyModel = QStringLiteral("My Model (Created for the tests)");
+const QString kChoiceStandard = QStringLiteral("Standard models");
+const QString kChoiceUserDefined = QStringLiteral("User defined (Created as Custom Model)");
+const QString kChoiceImpedance = QStringLiteral("Impedance (Impedance and Impedance Phase)");
+const QString kChoiceAdmittance = QStringLiteral("Admittance (Admittance and Admittance Phase)");
+const QString kChoiceDecibel = QStringLiteral("SFRA (dB) (Magnitude (dB) and Phase)");
+const QString kChoiceLinear = QStringLiteral("SFRA (linear) (Magnitude linear scale and Phase)");
+const QString kChoiceMyModel = QStringLiteral("My Model (Created for the tests)");
+// The custom model's template, registered first, is a standard model (not read from a file).
+const QString kChoiceTemplate = QStringLiteral("Custom Model (Create a custom calculation model)");
 
 } // namespace
 
@@ -106,7 +108,7 @@ protected:
     {
         GraphDialogBus::SetUp();
         ASSERT_TRUE(attachToBus(commands));
-        ASSERT_EQ(RegisterBuiltInModels(), QStringList(4, QStringLiteral("SUCCESS")));
+        ASSERT_EQ(RegisterBuiltInModels(), QStringList(5, QStringLiteral("SUCCESS")));
         auto* mine = new DialogTestModel(
             {QStringLiteral("My Model"), QStringLiteral("Created for the tests"), true, true});
         ASSERT_EQ(ZEMISendMsg(QString::fromLatin1(message::kGraphRegisterModel), mine), "SUCCESS");
@@ -165,8 +167,13 @@ TEST_F(ModelChoice, ShowsStandardAndUserDefinedModelsWithTheAppliedOneTicked)
     chooseModels([&](CModelDlg& dialog) {
         shown = true;
         const QList<ListedGroup> expected{
-            {kStandard, {{kDecibel, false}, {kLinear, false}, {kImpedance, true}, {kAdmittance, false}}},
-            {kUserDefined, {{kMyModel, false}}},
+            {kChoiceStandard,
+             {{kChoiceDecibel, false},
+              {kChoiceLinear, false},
+              {kChoiceImpedance, true},
+              {kChoiceAdmittance, false},
+              {kChoiceTemplate, false}}},
+            {kChoiceUserDefined, {{kChoiceMyModel, false}}},
         };
         // The registry answers newest first; the list keeps its order within each group.
         EXPECT_EQ(listedGroups(*optionList(dialog)), expected);
@@ -175,8 +182,8 @@ TEST_F(ModelChoice, ShowsStandardAndUserDefinedModelsWithTheAppliedOneTicked)
 
         const QImage shot = dialog.grab().toImage();
         testing_kit::saveScreenshot(shot, QStringLiteral("model_choice_dialog"));
-        EXPECT_GT(darkPixelsOfCheck(shot, *optionList(dialog), kImpedance),
-                  darkPixelsOfCheck(shot, *optionList(dialog), kAdmittance));
+        EXPECT_GT(darkPixelsOfCheck(shot, *optionList(dialog), kChoiceImpedance),
+                  darkPixelsOfCheck(shot, *optionList(dialog), kChoiceAdmittance));
         dialog.reject();
     });
     EXPECT_TRUE(shown);
@@ -196,9 +203,9 @@ TEST_F(ModelChoice, OkAppliesTheTickedModelsAndCancelChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         chooseModels([&](CModelDlg& dialog) {
-            tick(*optionList(dialog), kDecibel);
-            tick(*optionList(dialog), kImpedance);
-            tick(*optionList(dialog), kImpedance);
+            tick(*optionList(dialog), kChoiceDecibel);
+            tick(*optionList(dialog), kChoiceImpedance);
+            tick(*optionList(dialog), kChoiceImpedance);
             if (c.ok)
                 control<QPushButton>(dialog, LYTLayoutDialog::IDOK)->click();
             else
@@ -208,7 +215,7 @@ TEST_F(ModelChoice, OkAppliesTheTickedModelsAndCancelChangesNothing)
         // Back to the impedance alone for the next case.
         if (c.ok) {
             chooseModels([&](CModelDlg& dialog) {
-                tick(*optionList(dialog), kDecibel);
+                tick(*optionList(dialog), kChoiceDecibel);
                 dialog.accept();
             });
             ASSERT_EQ(appliedNames(), QStringList{"Impedance"});
@@ -225,11 +232,11 @@ TEST_F(ModelChoice, EmptyOrHolesInTheListShowBothGroups)
         tagMODELLIST_DATA list;
         QList<ListedGroup> shown;
     } cases[] = {
-        {"none", tagMODELLIST_DATA{}, {{kStandard, {}}, {kUserDefined, {}}}},
+        {"none", tagMODELLIST_DATA{}, {{kChoiceStandard, {}}, {kChoiceUserDefined, {}}}},
         {"null model skipped", tagMODELLIST_DATA{2, {1, 1}, {nullptr, standard}},
-         {{kStandard, {{QStringLiteral("Plain (p)"), true}}}, {kUserDefined, {}}}},
+         {{kChoiceStandard, {{QStringLiteral("Plain (p)"), true}}}, {kChoiceUserDefined, {}}}},
         {"count beyond the lists", tagMODELLIST_DATA{5, {0}, {standard}},
-         {{kStandard, {{QStringLiteral("Plain (p)"), false}}}, {kUserDefined, {}}}},
+         {{kChoiceStandard, {{QStringLiteral("Plain (p)"), false}}}, {kChoiceUserDefined, {}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -911,11 +911,11 @@ TEST_F(MainDlgTest, StartUpRunsItsStepsInOrder)
     EXPECT_FALSE(controlOf(*dialog, CMainDlg::IDC_STATIC_1008)->isVisibleTo(dialog.get()));
     EXPECT_EQ(dialog->GetThreadState(), 0);
 
-    // The built-in models are registered with the models window.
+    // The built-in models and the custom model's template are registered with the models window.
     tagREGISTEREDLIST_DATA registered;
     ZEMISendMessage(message::kGraphRegistredModels, &registered);
     ASSERT_NE(registered.models, nullptr);
-    EXPECT_EQ(registered.models->size(), 4);
+    EXPECT_EQ(registered.models->size(), 5);
 
     // Each file the legend has open already is reported, none opened.
     ASSERT_EQ(prompt->asked().size(), 2);
