@@ -1,6 +1,7 @@
 #include "common/ui/GraphHandles.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/BrokerMessages.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ struct SharedObjects
 constexpr SharedObjects<IGraphCtrl, tagGRAPHCTRLNAME_DATA, tagGRAPHCTRLREF_DATA> kGraphs{
     "GRAPHCTRL_Find", "GRAPHCTRL_Create", "GRAPHCTRL_AddRef", "GRAPHCTRL_Release"};
 constexpr SharedObjects<IGraphCurve, tagCURVENAME_DATA, tagCURVEREF_DATA> kCurves{
-    "CURVE_Find", "CURVE_Create", "CURVE_AddRef", "CURVE_Release"};
+    message::kCurveFind, message::kCurveCreate, message::kCurveAddRef, message::kCurveRelease};
 
 // The shared steps of both handles: hold, take over, and replace with a new object.
 template <class Objects, class Object>
