@@ -111,6 +111,8 @@ public:
     int GetConnectionState() const { return m_nConnectionState; }
     bool IsMeasuring() const { return m_bMeasuring; }
     bool IsConnected() const { return m_bConnected; }
+    // True once OnInitDialog went through to its end.
+    bool IsStarted() const { return m_bStarted; }
 
     // The names of the folder's entries that match the mask (any case), sorted without regard
     // to case; files, folders and links alike.
@@ -333,4 +335,5 @@ private:
     // Last, so that it is stopped before the members it uses go.
     CStateThread m_stateThread{m_stateManager};
     bool m_bWindowEnded = false;
+    bool m_bStarted = false;
 };

@@ -88,6 +88,7 @@ bool CMainDlg::OnInitDialog()
         OpenFileFromCommandLine(path);
     if (ZmGetZemiModel() == 1)
         platform::postWindowMessage(this, WM_COMMAND, kConnectCommand, 0);
+    m_bStarted = true;
     return true;
 }
 
