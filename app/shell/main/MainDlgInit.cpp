@@ -22,6 +22,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QLibrary>
 
+#include <iostream>
+
 namespace {
 
 // The database and analyzer libraries are loaded and kept for the program's life; loading the
@@ -191,6 +193,11 @@ void CMainDlg::OpenFileFromCommandLine(const QString& path)
     } else {
         tagOPENFILE_DATA open{true, path};
         SendOnBus(message::kZemiOpenFile, -1, &open, this);
+        // The open helper empties the path when it could not open the file.
+        if (open.path.isEmpty())
+            std::cout << "Could not open file: " << path.toStdString() << std::endl;
+        else
+            std::cout << "Opened file: " << path.toStdString() << std::endl;
     }
     ZEMISendMessage(message::kGraphRepaint, nullptr);
 }
