@@ -161,6 +161,12 @@ bool CMainDlg::event(QEvent* event)
         OnConnectionAliveTick();
         return true;
     }
+    if (platform::WindowMessage* command = platform::WindowMessage::match(event, WM_COMMAND)) {
+        if (command->wParam() == kExitCommand) {
+            OnExitCommand();
+            return true;
+        }
+    }
     return DataClientWindow<LYTLayoutDialog>::event(event);
 }
 

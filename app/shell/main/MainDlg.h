@@ -101,6 +101,8 @@ public:
     static constexpr int kDisconnectCommand = 40017;
     // The command that connects the instrument.
     static constexpr int kConnectCommand = 40031;
+    // The command that closes the application.
+    static constexpr int kExitCommand = 40150;
 
     explicit CMainDlg(QWidget* parent = nullptr);
     ~CMainDlg() override;
@@ -235,6 +237,14 @@ public:
     IKFilterCtrl* GetFilterControl() const { return m_pFilterCtrl; }
     CTabCtrlSSL* GetTabCtrl() const { return m_pTabCtrl; }
     CTabWorkspace* GetTabWorkspace() const { return m_pTabWorkspace; }
+
+    // --- Close --------------------------------------------------------------------------------
+    // The exit command: hides the dialog, stops the link tests, closes the instrument link,
+    // removes the tabs and saves which models are applied. Runs once.
+    void OnExitCommand();
+    bool IsClosed() const { return m_bClosed; }
+    // Writes "Models": per registered model its ident, "1" when applied, else "0".
+    void SaveModels();
 
     // Leaves the bus: closes the instrument link, then the data client's own leaving.
     void OnUninitClient() override;

@@ -193,7 +193,10 @@ TEST(ProgramProcess, StartsOpensTheCommandLineFilesAndEndsOnSigterm)
     EXPECT_TRUE(QFileInfo(home.filePath(QStringLiteral("Documents/ZEMI"))).isDir());
 
     EXPECT_EQ(program.terminate(), 0) << program.output().toStdString();
-    EXPECT_FALSE(configEntry(appData.filePath(QStringLiteral("UserAppData.xml")), QStringLiteral("right")).isEmpty());
+    const QString userDocument = appData.filePath(QStringLiteral("UserAppData.xml"));
+    EXPECT_FALSE(configEntry(userDocument, QStringLiteral("right")).isEmpty());
+    // The close saved which built-in models are applied: none was.
+    EXPECT_EQ(configEntry(userDocument, QStringLiteral("B9A35377-10C4-4d92-B373-4079B3DD0E77")), QStringLiteral("0"));
     EXPECT_FALSE(QFileInfo::exists(errorLog) && QFileInfo(errorLog).lastModified() >= started);
     EXPECT_FALSE(QFileInfo::exists(appData.filePath(QStringLiteral("ERRORLOG.TXT"))));
 }
