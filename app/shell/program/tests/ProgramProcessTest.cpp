@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -64,10 +65,11 @@ public:
         return true;
     }
 
-    // SIGTERM, then the exit status; -1 when it did not end in time or crashed.
-    int terminate()
+    // The signal (SIGTERM unless told), then the exit status; -1 when it did not end in time or
+    // crashed.
+    int terminate(int signalNumber = SIGTERM)
     {
-        m_process.terminate();
+        ::kill(static_cast<pid_t>(m_process.processId()), signalNumber);
         if (!m_process.waitForFinished(kEndLimitMs))
             return -1;
         m_output += m_process.readAll();
@@ -201,7 +203,7 @@ TEST(ProgramProcess, StartsOpensTheCommandLineFilesAndEndsOnSigterm)
     EXPECT_FALSE(QFileInfo::exists(appData.filePath(QStringLiteral("ERRORLOG.TXT"))));
 }
 
-TEST(ProgramProcess, KeepsAChangedDocumentOnTheNextStart)
+TEST(ProgramProcess, KeepsAChangedDocumentOnTheNextStartAndEndsOnSigint)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -218,7 +220,8 @@ TEST(ProgramProcess, KeepsAChangedDocumentOnTheNextStart)
     WatchedProcess program;
     program.start(QDir(programFolderPath()).filePath(QStringLiteral("ZemiUI")), {}, environmentWithHome(home.path()));
     ASSERT_TRUE(program.waitForText(QStringLiteral("Window title: ZEMI (Disconnected)"))) << program.output().toStdString();
-    EXPECT_EQ(program.terminate(), 0);
+    // Ctrl+C closes it as SIGTERM does.
+    EXPECT_EQ(program.terminate(SIGINT), 0);
     EXPECT_EQ(contentsOf(changedView), mine);
     EXPECT_TRUE(QFileInfo::exists(appData + QStringLiteral("/StandardViews/1 Magnitude (dB).view")));
 }
@@ -229,9 +232,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_home.isValid());
-        m_marker = QStringLiteral("ZEMI_RUN_TEST_MARK=%1").arg(m_home.path());
+        m_marker = QStringLiteral("RUNSCRIPT_TEST_MARK=%1").arg(m_home.path());
         m_environment = environmentWithHome(m_home.path());
-        m_environment.insert(QStringLiteral("ZEMI_RUN_TEST_MARK"), m_home.path());
+        m_environment.insert(QStringLiteral("RUNSCRIPT_TEST_MARK"), m_home.path());
         m_environment.insert(QStringLiteral("ZEMI_BUILD_DIR"), QFileInfo(programFolderPath()).absolutePath());
         m_environment.insert(QStringLiteral("ZEMI_SIM_DATA"), m_home.filePath(QStringLiteral("sim-data")));
     }
