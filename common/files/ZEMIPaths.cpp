@@ -187,10 +187,14 @@ void ZEMICopyDirectory(const QString& source, const QString& target, const QStri
     const QStringList patterns{mask.isEmpty() ? QStringLiteral("*") : mask};
     const QFileInfoList files = folder.entryInfoList(patterns, QDir::Files | QDir::Hidden, QDir::NoSort);
     for (const QFileInfo& file : files) {
-        const QString copy = joined(target, file.fileName());
-        if (!ZEMIFileExists(copy) && !QFileInfo(copy).isSymLink())
-            copyFileWhole(file.filePath(), copy);
+        ZEMICopyFileIfAbsent(file.filePath(), joined(target, file.fileName()));
     }
+}
+
+void ZEMICopyFileIfAbsent(const QString& source, const QString& target)
+{
+    if (!ZEMIFileExists(target) && !QFileInfo(target).isSymLink())
+        copyFileWhole(source, target);
 }
 
 bool ZEMICreateDirectory(const QString& folder)

@@ -21,6 +21,9 @@ QString ZmGetTempPath();
 // Copies the files matching `mask` ("*" when empty) and the whole folder tree below `source`
 // into `target`. Files already in the target are left as they are; failures are not reported.
 void ZEMICopyDirectory(const QString& source, const QString& target, const QString& mask);
+// Copies the file whole (written to a temporary name, then renamed) unless something of the
+// target's name exists already; failures are not reported.
+void ZEMICopyFileIfAbsent(const QString& source, const QString& target);
 // Creates the folder and its missing parents; true when it exists as a folder afterwards.
 bool ZEMICreateDirectory(const QString& folder);
 // Deletes the files of the folder (and of its subfolders when `recurse`); folders stay. Stops at

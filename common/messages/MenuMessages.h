@@ -6,6 +6,7 @@
 namespace message {
 inline constexpr char kMenuDeleteMenuItem[] = "MENU_DeleteMenuItem"; // tagDELETEMENUITEM_DATA
 inline constexpr char kMenuStateMenuItem[] = "MENU_StateMenuItem"; // tagSTATEMENUITEM_DATA
+inline constexpr char kMenuActivateState[] = "MENU_ActivateState"; // tagACTIVATESTATE_DATA
 } // namespace message
 
 // A menu item to delete: the menu's name and the item's command id as decimal text.
@@ -23,4 +24,11 @@ struct tagSTATEMENUITEM_DATA
     QString captionPrefix;
     QString state;
     QString item;
+};
+
+// A named state of a menu switched on: the menu's name and the state's name.
+struct tagACTIVATESTATE_DATA
+{
+    QString menu;
+    QString state;
 };

@@ -77,6 +77,8 @@ CMainDlg::~CMainDlg()
         delete m_pLogDlg;
     }
     RemoveTabs();
+    // The pages leave the bus before the libraries whose code the bus runs on are freed.
+    m_viewTabs.reset();
     // The thread is joined, not just told: it may be waiting on this dialog.
     m_stateThread.Stop();
     FreeLibraries();
@@ -158,6 +160,12 @@ bool CMainDlg::event(QEvent* event)
     if (platform::WindowMessage::match(event, WM_CONNECTION_ALIVE)) {
         OnConnectionAliveTick();
         return true;
+    }
+    if (platform::WindowMessage* command = platform::WindowMessage::match(event, WM_COMMAND)) {
+        if (command->wParam() == kExitCommand) {
+            OnExitCommand();
+            return true;
+        }
     }
     return DataClientWindow<LYTLayoutDialog>::event(event);
 }

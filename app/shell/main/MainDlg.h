@@ -101,6 +101,8 @@ public:
     static constexpr int kDisconnectCommand = 40017;
     // The command that connects the instrument.
     static constexpr int kConnectCommand = 40031;
+    // The command that closes the application.
+    static constexpr int kExitCommand = 40150;
 
     explicit CMainDlg(QWidget* parent = nullptr);
     ~CMainDlg() override;
@@ -111,6 +113,8 @@ public:
     int GetConnectionState() const { return m_nConnectionState; }
     bool IsMeasuring() const { return m_bMeasuring; }
     bool IsConnected() const { return m_bConnected; }
+    // True once OnInitDialog went through to its end.
+    bool IsStarted() const { return m_bStarted; }
 
     // The names of the folder's entries that match the mask (any case), sorted without regard
     // to case; files, folders and links alike.
@@ -234,6 +238,14 @@ public:
     CTabCtrlSSL* GetTabCtrl() const { return m_pTabCtrl; }
     CTabWorkspace* GetTabWorkspace() const { return m_pTabWorkspace; }
 
+    // --- Close --------------------------------------------------------------------------------
+    // The exit command: hides the dialog, stops the link tests, closes the instrument link,
+    // removes the tabs and saves which models are applied. Runs once.
+    void OnExitCommand();
+    bool IsClosed() const { return m_bClosed; }
+    // Writes "Models": per registered model its ident, "1" when applied, else "0".
+    void SaveModels();
+
     // Leaves the bus: closes the instrument link, then the data client's own leaving.
     void OnUninitClient() override;
     // The window ends: leaves the bus when on it, then takes the panes and helpers down. Runs once.
@@ -333,4 +345,5 @@ private:
     // Last, so that it is stopped before the members it uses go.
     CStateThread m_stateThread{m_stateManager};
     bool m_bWindowEnded = false;
+    bool m_bStarted = false;
 };

@@ -22,6 +22,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QLibrary>
 
+#include <iostream>
+
 namespace {
 
 // The database and analyzer libraries are loaded and kept for the program's life; loading the
@@ -88,6 +90,7 @@ bool CMainDlg::OnInitDialog()
         OpenFileFromCommandLine(path);
     if (ZmGetZemiModel() == 1)
         platform::postWindowMessage(this, WM_COMMAND, kConnectCommand, 0);
+    m_bStarted = true;
     return true;
 }
 
@@ -190,6 +193,11 @@ void CMainDlg::OpenFileFromCommandLine(const QString& path)
     } else {
         tagOPENFILE_DATA open{true, path};
         SendOnBus(message::kZemiOpenFile, -1, &open, this);
+        // The open helper empties the path when it could not open the file.
+        if (open.path.isEmpty())
+            std::cout << "Could not open file: " << path.toStdString() << std::endl;
+        else
+            std::cout << "Opened file: " << path.toStdString() << std::endl;
     }
     ZEMISendMessage(message::kGraphRepaint, nullptr);
 }

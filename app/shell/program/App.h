@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+
+#include <memory>
+
+class IZEMIComDataManager;
+class QLibrary;
+
+// The application object: brings the libraries up in a fixed order, fills the per-user
+// application-data folder from the program folder, runs the top-level window modally and takes
+// the libraries down again once it has closed.
+class CApp
+{
+public:
+    CApp();
+    ~CApp();
+    CApp(const CApp&) = delete;
+    CApp& operator=(const CApp&) = delete;
+
+    // The running application object; null outside a start-up.
+    static CApp* Get();
+
+    // The command line handed to the top-level window: each argument quoted, joined by blanks.
+    void SetCommandLine(const QStringList& arguments);
+    const QString& GetCommandLine() const { return m_commandLine; }
+
+    // Start-up, the top-level window's modal run, then ExitInstance. 0 after the window closed;
+    // 1, after a line on standard error, when start-up stopped.
+    int Run();
+
+    bool InitInstance();
+    void ExitInstance();
+
+    // Registers the resource bundle; false when it is missing (the caller reports it).
+    bool SelectLanguage();
+    // Loads the data manager library and publishes the data manager it makes; false when the
+    // library, its factory or the data manager is missing.
+    bool LoadDataManager();
+    // The application-data and documents folders, the shipped documents and default folders.
+    void InitEnvironment();
+    // Copies the files of the source folder that match the mask (any case), one level, into the
+    // target folder, which is created only when there is something to copy; a file already in
+    // the target is never overwritten.
+    static void CopyDefaultFolder(const QString& source, const QString& target, const QString& mask);
+    // The program folder with a trailing "/".
+    static QString GetProgramFolder();
+    static QString GetLanguageSetting();
+
+    // Accelerators: off while a modal dialog runs. Only the main thread takes them.
+    bool DisableHotkeys();
+    bool EnableHotkeys();
+    bool HotkeysEnabled() const { return m_hotkeysEnabled; }
+
+    IZEMIComDataManager* GetDataManager() const { return m_dataManager; }
+
+private:
+    QString m_commandLine;
+    IZEMIComDataManager* m_dataManager = nullptr;
+    std::unique_ptr<QLibrary> m_dataLibrary;
+    bool m_hotkeysEnabled = true;
+    bool m_hotkeysHeld = false;
+};
+
+// The configuration's measurement standard, "IEEE" by default.
+QString GetStandardSetting();
+
+// Turns accelerators off on the running application object; false when there is none or they
+// are off already and cannot be taken again.
+bool DisableAppHotkeys();
+
+// A scope in which accelerators may be off: constructed with true it turns them off; its end
+// always turns them on again.
+class CHotkeyImob
+{
+public:
+    explicit CHotkeyImob(bool disable);
+    ~CHotkeyImob();
+    CHotkeyImob(const CHotkeyImob&) = delete;
+    CHotkeyImob& operator=(const CHotkeyImob&) = delete;
+};
+
+// The program: installs the crash handlers, then runs the application object with the
+// arguments after the program's name as its command line. The exit status.
+int RunZemiUI(int argc, char** argv);

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/shell/main/MainDlg.h"
+#include "app/shell/program/LegendDlg.h"
+#include "common/bus/ZEMIDataClient.h"
+#include "platform/controls/panes/SplitterWnd.h"
+#include "platform/controls/dialogs/LayoutDialog.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QString>
+
+#include <memory>
+
+class CDlgKSplitterWnd;
+class CLegendDlg;
+class CMainDlg;
+class QLibrary;
+class QTimer;
+
+// The program's top-level window: the legend pane on the left, the main dialog on the right,
+// a movable splitter between them. Commands are shown to the main dialog first; the close box,
+// Escape and command 40150 close the main dialog, then the window.
+class CSplitterDlg : public DataClientWindow<LYTLayoutDialog>
+{
+    ZEMI_DECLARE_SUBMAP(CSplitterDlg)
+
+public:
+    static constexpr int kTemplate = 413;
+    enum ControlId : int {
+        IDC_SPLITTER = 1489,
+        IDC_LEGEND = 4711,
+    };
+    static constexpr int kExitCommand = 40150;
+    static constexpr int kServiceModeCommand = 40111;
+    static constexpr int kWindowPictureCommand = 57634;
+    static constexpr int kLegendPictureCommand = 40074;
+    // The least width of the window unless the instrument model is 1.
+    static constexpr int kMinimumWidth = 900;
+    static constexpr int kTitleTimerMs = 1000;
+
+    explicit CSplitterDlg(QWidget* parent = nullptr);
+    ~CSplitterDlg() override;
+
+    void SetCommandLine(const QString& commandLine) { m_commandLine = commandLine; }
+
+    // The title from the connection state (2 disconnected), service mode, a running measurement
+    // and the indexer's state, translated.
+    static QString MakeTitle(int connectionState, bool serviceMode, bool measuring, bool indexerPaused,
+                             int filesLeft);
+    // Sets the title when it changed and logs "Window title: <text>" then.
+    void UpdateTitle();
+    // The indexer's state that the title shows.
+    void SetIndexerState(bool paused, int filesLeft);
+    bool IsServiceMode() const { return m_bServiceMode; }
+
+    CLegendDlg* GetLegendDlg() const { return m_legendDlg; }
+    CMainDlg* GetMainDlg() const { return m_mainDlg; }
+    CDlgKSplitterWnd* GetSplitter() const { return m_splitter; }
+    // The child of either pane or the window itself with the control id; null when none.
+    QWidget* GetSubDlgItem(int controlId) const;
+
+    // The command as the menu gives it: first to the main dialog (but Cancel and 40150), then
+    // this window's own handling.
+    void OnCommand(int commandId);
+    // Minimum width and height from the panes' least sizes.
+    QSize MinimumSize() const;
+
+protected:
+    bool OnInitDialog() override;
+    void OnDestroy() override;
+    void OnOK() override {}
+    void OnCancel() override;
+    void OnSize(int width, int height) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool CreatePanes();
+    void LoadLibraries();
+    void PlacePanes();
+    void OnSplitterMoved(int offset);
+    void RestorePlacement();
+    void SavePlacement() const;
+    void CopyPictureOf(QWidget* window, const QRect& area);
+
+    QString m_commandLine;
+    QString m_lastTitle;
+    QPointer<CLegendDlg> m_legendDlg;
+    QPointer<CMainDlg> m_mainDlg;
+    QPointer<CDlgKSplitterWnd> m_splitter;
+    QTimer* m_titleTimer = nullptr;
+    std::unique_ptr<QLibrary> m_importLibrary;
+    std::unique_ptr<QLibrary> m_exportLibrary;
+    int m_legendWidth = 230;
+    bool m_bServiceMode = false;
+    bool m_bIndexerPaused = false;
+    int m_nFilesLeft = 0;
+    bool m_bClosing = false;
+};

@@ -1,0 +1,113 @@
+// The application object's folder copy, accelerator switch and the top-level window's title.
+#include "app/shell/program/App.h"
+#include "app/shell/program/SplitterDlg.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeProgramTestFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+QByteArray readProgramTestFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST(CopyDefaultFolder, CopiesMatchingFilesOfOneLevelAnyCaseAndKeepsWhatIsThere)
+{
+    QTemporaryDir root;
+    const QString source = root.filePath(QStringLiteral("source"));
+    const QString target = root.filePath(QStringLiteral("target/deeper"));
+    writeProgramTestFile(source + QStringLiteral("/a.view"), "a");
+    writeProgramTestFile(source + QStringLiteral("/B.VIEW"), "b");
+    writeProgramTestFile(source + QStringLiteral("/c.txt"), "c");
+    writeProgramTestFile(source + QStringLiteral("/kept.view"), "shipped");
+    writeProgramTestFile(source + QStringLiteral("/sub.view/inner.view"), "inner");
+    writeProgramTestFile(target + QStringLiteral("/kept.view"), "the user's");
+
+    CApp::CopyDefaultFolder(source, target, QStringLiteral("*.view"));
+
+    EXPECT_EQ(readProgramTestFile(target + QStringLiteral("/a.view")), "a");
+    EXPECT_EQ(readProgramTestFile(target + QStringLiteral("/B.VIEW")), "b");
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/c.txt")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/sub.view")));
+    EXPECT_EQ(readProgramTestFile(target + QStringLiteral("/kept.view")), "the user's");
+}
+
+TEST(CopyDefaultFolder, MakesNoFolderForASourceWithoutMatches)
+{
+    QTemporaryDir root;
+    const QString source = root.filePath(QStringLiteral("source"));
+    writeProgramTestFile(source + QStringLiteral("/notes.txt"), "n");
+    for (const QString& from : {source, root.filePath(QStringLiteral("missing"))}) {
+        const QString target = root.filePath(QStringLiteral("target"));
+        CApp::CopyDefaultFolder(from, target, QStringLiteral("*.model"));
+        EXPECT_FALSE(QFileInfo::exists(target)) << from.toStdString();
+    }
+}
+
+TEST(Hotkeys, AreOffFromADisableUntilTheScopeThatFollowsEnds)
+{
+    // Without an application object there is nothing to turn off.
+    EXPECT_FALSE(DisableAppHotkeys());
+
+    CApp app;
+    EXPECT_TRUE(app.HotkeysEnabled());
+    {
+        CHotkeyImob scope(false);
+        EXPECT_TRUE(app.HotkeysEnabled());
+        EXPECT_TRUE(DisableAppHotkeys());
+        // A second disable while off succeeds again, as the main thread's lock is its own.
+        EXPECT_TRUE(DisableAppHotkeys());
+        EXPECT_FALSE(app.HotkeysEnabled());
+    }
+    EXPECT_TRUE(app.HotkeysEnabled());
+    {
+        CHotkeyImob scope(true);
+        EXPECT_FALSE(app.HotkeysEnabled());
+    }
+    EXPECT_TRUE(app.HotkeysEnabled());
+    EXPECT_FALSE(app.EnableHotkeys());
+}
+
+TEST(SplitterDlgTitle, ShowsConnectionServiceModeMeasurementAndIndexer)
+{
+    struct Case
+    {
+        int connectionState;
+        bool serviceMode;
+        bool measuring;
+        bool indexerPaused;
+        int filesLeft;
+        const char* title;
+    };
+    const Case cases[] = {
+        {2, false, false, false, 0, "ZEMI (Disconnected)"},
+        {0, false, false, false, 0, "ZEMI (Connected)"},
+        {1, false, false, false, 0, "ZEMI (Connected)"},
+        {2, true, false, false, 0, "ZEMI (Disconnected) (Service Mode)"},
+        {0, false, true, false, 0, "ZEMI (Connected) (Measurement in progress...)"},
+        {2, false, false, true, 5, "ZEMI (Disconnected) (Indexer paused! 5 files left)"},
+        {2, false, false, true, 2, "ZEMI (Disconnected) (Indexer paused!)"},
+        {2, false, false, false, 3, "ZEMI (Disconnected) (Indexing files: 3 files left)"},
+        {2, false, false, false, 2, "ZEMI (Disconnected)"},
+        {0, true, true, true, 7, "ZEMI (Connected) (Service Mode) (Measurement in progress...) (Indexer paused! 7 files left)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSplitterDlg::MakeTitle(c.connectionState, c.serviceMode, c.measuring, c.indexerPaused, c.filesLeft),
+                  QString::fromLatin1(c.title));
+}
+
+} // namespace
