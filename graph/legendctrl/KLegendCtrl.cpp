@@ -223,20 +223,23 @@ const ZEMI_CALC_FUNC& CKLegendCtrl::CalcFunction()
     return m_calcFunction;
 }
 
-void CKLegendCtrl::Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, const tagSTOREDPOINT& point,
-                             bool live)
+CKLegendCtrl::SweepCalculation::SweepCalculation(const ZEMI_CALC_FUNC& function, const QString& sweepId, bool live)
+    : m_function(function)
 {
-    tagCALCPOINT_DATA calc;
-    calc.live = live;
-    calc.sweepId = sweepId;
-    calc.frequency = point.frequency;
-    calc.values = point.values;
-    function(calc);
+    m_point.live = live;
+    m_point.sweepId = sweepId;
+}
+
+void CKLegendCtrl::SweepCalculation::operator()(const tagSTOREDPOINT& point)
+{
+    m_point.frequency = point.frequency;
+    m_point.values = point.values;
+    m_function(m_point);
 }
 
 void CKLegendCtrl::StorePoint(CMeasLegendItem& sweep, const tagSTOREDPOINT& point, bool live)
 {
-    Calculate(CalcFunction(), sweep.GetId(), point, live);
+    SweepCalculation(CalcFunction(), sweep.GetId(), live)(point);
     sweep.AddPoint(point);
 }
 
@@ -281,8 +284,9 @@ void CKLegendCtrl::RecalcSweepOnWorker(const QPointer<CKLegendCtrl>& control, co
     const std::optional<SweepCopy> copy = TakeSweepForRecalc(control, sweepId);
     if (!copy)
         return;
+    SweepCalculation calculate(function, copy->sweepId, false);
     for (const tagSTOREDPOINT& point : copy->points)
-        Calculate(function, copy->sweepId, point, false);
+        calculate(point);
     if (copy->measured)
         ++done;
 }

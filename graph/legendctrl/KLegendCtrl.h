@@ -110,9 +110,21 @@ private:
     // Stores the point under the sweep's own id after handing it to the calculation function; the
     // caller queues the sweep's update notice.
     void StorePoint(CMeasLegendItem& sweep, const tagSTOREDPOINT& point, bool live);
+    // A whole curve: every point of six values stored and calculated.
+    void StoreCurve(CMeasLegendItem& sweep, const std::vector<tagCURVEPOINT_DATA>& points);
     const ZEMI_CALC_FUNC& CalcFunction();
-    static void Calculate(const ZEMI_CALC_FUNC& function, const QString& sweepId, const tagSTOREDPOINT& point,
-                          bool live);
+    // Hands points of one sweep to the calculation function; the record it is handed is made once
+    // for the sweep, and each point fills only its frequency and values.
+    class SweepCalculation
+    {
+    public:
+        SweepCalculation(const ZEMI_CALC_FUNC& function, const QString& sweepId, bool live);
+        void operator()(const tagSTOREDPOINT& point);
+
+    private:
+        const ZEMI_CALC_FUNC& m_function;
+        tagCALCPOINT_DATA m_point;
+    };
 
     // Recalculation: the workers ask the main thread for each sweep's points. They hold the
     // control only through a guard read on the main thread: the control can be destroyed while a

@@ -769,6 +769,19 @@ void CKLegendCtrl::OnNewCurveData(IZEMIDataItem* item)
     QueueUpdated(sweep->GetId());
 }
 
+void CKLegendCtrl::StoreCurve(CMeasLegendItem& sweep, const std::vector<tagCURVEPOINT_DATA>& points)
+{
+    sweep.ReservePoints(points.size());
+    SweepCalculation calculate(CalcFunction(), sweep.GetId(), false);
+    for (const tagCURVEPOINT_DATA& point : points) {
+        if (point.valueCount() != kPointValueCount)
+            continue;
+        const tagSTOREDPOINT stored = StoredPointOf(point.frequency, point.values);
+        calculate(stored);
+        sweep.AddPoint(stored);
+    }
+}
+
 void CKLegendCtrl::OnFullCurveData(IZEMIDataItem* item)
 {
     auto* curve = Payload<tagFULLCURVE_DATA>(item);
@@ -777,12 +790,7 @@ void CKLegendCtrl::OnFullCurveData(IZEMIDataItem* item)
     CMeasLegendItem* sweep = FindSweep(curve->sweepId);
     if (sweep == nullptr)
         return;
-    sweep->ReservePoints(curve->points.size());
-    for (const tagCURVEPOINT_DATA& point : curve->points) {
-        if (point.valueCount() != kPointValueCount)
-            continue;
-        StorePoint(*sweep, StoredPointOf(point.frequency, point.values), false);
-    }
+    StoreCurve(*sweep, curve->points);
     // Only a record handed over is taken; one that is not stays intact for every other subscriber.
     if (curve->handOver) {
         curve->points.clear();
