@@ -100,7 +100,7 @@ TEST(LogEdit, ClearLogDropsChunksNotYetShown)
 }
 
 // Chunks still queued when the control goes are dropped with it, never delivered to it.
-// The queued piece must not reach the destroyed field: under AddressSanitizer, as the tests run,
+// The queued text must not reach the destroyed field: under AddressSanitizer, as the tests run,
 // that would be a use after free and fail the test.
 TEST(LogEdit, DestroyedWithChunksQueued)
 {

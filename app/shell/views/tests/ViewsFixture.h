@@ -46,7 +46,7 @@ public:
     }
 };
 
-// What a piece of code writes to standard output while the capture lives.
+// What the code under test writes to standard output while the capture lives.
 class StdoutCapture
 {
 public:
