@@ -3,12 +3,11 @@
 #include "common/messages/DataMessages.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/text/MD5.h"
+#include "testing/FileSizeLimit.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -503,15 +502,12 @@ TEST_F(FileStoreTest, CommitBeyondTheFileSizeLimitKeepsTheOldFile)
     custom.value = QString(4096, u'x');
     send(message::kDataZemiSetCustomData, &custom);
 
-    rlimit previous{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
-    rlimit lowered = previous;
-    lowered.rlim_cur = static_cast<rlim_t>(original.size() + 100);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lowered), 0);
-    const bool ok = commit(fileId);
-    setrlimit(RLIMIT_FSIZE, &previous);
-    std::signal(SIGXFSZ, previousHandler);
+    bool ok = true;
+    {
+        const testing_kit::FileSizeLimit limit(static_cast<rlim_t>(original.size() + 100));
+        ASSERT_TRUE(limit.lowered());
+        ok = commit(fileId);
+    }
 
     EXPECT_FALSE(ok);
     EXPECT_EQ(read(source), original);

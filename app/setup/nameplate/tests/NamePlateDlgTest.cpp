@@ -8,6 +8,7 @@
 #include "platform/Prompt.h"
 #include "platform/controls/edits/SettingCombo.h"
 #include "platform/controls/edits/VLDEdit.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/Screenshots.h"
 
 #include <QtCore/QLocale>
@@ -20,9 +21,7 @@
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPlainTextEdit>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -30,31 +29,6 @@ using namespace nameplate_id;
 using nameplate_test::NameplateFixture;
 using nameplate_test::StoredEntry;
 
-// Caps the size of files this process writes for the life of the object: a write beyond it fails
-// as on a full disk.
-class PresetsSizeCap
-{
-public:
-    explicit PresetsSizeCap(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~PresetsSizeCap()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    PresetsSizeCap(const PresetsSizeCap&) = delete;
-    PresetsSizeCap& operator=(const PresetsSizeCap&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 class NamePlateDlgTest : public NameplateFixture
 {
@@ -358,7 +332,7 @@ TEST_F(NamePlateDlgTest, PresetsThatCannotBeWrittenAreReportedAndTheNameplateSti
     CNamePlateDlg dialog;
     int result = 0;
     {
-        PresetsSizeCap cap(static_cast<rlim_t>(QFileInfo(presetsPath()).size()));
+        testing_kit::FileSizeLimit cap(static_cast<rlim_t>(QFileInfo(presetsPath()).size()));
         result = run(dialog, fileId, [&] {
             type(dialog, kCompany, QStringLiteral("ACME"));
             control<CSettingCombo>(dialog, kManufacturer)->AddLine(QStringLiteral("Maker"));

@@ -4,11 +4,10 @@
 #include "common/files/ZEMIPaths.h"
 #include "config/ZemiConfig.h"
 #include "platform/Prompt.h"
+#include "testing/FileSizeLimit.h"
 
 #include <pugixml.hpp>
 
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -53,31 +52,6 @@ QStringList viewChildNames(const pugi::xml_node& element)
     return names;
 }
 
-// The process's file-size limit, lowered for the life of the object; writing past it fails
-// with EFBIG instead of ending the process.
-class ViewFileSizeLimit
-{
-public:
-    explicit ViewFileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered = m_previous;
-        lowered.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~ViewFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    ViewFileSizeLimit(const ViewFileSizeLimit&) = delete;
-    ViewFileSizeLimit& operator=(const ViewFileSizeLimit&) = delete;
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-};
 
 using ViewFileTest = ViewsTest;
 
@@ -243,7 +217,7 @@ TEST_F(ViewFileTest, AFailedWriteKeepsTheOldFileAndSaysSo)
 
     bool written = true;
     {
-        ViewFileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
+        testing_kit::FileSizeLimit limit(static_cast<rlim_t>(before.size()) + 100);
         written = WriteViewFile(*view);
     }
     EXPECT_FALSE(written);
