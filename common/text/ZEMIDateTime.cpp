@@ -1,5 +1,7 @@
 #include "common/text/ZEMIDateTime.h"
 
+#include "config/ZemiConfig.h"
+
 #include <QtCore/QLocale>
 
 #include <algorithm>
@@ -69,10 +71,11 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
-// The C locale's short format names the month ("d MMM yyyy"); names are not written here.
+// The user's short date; the C locale's names the month ("d MMM yyyy"), and names are not
+// written here.
 QString defaultDatePattern()
 {
-    const QString pattern = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QString pattern = GetUserLocale().dateFormat(QLocale::ShortFormat);
     return pattern.contains(QLatin1String("MMM")) ? QStringLiteral("yyyy-MM-dd") : pattern;
 }
 

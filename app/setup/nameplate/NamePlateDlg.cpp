@@ -11,6 +11,7 @@
 #include "common/settings/ZEMIAppValues.h"
 #include "common/text/ZEMIDateTime.h"
 #include "common/text/ZmFormat.h"
+#include "config/ZemiConfig.h"
 #include "platform/ControlIds.h"
 #include "platform/Prompt.h"
 #include "platform/controls/dialogs/ZmDialog.h"
@@ -455,6 +456,6 @@ void CNamePlateDlg::UpdateTitle()
         m_dateField->GetDate(year, month, day);
     m_proposedFileName = ProposedNameplateFileName(NameplateControlText(this, kLocation),
                                                    NameplateControlText(this, kObject), year, month, day,
-                                                   m_openingTime.time(), QLocale::system());
+                                                   m_openingTime.time(), GetUserLocale());
     setWindowTitle(ZmFormatTexts(caption, {m_proposedFileName + QStringLiteral(".zemi")}));
 }

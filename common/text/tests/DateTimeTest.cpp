@@ -1,6 +1,8 @@
 #include "common/text/ZEMIDateTime.h"
 #include "common/text/ZEMIGuid.h"
 
+#include "testing/ScopedUserLocale.h"
+
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QSet>
@@ -43,6 +45,19 @@ TEST(DateTime, EmptyPatternIsTheShortDateWithoutMonthNames)
         ? QStringLiteral("2021-03-05")
         : ZEMIFormatDateTime(shortFormat, 2021, 3, 5, 14, 7, 9);
     EXPECT_EQ(ZEMIFormatDateTime(QString(), 2021, 3, 5, 14, 7, 9), expected);
+}
+
+TEST(DateTime, EmptyPatternFollowsTheUsersLocale)
+{
+    const struct
+    {
+        const char* locale;
+        const char* expected;
+    } cases[] = {{"en_GB", "05/03/2021"}, {"de_DE", "05.03.21"}, {"C", "2021-03-05"}};
+    for (const auto& c : cases) {
+        const testing_kit::ScopedUserLocale chosen{QLocale(QString::fromLatin1(c.locale))};
+        EXPECT_EQ(ZEMIFormatDateTime(QString(), 2021, 3, 5, 14, 7, 9), QString::fromLatin1(c.expected)) << c.locale;
+    }
 }
 
 TEST(DateTime, ExtractReadsAtThePatternsPositions)

@@ -10,6 +10,7 @@
 #include "platform/controls/edits/VLDEdit.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/Screenshots.h"
+#include "testing/ScopedUserLocale.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
@@ -379,20 +380,27 @@ TEST(NameplateFileName, TheProposedNameFollowsTheUsersTimeFormat)
 
 TEST_F(NamePlateDlgTest, ANewFileIsNamedFromItsNameplate)
 {
+    // The time is the dialog's opening time in the user's time format, its colons made dots.
     const struct
     {
+        const char* locale;
         const char* fileFormat;
         const char* location;
         const char* titlePattern;
         const char* namePattern;
     } cases[] = {
-        {"2", "A/B", "^Nameplate data for: \\[A_B_T1_2024-05-01 \\d{1,2}\\.\\d{2}\\.\\d{2}( [AP]M)?\\.zemi\\]$",
-         "^A_B_T1_2024-05-01 \\d{1,2}\\.\\d{2}\\.\\d{2}( [AP]M)?$"},
-        {"2", "a?b", "^Nameplate data for: \\[a_b_T1_", "^a_b_T1_2024-05-01 "},
-        {"1", "A/B", "^Nameplate data for: \\[\\]$", "^$"},
+        {"de_DE", "2", "A/B", "^Nameplate data for: \\[A_B_T1_2024-05-01 \\d{2}\\.\\d{2}\\.\\d{2}\\.zemi\\]$",
+         "^A_B_T1_2024-05-01 \\d{2}\\.\\d{2}\\.\\d{2}$"},
+        {"en_US", "2", "A/B",
+         "^Nameplate data for: \\[A_B_T1_2024-05-01 \\d{1,2}\\.\\d{2}\\.\\d{2} [AP]M\\.zemi\\]$",
+         "^A_B_T1_2024-05-01 \\d{1,2}\\.\\d{2}\\.\\d{2} [AP]M$"},
+        {"de_DE", "2", "a?b", "^Nameplate data for: \\[a_b_T1_", "^a_b_T1_2024-05-01 "},
+        {"de_DE", "1", "A/B", "^Nameplate data for: \\[\\]$", "^$"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fileFormat);
+        SCOPED_TRACE(std::string(c.locale) + " " + c.fileFormat + " " + c.location);
+        const QLocale userLocale(QString::fromLatin1(c.locale));
+        const testing_kit::ScopedUserLocale chosen{userLocale};
         SetConfigString(QStringLiteral("Settings"), QStringLiteral("FileFormat"), QString::fromLatin1(c.fileFormat));
         const QString fileId = createUnsavedFile();
         CNamePlateDlg dialog;
@@ -409,10 +417,8 @@ TEST_F(NamePlateDlgTest, ANewFileIsNamedFromItsNameplate)
         EXPECT_TRUE(QRegularExpression(QString::fromLatin1(c.namePattern)).match(dialog.GetProposedFileName()).hasMatch())
             << dialog.GetProposedFileName().toStdString();
         if (c.fileFormat[0] == '2') {
-            // The time is a time of day in the user's time format.
             const QString clock = dialog.GetProposedFileName().section(u' ', 1).replace(u'.', u':');
-            EXPECT_TRUE(QLocale::system().toTime(clock, NameplateTimeFormat(QLocale::system())).isValid())
-                << clock.toStdString();
+            EXPECT_TRUE(userLocale.toTime(clock, NameplateTimeFormat(userLocale)).isValid()) << clock.toStdString();
         }
     }
 }

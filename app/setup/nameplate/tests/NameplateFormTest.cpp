@@ -5,6 +5,7 @@
 #include "app/setup/nameplate/tests/NameplateFixture.h"
 #include "common/text/ZEMIDateTime.h"
 #include "platform/controls/layout/LayoutMgr.h"
+#include "testing/ScopedUserLocale.h"
 
 #include <QtGui/QFont>
 #include <QtWidgets/QAbstractButton>
@@ -123,6 +124,26 @@ TEST_F(NameplateFormTest, EachEntryGoesToItsPlace)
             EXPECT_EQ(text(host, id), expected) << id;
         for (const auto& [id, expected] : c.checks)
             EXPECT_EQ(checked(host, id), expected) << id;
+    }
+}
+
+TEST_F(NameplateFormTest, TheTestDateFollowsTheUsersShortDate)
+{
+    const struct
+    {
+        const char* locale;
+        const char* expected;
+    } cases[] = {
+        {"en_GB", "01/05/2024"},
+        {"de_DE", "01.05.24"},
+        // The C locale's short date names the month: the file's own form stands instead.
+        {"C", "2024-05-01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const testing_kit::ScopedUserLocale locale{QLocale(QString::fromLatin1(c.locale))};
+        host.load(openEntries({{"TestDate", "2024-05-01", "yyyy-MM-dd"}}));
+        EXPECT_EQ(text(host, kTestDateText), QString::fromLatin1(c.expected));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "config/ZemiConfig.h"
 #include "platform/controls/edits/VLDEdit.h"
 #include "testing/ScopedConfig.h"
+#include "testing/ScopedUserLocale.h"
 #include "testing/ScriptedPrompt.h"
 
 #include <QtCore/QLocale>
@@ -34,15 +35,7 @@ struct TestBand
     bool logarithmic = true;
 };
 
-// The user locale chosen for the life of the object.
-class ScopedUserLocale
-{
-public:
-    explicit ScopedUserLocale(const QLocale& locale) { SetUserLocale(locale); }
-    ~ScopedUserLocale() { SetUserLocale(std::nullopt); }
-    ScopedUserLocale(const ScopedUserLocale&) = delete;
-    ScopedUserLocale& operator=(const ScopedUserLocale&) = delete;
-};
+using testing_kit::ScopedUserLocale;
 
 class SweepDialogTest : public ::testing::Test
 {
