@@ -12,6 +12,9 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace store_bench;
@@ -65,10 +68,32 @@ void PugixmlLoadAndSave(benchmark::State& state)
     }
 }
 
+// The same with the save made as durable as the store's commit: written beside the target, synced
+// to disk, then renamed over it. A commit that may not be lost has to pay at least this much.
+void PugixmlLoadAndDurableSave(benchmark::State& state)
+{
+    const QByteArray source = QFile::encodeName(samplePath());
+    const QByteArray target = QFile::encodeName(copyPath());
+    const QByteArray temporary = target + ".tmp";
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.load_file(source.constData());
+        document.save_file(temporary.constData(), "   ", pugi::format_indent);
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            state.SkipWithError("cannot sync the saved copy");
+            break;
+        }
+        ::close(fd);
+        ::rename(temporary.constData(), target.constData());
+    }
+}
+
 BENCHMARK(StoreRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StoreReadAndCommit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PugixmlLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(PugixmlLoadAndSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PugixmlLoadAndDurableSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -87,5 +112,6 @@ int main(int argc, char** argv)
         // The commit waits for the disk (fsync), the reference does not: the CPU ratio shows the rest.
         ratio("read and commit / pugixml load and save", "StoreReadAndCommit", "PugixmlLoadAndSave",
               " (goal: 2 or less)");
+        ratio("read and commit / pugixml load and durable save", "StoreReadAndCommit", "PugixmlLoadAndDurableSave", "");
     });
 }
