@@ -57,8 +57,10 @@ void CMainDlg::OnSweepSelected(IZEMIDataItem* item)
 
 void CMainDlg::OnOpeningFile(IZEMIDataItem* item)
 {
+    // A load announces itself twice (the open request and its worker): each path is kept once,
+    // so that one close forgets it.
     const QString path = textOfItem(item);
-    if (!path.isEmpty())
+    if (!path.isEmpty() && !m_openedFiles.contains(path))
         m_openedFiles.append(path);
 }
 
