@@ -3,6 +3,7 @@
 #include "app/shell/LogDlg.h"
 #include "app/shell/main/LongCommand.h"
 #include "app/shell/main/MainDlg.h"
+#include "app/shell/main/tests/UrlOpenRecorder.h"
 #include "app/shell/program/App.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/AnalyzerMessages.h"
@@ -141,26 +142,28 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
         int id;
         QStringList heard;
     };
-    const QString repaint = QLatin1String(message::kGraphRepaint);
+    const auto heard = [](const char* name, int number = -1) {
+        return number < 0 ? QString::fromLatin1(name) : QStringLiteral("%1:%2").arg(QLatin1String(name)).arg(number);
+    };
     const Case cases[] = {
-        {40147, {QStringLiteral("ANALYZER_ChangeAnalyzer")}},
-        {40130, {QStringLiteral("GRAPH_ChangeModel"), QStringLiteral("GRAPH_RecalcModels"), repaint}},
-        {40109, {QStringLiteral("GRAPH_ModifyLabels")}},
-        {40064, {QStringLiteral("GRAPH_MoveNextSweep")}},
-        {40065, {QStringLiteral("GRAPH_MovePrevSweep")}},
-        {40066, {QStringLiteral("GRAPH_MoveNextFile")}},
-        {40067, {QStringLiteral("GRAPH_MovePrevFile")}},
-        {40061, {QStringLiteral("ZEMI_Export")}},
-        {40181, {QStringLiteral("ZEMI_Export")}},
-        {40076, {QStringLiteral("ZEMI_Import")}},
-        {40077, {QStringLiteral("ZEMI_Import")}},
-        {40058, {QStringLiteral("APP_FocusTab:0")}},
-        {40059, {QStringLiteral("APP_FocusTab:1")}},
-        {40060, {QStringLiteral("APP_FocusTab:2")}},
-        {40127, {QStringLiteral("APP_FocusTab:3")}},
+        {40147, {heard(message::kAnalyzerChangeAnalyzer)}},
+        {40130, {heard(message::kGraphChangeModel), heard(message::kGraphRecalcModels), heard(message::kGraphRepaint)}},
+        {40109, {heard(message::kGraphModifyLabels)}},
+        {40064, {heard(message::kGraphMoveNextSweep)}},
+        {40065, {heard(message::kGraphMovePrevSweep)}},
+        {40066, {heard(message::kGraphMoveNextFile)}},
+        {40067, {heard(message::kGraphMovePrevFile)}},
+        {40061, {heard(message::kZemiExport)}},
+        {40181, {heard(message::kZemiExport)}},
+        {40076, {heard(message::kZemiImport)}},
+        {40077, {heard(message::kZemiImport)}},
+        {40058, {heard(message::kAppFocusTab, 0)}},
+        {40059, {heard(message::kAppFocusTab, 1)}},
+        {40060, {heard(message::kAppFocusTab, 2)}},
+        {40127, {heard(message::kAppFocusTab, 3)}},
         // The plug-in range, both ends, goes to the menu manager with the id.
-        {40959, {QStringLiteral("MENU_MenuCmdProxy:40959")}},
-        {45055, {QStringLiteral("MENU_MenuCmdProxy:45055")}},
+        {40959, {heard(message::kMenuMenuCmdProxy, 40959)}},
+        {45055, {heard(message::kMenuMenuCmdProxy, 45055)}},
         // Just outside the range, and a command whose body comes later: nothing.
         {40958, {}},
         {45056, {}},
@@ -209,7 +212,11 @@ TEST_F(MainDlgCommandsTest, LogWindowCommandsShowAndHideIt)
 
 TEST_F(MainDlgCommandsTest, HelpOpensTheManualOfTheProgramFolder)
 {
-    EXPECT_EQ(CMainDlg::HelpFilePath(), QCoreApplication::applicationDirPath() + QStringLiteral("/ZEMI Users manual.pdf"));
+    UrlOpenRecorder desktop(QStringLiteral("file"));
+    command(57670);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_EQ(desktop.opened.first(),
+              QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QStringLiteral("/ZEMI Users manual.pdf")));
 }
 
 TEST_F(MainDlgCommandsTest, LongCommandRunsOnlyWithItsButtonEnabledAndGreysItMeanwhile)

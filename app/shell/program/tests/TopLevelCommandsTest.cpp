@@ -461,6 +461,18 @@ TEST_F(TopLevelCommandsTest, AcceleratorsReachTheMainDialogOnlyWhileTheyAreOn)
     EXPECT_TRUE(logWindowShown());
 }
 
+TEST_F(TopLevelCommandsTest, TheExitKeyClosesThroughTheMainDialogsClose)
+{
+    startWindow();
+    CloseApplicationClient asked;
+    ASSERT_TRUE(m_rig->attach(asked));
+    pressKey(&mainDlg(), Qt::ControlModifier, Qt::Key_Q);
+    EXPECT_TRUE(pumpUntil([this] { return !window->isVisible(); }));
+    EXPECT_EQ(asked.asks.size(), 1);
+    // The window ended and took its panes with it.
+    EXPECT_EQ(window->GetMainDlg(), nullptr);
+}
+
 TEST_F(TopLevelCommandsTest, MenuItemsRunTheirCommandsAndShowTheirKeys)
 {
     startWindow();
