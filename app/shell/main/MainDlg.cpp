@@ -29,8 +29,9 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
-// The dialog's further rows (connect, files, measuring, models, panes, analyzers, tabs) follow
-// the two base rows in this order as their handlers come: ZEMI_Connect, ZEMI_Disconnect,
+// The dialog's rows (connect, files, measuring, models, panes, analyzers, tabs) follow the two
+// base rows in this order, each put in its place as its handler comes (the file bookkeeping, the
+// selection and the visible-curve count are there): ZEMI_Connect, ZEMI_Disconnect,
 // ZEMI_EditNameplate, ZEMI_NewFile, ZEMI_OpeningFile, ZEMI_ClosingFile, ZEMI_EndCurveData,
 // ZEMI_ModSettings, GRAPH_SelectGraphType, GRAPH_ReloadModels, GRAPH_SetupModel,
 // GRAPH_ModifyModels, GRAPH_SweepSelected, GRAPH_FileSelected, GRAPH_AxisLogLin,
