@@ -537,11 +537,16 @@ TEST_F(TopLevelCommandsTest, AddSweepAsksForANewSweepAndSelectsIt)
     EXPECT_TRUE(addSweep->isEnabled());
     EXPECT_TRUE(m_app->HotkeysEnabled());
 
-    bool hotkeysOffWhileOpen = true;
-    QTimer::singleShot(0, [this, &hotkeysOffWhileOpen] { hotkeysOffWhileOpen = !m_app->HotkeysEnabled(); });
+    bool hotkeysOffWhileOpen = false;
+    bool buttonGreyedWhileOpen = false;
+    QTimer::singleShot(0, [&] {
+        hotkeysOffWhileOpen = !m_app->HotkeysEnabled();
+        buttonGreyedWhileOpen = !addSweep->isEnabled();
+    });
     answerSweepDialog(QStringLiteral("S2"));
     addSweep->click();
     EXPECT_TRUE(hotkeysOffWhileOpen);
+    EXPECT_TRUE(buttonGreyedWhileOpen);
     EXPECT_TRUE(m_app->HotkeysEnabled());
     EXPECT_EQ(dm->textsOf(message::kZemiAllocateSweep), QStringList{QStringLiteral("|S2")});
     const QStringList saved = dm->textsOf(message::kZemiSaveNewSweep);
