@@ -7,6 +7,8 @@ namespace message {
 inline constexpr char kMenuDeleteMenuItem[] = "MENU_DeleteMenuItem"; // tagDELETEMENUITEM_DATA
 inline constexpr char kMenuStateMenuItem[] = "MENU_StateMenuItem"; // tagSTATEMENUITEM_DATA
 inline constexpr char kMenuActivateState[] = "MENU_ActivateState"; // tagACTIVATESTATE_DATA
+// unsigned*, a command id of the plug-in range, handed to the plug-in that owns the menu item.
+inline constexpr char kMenuMenuCmdProxy[] = "MENU_MenuCmdProxy";
 } // namespace message
 
 // A menu item to delete: the menu's name and the item's command id as decimal text.

@@ -11,6 +11,11 @@ inline constexpr char kZemiUnInitialize[] = "ZEMI_UnInitialize"; // none, from a
 // The main window.
 inline constexpr char kZemiGetMainDialog[] = "ZEMI_GetMainDialog"; // QObject*, set by the main window to itself
 inline constexpr char kZemiGetSubDlgItem[] = "ZEMI_GetSubDlgItem"; // tagSUBDLGITEM_DATA, answered by the main window
+inline constexpr char kZemiGetMenuResource[] = "ZEMI_GetMenuResource"; // unsigned*, the main menu's id, set by the main window
+// unsigned*: the first and the last command id free for plug-in menus, set by the main window.
+inline constexpr char kZemiGetDynamicMenuStart[] = "ZEMI_GetDynamicMenuStart";
+inline constexpr char kZemiGetDynamicMenuEnd[] = "ZEMI_GetDynamicMenuEnd";
+inline constexpr char kAppFocusTab[] = "APP_FocusTab"; // int*, the index of the tab page to bring to the front
 inline constexpr char kZemiStopMeasure[] = "ZEMI_StopMeasure"; // none, taken by the main window
 inline constexpr char kZemiDisconnect[] = "ZEMI_Disconnect"; // none, taken by the main window
 inline constexpr char kZemiConnect[] = "ZEMI_Connect"; // none, taken by the main window
@@ -33,6 +38,7 @@ inline constexpr char kZemiRescueTempFile[] = "ZEMI_RescueTempFile"; // QString,
 
 // Files and sweeps in the legend.
 inline constexpr char kZemiOpeningFile[] = "ZEMI_OpeningFile"; // QString, the path, taken by the legend
+inline constexpr char kZemiNewFile[] = "ZEMI_NewFile"; // QString, the path of a file made since the start
 inline constexpr char kZemiOpenedFile[] = "ZEMI_OpenedFile"; // QString, the path, taken by the legend
 inline constexpr char kZemiAllocateFile[] = "ZEMI_AllocateFile"; // QString, the path; the legend replies the file key
 inline constexpr char kZemiAllocateSweep[] = "ZEMI_AllocateSweep"; // tagALLOCATESWEEP_DATA; the legend replies the key

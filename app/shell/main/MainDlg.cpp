@@ -6,7 +6,9 @@
 #include "app/shell/bottom/ButtomWnd.h"
 #include "common/bus/ZEMISend.h"
 #include "common/files/ZEMIPaths.h"
+#include "common/messages/LegendListMessages.h"
 #include "common/messages/MenuMessages.h"
+#include "common/messages/ZemiMessages.h"
 #include "common/settings/MeasDefaults.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "common/ui/FileChooser.h"
@@ -27,8 +29,9 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
 
-// The dialog's further rows (connect, files, measuring, models, panes, analyzers, tabs) follow
-// the two base rows in this order as their handlers come: ZEMI_Connect, ZEMI_Disconnect,
+// The dialog's rows (connect, files, measuring, models, panes, analyzers, tabs) follow the two
+// base rows in this order, each put in its place as its handler comes (the file bookkeeping, the
+// selection and the visible-curve count are there): ZEMI_Connect, ZEMI_Disconnect,
 // ZEMI_EditNameplate, ZEMI_NewFile, ZEMI_OpeningFile, ZEMI_ClosingFile, ZEMI_EndCurveData,
 // ZEMI_ModSettings, GRAPH_SelectGraphType, GRAPH_ReloadModels, GRAPH_SetupModel,
 // GRAPH_ModifyModels, GRAPH_SweepSelected, GRAPH_FileSelected, GRAPH_AxisLogLin,
@@ -37,6 +40,12 @@
 // GRAPH_ChangeSweepColor, GRAPH_FailedCloseFile, ZEMI_GetCustomTab, then the error replies of
 // ZEMI_RemoveSweep, GRAPH_StartMeasure and ZEMI_StartMeasure.
 ZEMI_BEGIN_SUBMAP(CMainDlg)
+    ZEMI_ON_MESSAGE(message::kZemiNewFile, 0, OnNewFileMessage)
+    ZEMI_ON_MESSAGE(message::kZemiOpeningFile, 0, OnOpeningFile)
+    ZEMI_ON_MESSAGE(message::kZemiClosingFile, 0, OnClosingFile)
+    ZEMI_ON_MESSAGE(message::kGraphSweepSelected, 0, OnSweepSelected)
+    ZEMI_ON_MESSAGE(message::kGraphFileSelected, 0, OnFileSelected)
+    ZEMI_ON_MESSAGE(message::kGraphVisibleCurveCount, 0, OnVisibleCurveCount)
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -162,10 +171,8 @@ bool CMainDlg::event(QEvent* event)
         return true;
     }
     if (platform::WindowMessage* command = platform::WindowMessage::match(event, WM_COMMAND)) {
-        if (command->wParam() == kExitCommand) {
-            OnExitCommand();
+        if (OnCommand(static_cast<int>(command->wParam()), command->lParam()))
             return true;
-        }
     }
     return DataClientWindow<LYTLayoutDialog>::event(event);
 }

@@ -31,6 +31,7 @@ class IKModelsCtrl;
 class IZEMIHelperManager;
 class QLabel;
 class QLibrary;
+class QCloseEvent;
 class QMenu;
 class QPushButton;
 
@@ -238,13 +239,94 @@ public:
     CTabCtrlSSL* GetTabCtrl() const { return m_pTabCtrl; }
     CTabWorkspace* GetTabWorkspace() const { return m_pTabWorkspace; }
 
+    // --- Commands -----------------------------------------------------------------------------
+    // Runs the handler of a button, menu or accelerator command by its id (several ids share a
+    // handler); the plug-in menu range goes to the menu manager. False when no handler takes it.
+    bool OnCommand(int commandId, qintptr lParam = 0);
+    // The button of a command: the dialog's own, else the legend pane's (asked over the bus).
+    QWidget* CommandButton(int id) const;
+
+    // Commands with their bodies here.
+    void OnExport();
+    void OnImport();
+    void OnChangeAnalyzer();
+    void OnChangeModel();
+    void OnModifyLabels();
+    // Bring the tab page of the index (0 the nameplate page) to the front.
+    void OnFocusTab(int index);
+    void OnNextSweep();
+    void OnPrevSweep();
+    void OnNextFile();
+    void OnPrevFile();
+    // Creates the log window when there is none and shows it, else shows or hides it.
+    void ToggleLogWindow();
+    void OnChangeLanguage();
+    // Opens the user manual of the program folder with the desktop's viewer.
+    void OnHelp();
+    void OnPluginMenuCommand(int commandId);
+    static QString HelpFilePath();
+
+    // Commands whose bodies come with the instrument, file, view and dialog work: routed by id
+    // now, doing nothing yet.
+    void OnConnect() {}
+    void OnDisconnect() {}
+    void OnConfigureCommunication() {}
+    void OnShutdownInstrument() {}
+    void OnUploadFirmware() {}
+    void OnOutputVoltage() {}
+    void OnStartMeasure() {}
+    void OnStopMeasure() {}
+    void OnNewTest() {}
+    void OnOpenFile() {}
+    void OnCloseFile() {}
+    void OnEditNameplate() {}
+    void OnAddSweep() {}
+    void OnDeleteSweep() {}
+    void OnDefaultBands() {}
+    void OnChangeSweepColor() {}
+    void OnShowIndexViewer() {}
+    void OnGraphSettings() {}
+    void OnStateButton(int /*presetIndex*/) {}
+    void OnManageViews() {}
+    void OnActivePageCommand() {}
+    void OnCopyGraph() {}
+    void OnCopyWindow() {}
+    void OnPrintReport() {}
+    void OnPlugins() {}
+    void OnAbout() {}
+    void OnChangeStandard() {}
+    void OnFilenameSettings() {}
+    // The language dialog's modal run, which the language dialogs bring.
+    void RunChangeLanguageDialog() {}
+
+    // --- Selection state ----------------------------------------------------------------------
+    bool IsSweepSelected() const { return m_bSweepSelected; }
+    bool IsFileSelected() const { return m_bFileSelected; }
+    bool IsSweepMeasured() const { return m_bSweepMeasured; }
+    bool IsSelectionReadOnly() const { return m_bReadOnly; }
+    bool IsPreviouslyCreated() const { return m_bPreviouslyCreated; }
+    const QString& GetSelectedFileId() const { return m_strSelectedFileId; }
+    const QStringList& GetOpenedFiles() const { return m_openedFiles; }
+    const QStringList& GetNewFiles() const { return m_newFiles; }
+
     // --- Close --------------------------------------------------------------------------------
-    // The exit command: hides the dialog, stops the link tests, closes the instrument link,
-    // removes the tabs and saves which models are applied. Runs once.
-    void OnExitCommand();
+    // The close: asks the bus whether anything must finish first ("Closing Application" shown
+    // meanwhile); refused, false; busy, the command is posted again a second later and false;
+    // else hides the dialog, stops the link tests, closes the instrument link, removes the tabs,
+    // unloads the plug-ins and saves which models are applied, and true. Once closed, true at once.
+    bool CanClose();
+    // The close, as the close request of the window asks for it.
+    virtual bool CloseIfAllowed();
+    // The exit command (40150): the close, after which the window around the dialog is told to
+    // end with the same command. lParam kCloseRetry marks the dialog's own repeated attempt.
+    void OnExitCommand(qintptr lParam = 0);
     bool IsClosed() const { return m_bClosed; }
     // Writes "Models": per registered model its ident, "1" when applied, else "0".
     void SaveModels();
+    // The plug-ins leave with the close; the plug-in host brings them.
+    void UnloadPlugins() {}
+    // The mark of the close command that the dialog posts itself while the store is busy.
+    static constexpr qintptr kCloseRetry = 0x436C6F;
 
     // Leaves the bus: closes the instrument link, then the data client's own leaving.
     void OnUninitClient() override;
@@ -258,11 +340,24 @@ protected:
     // instrument model 1. False, after a message, when the data manager or a pane is missing.
     bool OnInitDialog() override;
     bool event(QEvent* event) override;
+    // Enter never closes the dialog; Escape closes it only through the close.
+    void OnOK() override {}
+    void OnCancel() override;
+    void closeEvent(QCloseEvent* event) override;
     // The window ends (see OnDestroyDataClient).
     void OnDestroy() override;
 
     // A tick of the connection-state thread.
     void OnConnectionAliveTick();
+
+    // The legend's selection and the files opened and made since the start.
+    void OnFileSelected(IZEMIDataItem* item);
+    void OnSweepSelected(IZEMIDataItem* item);
+    void OnOpeningFile(IZEMIDataItem* item);
+    void OnNewFileMessage(IZEMIDataItem* item);
+    void OnClosingFile(IZEMIDataItem* item);
+    // The number of visible curves: nothing to do with it.
+    void OnVisibleCurveCount(IZEMIDataItem*) {}
 
     // Pane flags.
     bool m_bLegendShown = false;
@@ -275,6 +370,8 @@ protected:
     bool m_bSweepMeasured = false;
     bool m_bReadOnly = false;
     QString m_strSelectedFileId;
+    // The path of the selected file: the opened and new files are kept by path.
+    QString m_strSelectedFilePath;
     bool m_bPreviouslyCreated = false;
     QStringList m_openedFiles;
     QStringList m_newFiles;
@@ -346,4 +443,8 @@ private:
     CStateThread m_stateThread{m_stateManager};
     bool m_bWindowEnded = false;
     bool m_bStarted = false;
+    // The close runs once at a time; a repeated attempt is queued at most once.
+    bool m_bCloseRunning = false;
+    bool m_bCloseRetryQueued = false;
+    bool m_bCloseWaitShown = false;
 };

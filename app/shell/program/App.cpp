@@ -1,5 +1,6 @@
 #include "app/shell/program/App.h"
 
+#include "app/shell/program/MainMenu.h"
 #include "app/shell/program/SplitterDlg.h"
 #include "app/shell/program/TerminationSignals.h"
 #include "common/bus/IZEMIComDataManager.h"
@@ -15,10 +16,12 @@
 #include "language/ZemiLanguage/ZemiLanguage.h"
 #include "platform/Library.h"
 #include "platform/Prompt.h"
+#include "platform/WindowMessage.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QLibrary>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 
 #include <cstdio>
@@ -50,6 +53,32 @@ void reportStartupStop(const char* why)
     std::fprintf(stderr, "ZemiUI: start-up stopped: %s\n", why);
 }
 
+// The application's event filter that lets the application object translate accelerators.
+class AcceleratorFilter : public QObject
+{
+public:
+    explicit AcceleratorFilter(CApp& app)
+        : m_app(app)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        return m_app.ProcessMessageFilter(receiver, event);
+    }
+
+private:
+    CApp& m_app;
+};
+
+// True when keys pressed in the window may give accelerators: the top-level window itself or a
+// modeless window of the program; a modal dialog keeps its keys.
+bool takesAccelerators(const QWidget* window, const QWidget* mainWindow)
+{
+    return window == mainWindow || window->windowModality() == Qt::NonModal;
+}
+
 } // namespace
 
 CApp::CApp()
@@ -59,6 +88,7 @@ CApp::CApp()
 
 CApp::~CApp()
 {
+    SetMainWindow(nullptr);
     ExitInstance();
     if (g_runningApp == this)
         g_runningApp = nullptr;
@@ -87,10 +117,12 @@ int CApp::Run()
         window.SetCommandLine(m_commandLine);
         // The signals that ask a program to end close it as the close box does.
         CTerminationSignals signalsToClose(&window);
+        SetMainWindow(&window);
         if (window.DoModal() < 0) {
             reportStartupStop("the top-level window could not start");
             result = 1;
         }
+        SetMainWindow(nullptr);
     }
     ExitInstance();
     return result;
@@ -238,6 +270,38 @@ bool CApp::EnableHotkeys()
         return false;
     m_hotkeysHeld = false;
     m_hotkeysEnabled = true;
+    return true;
+}
+
+void CApp::SetMainWindow(CSplitterDlg* window)
+{
+    m_mainWindow = window;
+    if (window != nullptr && !m_acceleratorFilter && QCoreApplication::instance() != nullptr) {
+        m_acceleratorFilter = std::make_unique<AcceleratorFilter>(*this);
+        QCoreApplication::instance()->installEventFilter(m_acceleratorFilter.get());
+    } else if (window == nullptr) {
+        m_acceleratorFilter.reset();
+    }
+}
+
+bool CApp::ProcessMessageFilter(QObject* receiver, QEvent* event)
+{
+    const bool keyPress = event->type() == QEvent::KeyPress;
+    if (!keyPress && event->type() != QEvent::ShortcutOverride)
+        return false;
+    if (!m_hotkeysEnabled || !m_mainWindow || m_mainWindow->GetMainDlg() == nullptr)
+        return false;
+    const auto* widget = qobject_cast<const QWidget*>(receiver);
+    if (widget == nullptr || !takesAccelerators(widget->window(), m_mainWindow))
+        return false;
+    const int command = AcceleratorCommandOf(*static_cast<QKeyEvent*>(event));
+    if (command == 0)
+        return false;
+    // The override claims the key before any shortcut (a menu mnemonic) may take it; the press
+    // that follows gives the command.
+    event->accept();
+    if (keyPress)
+        platform::postWindowMessage(m_mainWindow->GetMainDlg(), WM_COMMAND, static_cast<quintptr>(command), 0);
     return true;
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
 #include <memory>
 
+class CSplitterDlg;
 class IZEMIComDataManager;
+class QEvent;
 class QLibrary;
+class QObject;
 
 // The application object: brings the libraries up in a fixed order, fills the per-user
 // application-data folder from the program folder, runs the top-level window modally and takes
@@ -53,6 +57,14 @@ public:
     bool EnableHotkeys();
     bool HotkeysEnabled() const { return m_hotkeysEnabled; }
 
+    // The top-level window whose main dialog the accelerators reach; they are translated while it
+    // is set and lives (null stops them).
+    void SetMainWindow(CSplitterDlg* window);
+    // A key of the accelerator table pressed in a window of the program, outside modal dialogs,
+    // while accelerators are enabled: its command is posted to the main dialog and the key goes
+    // no further (true). Any other event, or a key while accelerators are off, passes untouched.
+    bool ProcessMessageFilter(QObject* receiver, QEvent* event);
+
     IZEMIComDataManager* GetDataManager() const { return m_dataManager; }
 
 private:
@@ -61,6 +73,9 @@ private:
     std::unique_ptr<QLibrary> m_dataLibrary;
     bool m_hotkeysEnabled = true;
     bool m_hotkeysHeld = false;
+    QPointer<CSplitterDlg> m_mainWindow;
+    // Hands every event of the application to ProcessMessageFilter while a main window is set.
+    std::unique_ptr<QObject> m_acceleratorFilter;
 };
 
 // The configuration's measurement standard, "IEEE" by default.

@@ -2,6 +2,7 @@
 
 #include "app/setup/sweep/MeasSettingsDlg.h"
 #include "app/shell/program/App.h"
+#include "app/shell/program/WndWatcher.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendCtrlRecords.h"
@@ -133,10 +134,10 @@ void CLegendDlg::OnAddSweep()
     if (!m_addButton || !m_addButton->isEnabled())
         return;
     CHotkeyImob hotkeys(false);
-    DisableAppHotkeys();
     // Greyed while the command runs, so a second click cannot start another.
-    m_addButton->setEnabled(false);
-    const QPointer<QPushButton> button = m_addButton;
+    CWndWatcher watcher(m_addButton);
+    DisableAppHotkeys();
+    watcher.Set(true, true, false);
 
     CMeasSettingsDlg settings(this, false);
     if (settings.DoModal() == IDOK) {
@@ -154,8 +155,6 @@ void CLegendDlg::OnAddSweep()
             SendOnBus(message::kGraphSelectSweep, 0, &sweepId, this);
         }
     }
-    if (button)
-        button->setEnabled(true);
 }
 
 void CLegendDlg::OnDeleteTest()

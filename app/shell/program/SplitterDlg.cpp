@@ -3,7 +3,10 @@
 #include "app/shell/ScreenShot.h"
 #include "app/shell/main/MainDlg.h"
 #include "app/shell/program/LegendDlg.h"
+#include "app/shell/program/MainMenu.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/BusRecords.h"
+#include "common/messages/IndexerMessages.h"
 #include "common/messages/MenuMessages.h"
 #include "common/settings/Gettext.h"
 #include "common/settings/ZEMIAppValues.h"
@@ -16,11 +19,19 @@
 #include <QtCore/QLibrary>
 #include <QtCore/QTimer>
 #include <QtGui/QScreen>
+#include <QtWidgets/QMenuBar>
 
 #include <algorithm>
 #include <iostream>
 
 ZEMI_BEGIN_SUBMAP(CSplitterDlg)
+    ZEMI_ON_MESSAGE(message::kZemiGetMenuResource, 0, OnGetMenuResource)
+    ZEMI_ON_MESSAGE(message::kZemiGetDynamicMenuStart, 0, OnGetDynamicMenuStart)
+    ZEMI_ON_MESSAGE(message::kZemiGetDynamicMenuEnd, 0, OnGetDynamicMenuEnd)
+    ZEMI_ON_MESSAGE(message::kZemiGetMainDialog, 0, OnGetMainDialog)
+    ZEMI_ON_MESSAGE(message::kZemiGetSubDlgItem, 0, OnGetSubDlgItem)
+    ZEMI_ON_MESSAGE(message::kIndexerPaused, 0, OnIndexerPaused)
+    ZEMI_ON_MESSAGE(message::kIndexerProgressReport, 0, OnIndexerProgressReport)
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -47,6 +58,7 @@ CSplitterDlg::CSplitterDlg(QWidget* parent)
 {
     resize(kInitialWidth, kInitialHeight);
     setWindowTitle(QStringLiteral("ZEMI"));
+    CreateMenuBar();
 }
 
 CSplitterDlg::~CSplitterDlg()
@@ -90,6 +102,20 @@ void CSplitterDlg::LoadLibraries()
     }
 }
 
+void CSplitterDlg::CreateMenuBar()
+{
+    m_menuBar = new QMenuBar(this);
+    // A menu command reaches the window as a command of its own: the main dialog sees it first.
+    BuildMainMenu(*m_menuBar, [this](int command) { OnCommand(command); });
+    m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
+}
+
+QRect CSplitterDlg::ClientRect() const
+{
+    const int top = m_menuBar ? m_menuBar->sizeHint().height() : 0;
+    return QRect(0, top, width(), std::max(0, height() - top));
+}
+
 bool CSplitterDlg::CreatePanes()
 {
     m_legendDlg = new CLegendDlg(this);
@@ -119,7 +145,7 @@ QSize CSplitterDlg::MinimumSize() const
     if (ZmGetZemiModel() != 1)
         width = std::max(width, kMinimumWidth);
     const int height = std::max(m_mainDlg->GetMinHeight(), m_legendDlg->GetMinHeight());
-    return QSize(width, height);
+    return QSize(width, height + ClientRect().top());
 }
 
 void CSplitterDlg::PlacePanes()
@@ -127,11 +153,15 @@ void CSplitterDlg::PlacePanes()
     if (!m_legendDlg || !m_mainDlg || !m_splitter)
         return;
     setMinimumSize(MinimumSize());
-    const int height = this->height();
-    m_legendDlg->setGeometry(0, 0, m_legendWidth, height);
-    m_splitter->setGeometry(m_legendWidth, 0, kSplitterWidth, height);
+    const QRect client = ClientRect();
+    if (m_menuBar)
+        m_menuBar->setGeometry(0, 0, width(), client.top());
+    const int top = client.top();
+    const int height = client.height();
+    m_legendDlg->setGeometry(0, top, m_legendWidth, height);
+    m_splitter->setGeometry(m_legendWidth, top, kSplitterWidth, height);
     const int mainLeft = m_legendWidth + kSplitterWidth;
-    m_mainDlg->setGeometry(mainLeft, 0, std::max(0, width() - mainLeft), height);
+    m_mainDlg->setGeometry(mainLeft, top, std::max(0, width() - mainLeft), height);
     // The bar may go as far as both panes keep their least widths.
     m_splitter->SetRange(m_legendDlg->GetMinWidth(), std::max(m_legendDlg->GetMinWidth(),
                                                               width() - kSplitterWidth - m_mainDlg->GetMinWidth()));
@@ -227,9 +257,13 @@ void CSplitterDlg::OnCommand(int commandId)
         UpdateTitle();
         break;
     }
-    case kWindowPictureCommand:
-        CopyPictureOf(this, QRect(0, 0, std::max(0, width() - kPictureRightMargin), height()));
+    case kWindowPictureCommand: {
+        // The client area without its right edge, where the action buttons stand.
+        const QRect client = ClientRect();
+        CopyPictureOf(this, QRect(client.left(), client.top(), std::max(0, client.width() - kPictureRightMargin),
+                                  client.height()));
         break;
+    }
     case kLegendPictureCommand:
         if (QWidget* legend = GetSubDlgItem(IDC_LEGEND))
             CopyPictureOf(legend, QRect());
@@ -254,12 +288,83 @@ void CSplitterDlg::CopyPictureOf(QWidget* window, const QRect& area)
 
 void CSplitterDlg::OnCancel()
 {
-    if (m_bClosing)
+    if (m_bEnded)
         return;
-    m_bClosing = true;
-    if (m_mainDlg)
+    // The main dialog runs the close: it may postpone it (and post itself the command again, then
+    // this one once it has closed) or a client may refuse it. The window stays until it is done.
+    if (m_mainDlg && !m_mainDlg->IsClosed())
         platform::sendWindowMessage(m_mainDlg, WM_COMMAND, kExitCommand, 0);
+    EndWhenMainDialogClosed();
+}
+
+bool CSplitterDlg::EndWhenMainDialogClosed()
+{
+    if (m_bEnded || (m_mainDlg && !m_mainDlg->IsClosed()))
+        return false;
+    m_bEnded = true;
     EndDialog(IDCANCEL);
+    return true;
+}
+
+void CSplitterDlg::CaptureTabPresets()
+{
+    if (m_mainDlg)
+        m_mainDlg->CaptureTabPresets();
+}
+
+void CSplitterDlg::ReloadGraphSettings()
+{
+    if (m_mainDlg)
+        m_mainDlg->ReloadGraphSettings();
+}
+
+void CSplitterDlg::OnGetMenuResource(IZEMIDataItem* item)
+{
+    void* data = item ? item->GetData() : nullptr;
+    if (auto* id = static_cast<unsigned*>(data))
+        *id = kMainMenuResource;
+}
+
+void CSplitterDlg::OnGetDynamicMenuStart(IZEMIDataItem* item)
+{
+    void* data = item ? item->GetData() : nullptr;
+    if (auto* id = static_cast<unsigned*>(data))
+        *id = kFirstDynamicMenuCommand;
+}
+
+void CSplitterDlg::OnGetDynamicMenuEnd(IZEMIDataItem* item)
+{
+    void* data = item ? item->GetData() : nullptr;
+    if (auto* id = static_cast<unsigned*>(data))
+        *id = kLastDynamicMenuCommand;
+}
+
+void CSplitterDlg::OnGetMainDialog(IZEMIDataItem* item)
+{
+    void* data = item ? item->GetData() : nullptr;
+    if (auto* window = static_cast<QObject**>(data))
+        *window = this;
+}
+
+void CSplitterDlg::OnGetSubDlgItem(IZEMIDataItem* item)
+{
+    void* data = item ? item->GetData() : nullptr;
+    if (auto* request = static_cast<tagSUBDLGITEM_DATA*>(data))
+        request->window = GetSubDlgItem(request->controlId);
+}
+
+void CSplitterDlg::OnIndexerPaused(IZEMIDataItem* item)
+{
+    void* data = item ? item->GetData() : nullptr;
+    if (const auto* paused = static_cast<const int*>(data))
+        m_bIndexerPaused = *paused != 0;
+}
+
+void CSplitterDlg::OnIndexerProgressReport(IZEMIDataItem* item)
+{
+    void* data = item ? item->GetData() : nullptr;
+    if (const auto* filesLeft = static_cast<const int*>(data))
+        m_nFilesLeft = *filesLeft;
 }
 
 void CSplitterDlg::OnDestroy()

@@ -8,6 +8,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QMenuBar>
 
 #include <memory>
 
@@ -15,11 +16,13 @@ class CDlgKSplitterWnd;
 class CLegendDlg;
 class CMainDlg;
 class QLibrary;
+
 class QTimer;
 
 // The program's top-level window: the legend pane on the left, the main dialog on the right,
-// a movable splitter between them. Commands are shown to the main dialog first; the close box,
-// Escape and command 40150 close the main dialog, then the window.
+// a movable splitter between them, the main menu above them. Commands are shown to the main
+// dialog first; the close box, Escape and command 40150 ask the main dialog to close, and the
+// window ends only once it has closed (a postponed close ends it later, a refused one never).
 class CSplitterDlg : public DataClientWindow<LYTLayoutDialog>
 {
     ZEMI_DECLARE_SUBMAP(CSplitterDlg)
@@ -56,8 +59,15 @@ public:
     CLegendDlg* GetLegendDlg() const { return m_legendDlg; }
     CMainDlg* GetMainDlg() const { return m_mainDlg; }
     CDlgKSplitterWnd* GetSplitter() const { return m_splitter; }
+    QMenuBar* GetMenuBar() const { return m_menuBar; }
     // The child of either pane or the window itself with the control id; null when none.
     QWidget* GetSubDlgItem(int controlId) const;
+    // The area below the menu bar, which the panes fill.
+    QRect ClientRect() const;
+
+    // The graph-settings dialog's operations, carried out by the main dialog.
+    void CaptureTabPresets();
+    void ReloadGraphSettings();
 
     // The command as the menu gives it: first to the main dialog (but Cancel and 40150), then
     // this window's own handling.
@@ -74,6 +84,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Bus answers: the window services others ask for and the indexer's state.
+    void OnGetMenuResource(IZEMIDataItem* item);
+    void OnGetDynamicMenuStart(IZEMIDataItem* item);
+    void OnGetDynamicMenuEnd(IZEMIDataItem* item);
+    void OnGetMainDialog(IZEMIDataItem* item);
+    void OnGetSubDlgItem(IZEMIDataItem* item);
+    void OnIndexerPaused(IZEMIDataItem* item);
+    void OnIndexerProgressReport(IZEMIDataItem* item);
+
+    void CreateMenuBar();
+    // Ends the window once the main dialog has run its close; true then.
+    bool EndWhenMainDialogClosed();
     bool CreatePanes();
     void LoadLibraries();
     void PlacePanes();
@@ -87,6 +109,7 @@ private:
     QPointer<CLegendDlg> m_legendDlg;
     QPointer<CMainDlg> m_mainDlg;
     QPointer<CDlgKSplitterWnd> m_splitter;
+    QPointer<QMenuBar> m_menuBar;
     QTimer* m_titleTimer = nullptr;
     std::unique_ptr<QLibrary> m_importLibrary;
     std::unique_ptr<QLibrary> m_exportLibrary;
@@ -94,5 +117,5 @@ private:
     bool m_bServiceMode = false;
     bool m_bIndexerPaused = false;
     int m_nFilesLeft = 0;
-    bool m_bClosing = false;
+    bool m_bEnded = false;
 };

@@ -1,11 +1,15 @@
 // The application object's folder copy, accelerator switch and the top-level window's title.
 #include "app/shell/program/App.h"
+#include "app/shell/program/MainMenu.h"
 #include "app/shell/program/SplitterDlg.h"
+#include "app/shell/program/WndWatcher.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +112,81 @@ TEST(SplitterDlgTitle, ShowsConnectionServiceModeMeasurementAndIndexer)
     for (const Case& c : cases)
         EXPECT_EQ(CSplitterDlg::MakeTitle(c.connectionState, c.serviceMode, c.measuring, c.indexerPaused, c.filesLeft),
                   QString::fromLatin1(c.title));
+}
+
+TEST(WndWatcher, GreysTheWindowAndGivesItsStateBackWhenItLeaves)
+{
+    struct Case
+    {
+        const char* name;
+        bool restore;
+        bool stateToRestore;
+        bool stateNow;
+        bool resetBeforeLeaving;
+        bool afterLeaving;
+    };
+    const Case cases[] = {
+        {"greyed, then enabled again", true, true, false, false, true},
+        {"no restore keeps the state now", false, true, false, false, false},
+        {"restored to disabled", true, false, true, false, false},
+        {"reset forgets the window", true, true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QPushButton button;
+        {
+            CWndWatcher watcher(&button);
+            EXPECT_TRUE(watcher.IsValid());
+            watcher.Set(c.restore, c.stateToRestore, c.stateNow);
+            EXPECT_EQ(button.isEnabled(), c.stateNow);
+            if (c.resetBeforeLeaving) {
+                watcher.Reset();
+                EXPECT_FALSE(watcher.IsValid());
+            }
+        }
+        EXPECT_EQ(button.isEnabled(), c.afterLeaving);
+    }
+
+    // A window that goes while the command runs is not touched afterwards.
+    CWndWatcher watcher(new QPushButton());
+    delete watcher.GetWnd();
+    EXPECT_FALSE(watcher.IsValid());
+    watcher.Set(true, true, false);
+    watcher.Restore();
+}
+
+TEST(MainAccelerators, KeysGiveTheirCommands)
+{
+    struct Case
+    {
+        Qt::KeyboardModifiers modifiers;
+        Qt::Key key;
+        int command;
+    };
+    const Case cases[] = {
+        {Qt::AltModifier, Qt::Key_N, 40058},
+        {Qt::AltModifier, Qt::Key_1, 40059},
+        {Qt::AltModifier | Qt::KeypadModifier, Qt::Key_2, 40060},
+        {Qt::AltModifier, Qt::Key_3, 40127},
+        {Qt::ControlModifier, Qt::Key_L, 40025},
+        {Qt::NoModifier, Qt::Key_F1, 57670},
+        {Qt::ControlModifier, Qt::Key_Q, 40150},
+        // Other modifiers, other keys: nothing.
+        {Qt::NoModifier, Qt::Key_N, 0},
+        {Qt::AltModifier | Qt::ShiftModifier, Qt::Key_N, 0},
+        {Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_L, 0},
+        {Qt::AltModifier, Qt::Key_4, 0},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        EXPECT_EQ(AcceleratorCommandOf(event), c.command) << QKeySequence(c.key | c.modifiers).toString().toStdString();
+    }
+    // No key gives two commands.
+    const QList<tagACCELERATOR>& table = MainAccelerators();
+    for (qsizetype first = 0; first < table.size(); ++first) {
+        for (qsizetype second = first + 1; second < table.size(); ++second)
+            EXPECT_FALSE(table[first].key == table[second].key) << table[first].command;
+    }
 }
 
 } // namespace

@@ -105,9 +105,14 @@ TEST_F(TopLevelWindowTest, ShowsTheLegendLeftOfTheSplitterAndTheMainDialogRightA
     const QRect mainRect = mainDlg->geometry();
     EXPECT_LE(legendRect.right(), splitterRect.left());
     EXPECT_LE(splitterRect.right(), mainRect.left());
-    EXPECT_EQ(splitterRect.height(), m_window->height());
-    EXPECT_EQ(mainRect.height(), m_window->height());
-    EXPECT_EQ(m_window->GetLegendDlg()->height(), m_window->height());
+    // The panes fill the client area under the menu bar, top to bottom.
+    const QRect client = m_window->ClientRect();
+    EXPECT_EQ(client.top(), m_window->GetMenuBar()->geometry().bottom() + 1);
+    EXPECT_EQ(client.bottom(), m_window->height() - 1);
+    for (const QRect& pane : {splitterRect, mainRect, m_window->GetLegendDlg()->geometry()}) {
+        EXPECT_EQ(pane.top(), client.top());
+        EXPECT_EQ(pane.height(), client.height());
+    }
     EXPECT_EQ(mainRect.right(), m_window->width() - 1);
 
     // Both files are open, so the add-sweep button takes a new sweep.
