@@ -5,6 +5,7 @@
 #include "common/bus/IZEMIComDataManager.h"
 #include "common/bus/ZEMISend.h"
 #include "common/crash/CrashReport.h"
+#include "app/shell/language/LanguageDlg.h"
 #include "app/shell/program/LegendDlg.h"
 #include "app/shell/main/MainDlg.h"
 #include "common/files/ZEMIPaths.h"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -137,9 +139,22 @@ bool CApp::SelectLanguage()
     if (g_resourceLoader == nullptr)
         return false;
     CGettext::Get()->SetLocale(GetLanguageSetting());
-    if (!g_resourceLoader->Load())
-        return false;
+    // Without the bundle the user may choose another language and try again, or give up.
+    while (!g_resourceLoader->Load()) {
+        CSetLangDlg dialog;
+        const int result = dialog.DoModal();
+        if (result == CSetLangDlg::IDCANCEL)
+            return false;
+        if (result != CSetLangDlg::IDOK)
+            break;
+        CGettext::Get()->SetLocale(GetLanguageSetting());
+    }
     return g_resourceLoader->AttachResources();
+}
+
+zemilanguage::IResource* CApp::SetResourceLoader(zemilanguage::IResource* loader)
+{
+    return std::exchange(g_resourceLoader, loader);
 }
 
 bool CApp::LoadDataManager()

@@ -66,6 +66,9 @@ public:
     {
         s_hadLanguageFolder = QDir(languageFolder()).exists();
         const QString messages = languageFolder() + QStringLiteral("/de-DE/LC_MESSAGES");
+        // The build ships a German catalogue there: it is put back afterwards.
+        QFile shipped(messages + QStringLiteral("/Zemi.mo"));
+        s_shippedCatalogue = shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
         ASSERT_TRUE(QDir().mkpath(messages));
         QTemporaryDir sources;
         const QString po = sources.filePath(QStringLiteral("de.po"));
@@ -80,7 +83,11 @@ public:
 
     static void TearDownTestSuite()
     {
-        if (s_hadLanguageFolder)
+        if (!s_shippedCatalogue.isEmpty()) {
+            QFile shipped(languageFolder() + QStringLiteral("/de-DE/LC_MESSAGES/Zemi.mo"));
+            if (shipped.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                shipped.write(s_shippedCatalogue);
+        } else if (s_hadLanguageFolder)
             QDir(languageFolder() + QStringLiteral("/de-DE")).removeRecursively();
         else
             QDir(languageFolder()).removeRecursively();
@@ -94,6 +101,7 @@ protected:
 
 private:
     static inline bool s_hadLanguageFolder = false;
+    static inline QByteArray s_shippedCatalogue;
 };
 
 TEST_F(Gettext, TranslatesKeysOfTheChosenLanguage)
