@@ -131,8 +131,10 @@ void timeStarts(benchmark::State& state, const char* program, const QStringList&
             return;
         }
         endProcess(warmUp);
-        // The start itself, warm, is looked into once.
-        if (line == "Opened file:") {
+        // The start itself, warm, is looked into once per run (the library calls a case more than
+        // once while it settles the number of iterations).
+        static bool looked = false;
+        if (line == "Opened file:" && !std::exchange(looked, true)) {
             QProcess look;
             lines.clear();
             if (startUntil(look, programPath(program), arguments, home.environment(), line, &lines))

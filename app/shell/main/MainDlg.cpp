@@ -7,6 +7,7 @@
 #include "common/bus/ZEMISend.h"
 #include "common/files/ZEMIPaths.h"
 #include "common/messages/MenuMessages.h"
+#include "common/messages/ModelRecords.h"
 #include "common/settings/MeasDefaults.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "common/ui/FileChooser.h"
@@ -37,6 +38,7 @@
 // GRAPH_ChangeSweepColor, GRAPH_FailedCloseFile, ZEMI_GetCustomTab, then the error replies of
 // ZEMI_RemoveSweep, GRAPH_StartMeasure and ZEMI_StartMeasure.
 ZEMI_BEGIN_SUBMAP(CMainDlg)
+    ZEMI_ON_MESSAGE(message::kGraphReloadModels, 0, OnReloadModels)
 ZEMI_END_SUBMAP()
 
 namespace {

@@ -172,6 +172,8 @@ public:
     // registered, and the model of a file that is gone is unregistered. Only models the models
     // window accepted are kept; it owns them, so they are known by file and model id.
     void LoadCustomModels();
+    // "GRAPH_ReloadModels": the models window saved or deleted a custom model's file.
+    void OnReloadModels(IZEMIDataItem*) { LoadCustomModels(); }
     // The plug-ins of "ZmPlugins"; the plug-in host is not part of the program yet: true.
     bool LoadPlugins() { return true; }
     // The menu items that "AppData.xml" names under "ServiceMode" get the service-mode state.

@@ -29,7 +29,8 @@
 namespace {
 
 constexpr char kSession[] = "ZEMI";
-constexpr char kDataLibraryFile[] = "libZemiData.so";
+// The data manager library of the program folder; tests name another.
+QString g_dataLibraryFile = QStringLiteral("libZemiData.so");
 constexpr char kDataManagerFactory[] = "CreateComDataManager";
 // The documents shipped beside the program and copied once into the application-data folder.
 const char* const kDefaultDocuments[] = {"AppData.xml", "UserAppData.xml", "IndexSearch.xml", "Analyzer.xml",
@@ -152,6 +153,11 @@ bool CApp::SelectLanguage()
     return g_resourceLoader->AttachResources();
 }
 
+QString CApp::SetDataLibraryFile(const QString& fileName)
+{
+    return std::exchange(g_dataLibraryFile, fileName);
+}
+
 zemilanguage::IResource* CApp::SetResourceLoader(zemilanguage::IResource* loader)
 {
     return std::exchange(g_resourceLoader, loader);
@@ -162,7 +168,7 @@ bool CApp::LoadDataManager()
     // The windows load and free their own references to the library while the data manager made
     // from it lives on until ExitInstance: the library's code must stay mapped until then, so it
     // is never unloaded.
-    m_dataLibrary = std::make_unique<QLibrary>(QDir(platform::programFolder()).absoluteFilePath(QLatin1String(kDataLibraryFile)));
+    m_dataLibrary = std::make_unique<QLibrary>(QDir(platform::programFolder()).absoluteFilePath(g_dataLibraryFile));
     m_dataLibrary->setLoadHints(QLibrary::PreventUnloadHint);
     if (!m_dataLibrary->load()) {
         m_dataLibrary.reset();

@@ -47,6 +47,9 @@ public:
     // Loads the data manager library and publishes the data manager it makes; false when the
     // library, its factory or the data manager is missing.
     bool LoadDataManager();
+    // The file name of the data manager library in the program folder ("libZemiData.so"); returns
+    // the one used until now.
+    static QString SetDataLibraryFile(const QString& fileName);
     // The application-data and documents folders, the shipped documents and default folders.
     void InitEnvironment();
     // Copies the files of the source folder that match the mask (any case), one level, into the

@@ -2,6 +2,7 @@
 // language step with a resource loader that finds no bundle.
 #include "app/shell/language/LanguageDlg.h"
 #include "app/shell/program/App.h"
+#include "app/shell/program/SplitterDlg.h"
 
 #include "common/settings/Gettext.h"
 #include "config/ZemiConfig.h"
@@ -79,6 +80,8 @@ QPushButton* buttonOf(QWidget& dialog, int id)
 class LanguageDialogs : public ::testing::Test
 {
 protected:
+    void TearDown() override { CGettext::Get()->SetLocale("en"); }
+
     testing_kit::ScopedConfig m_config;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     // The shipped German catalogue's folder, a folder named with "_" and one no locale is known by.
@@ -175,6 +178,35 @@ TEST_F(LanguageDialogs, BannerIconsComeWithTheProgramAndShowInTheBanner)
     }
 }
 
+// The shipped German catalogue, as the program finds it with "Settings"/"Language" "de-DE".
+TEST_F(LanguageDialogs, TheShippedGermanCatalogueTranslatesTheProgramsTexts)
+{
+    CGettext::Get()->SetLocale("de-DE");
+    struct Case
+    {
+        const char* english;
+        const char* german;
+    };
+    const Case cases[] = {
+        {"ZEMI (Disconnected)", "ZEMI (Getrennt)"},
+        {"File already opened.", "Die Datei ist bereits geöffnet."},
+        {"Nameplate (Alt+N)", "Typenschild (Alt+N)"},
+        {"Cancel", "Abbrechen"},
+        {"The resource file (ZEMIResource.rcc) not found or corrupt.\nReinstall or check your settings.",
+         "Die Ressourcendatei (ZEMIResource.rcc) fehlt oder ist beschädigt.\n"
+         "Installieren Sie das Programm neu oder prüfen Sie Ihre Einstellungen."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZmTranslate(c.english), QString::fromUtf8(c.german)) << c.english;
+    EXPECT_EQ(CSplitterDlg::MakeTitle(0, true, false, false, 0), QStringLiteral("ZEMI (Verbunden) (Servicemodus)"));
+
+    CChangeLangDlg dialog;
+    ASSERT_TRUE(dialog.Create());
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sprache auswählen"));
+    EXPECT_EQ(dialog.Banner()->Title(), QStringLiteral("Sprache ändern"));
+    EXPECT_EQ(buttonOf(dialog, CLanguageDlg::IDCANCEL)->text(), QStringLiteral("Abbrechen"));
+}
+
 // A resource loader whose bundle is missing a given number of times.
 class MissingBundle : public zemilanguage::IResource
 {
@@ -229,7 +261,11 @@ private:
 class StartUpLanguage : public LanguageDialogs
 {
 protected:
-    void TearDown() override { CApp::SetResourceLoader(m_previous); }
+    void TearDown() override
+    {
+        CApp::SetResourceLoader(m_previous);
+        LanguageDialogs::TearDown();
+    }
 
     void useLoader(zemilanguage::IResource* loader) { m_previous = CApp::SetResourceLoader(loader); }
 

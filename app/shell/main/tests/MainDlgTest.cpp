@@ -1102,6 +1102,21 @@ TEST_F(MainDlgTest, CustomModelsRegisterWhatReadsAndReloadUnregistersOnlyWhatIsG
     EXPECT_EQ(registrations.unregistered, QStringList{idOfD});
 }
 
+// The models window announces a saved or deleted model file with "GRAPH_ReloadModels".
+TEST_F(MainDlgTest, TheReloadMessageBringsTheCustomModelsInLineWithTheFolder)
+{
+    const QString a = writeAppDataFile("CustomModels", QStringLiteral("a.model"),
+                                       namedCustomModelFile("AAAAAAAA-0000-0000-0000-00000000000A", "Model A"));
+    start();
+    writeAppDataFile("CustomModels", QStringLiteral("saved.model"),
+                     namedCustomModelFile("EEEEEEEE-0000-0000-0000-00000000000E", "Model E"));
+    ASSERT_TRUE(QFile::remove(a));
+
+    ZEMISendMessage(message::kGraphReloadModels, nullptr);
+
+    EXPECT_EQ(registeredModelNames().filter(QRegularExpression(QStringLiteral("^Model "))), QStringList{"Model E"});
+}
+
 TEST_F(MainDlgTest, InstrumentModelOnePostsTheConnectCommandAfterStartUp)
 {
     const QByteArray previous = qgetenv("BrName");

@@ -9,6 +9,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QLibrary>
 #include <QtCore/QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -112,6 +113,35 @@ TEST_F(NewUserEnvironment, CopiesTheShippedDocumentsAndViewsAndKeepsTheUsersChan
     EXPECT_EQ(bytesOfFile(appDataPath(shipped.last())), mine);
     EXPECT_EQ(bytesOfFile(appDataPath(QStringLiteral("Properties.xml"))),
               bytesOfFile(program.filePath(QStringLiteral("Properties.xml"))));
+}
+
+// Without a data manager no window could join the bus: start-up stops before the user's folders
+// are touched, with a line on standard error.
+TEST_F(NewUserEnvironment, AMissingDataManagerStopsStartUp)
+{
+    struct Case
+    {
+        const char* library;
+        bool hasFactory;
+    };
+    const Case cases[] = {{"libZemiNullDataManager.so", true}, {"libZemiNoSuchLibrary.so", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.library);
+        QLibrary library(QDir(platform::programFolder()).filePath(QLatin1String(c.library)));
+        EXPECT_EQ(library.resolve("CreateComDataManager") != nullptr, c.hasFactory);
+        const QString previous = CApp::SetDataLibraryFile(QLatin1String(c.library));
+        {
+            CApp app;
+            testing::internal::CaptureStderr();
+            const bool started = app.InitInstance();
+            const std::string errors = testing::internal::GetCapturedStderr();
+            EXPECT_FALSE(started);
+            EXPECT_NE(errors.find("start-up stopped: the data manager could not be created"), std::string::npos) << errors;
+            EXPECT_EQ(app.GetDataManager(), nullptr);
+            EXPECT_FALSE(QFileInfo::exists(m_home.filePath(QStringLiteral(".local/share/ZEMI/AppData.xml"))));
+        }
+        CApp::SetDataLibraryFile(previous);
+    }
 }
 
 } // namespace
