@@ -18,6 +18,8 @@
 #include "platform/controls/tabs/TabCtrl.h"
 #include "platform/controls/tabs/TabPage.h"
 #include "testing/BusRig.h"
+#include "testing/RealLegend.h"
+#include "testing/SampleMeasurementFile.h"
 #include "testing/ResourceBundle.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/Screenshots.h"
@@ -29,6 +31,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
@@ -1025,6 +1029,38 @@ TEST_F(MainDlgTest, StartUpRegistersTheBuiltInModelsInOrderAndAppliesTheSavedOne
     EXPECT_EQ(recorder.events.filter(QStringLiteral("apply ")), QStringList{"apply " + kImpedanceIdent});
 }
 
+// Every non-empty "Id" of "ServiceMode" names a menu item; a document that is not the
+// application data's adds none.
+TEST_F(MainDlgTest, ServiceModeItemsComeFromTheApplicationData)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray document;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"ids", "<ZemicoreAppData><ServiceMode><Id>40111</Id><Id></Id><Id>X</Id></ServiceMode></ZemicoreAppData>",
+         {"40111", "X"}},
+        {"not XML", "<ZemicoreAppData><ServiceMode><Id>40111</Id>", {}},
+        {"another root", "<Other><ServiceMode><Id>40111</Id></ServiceMode></Other>", {}},
+        {"empty section", "<ZemicoreAppData><ServiceMode/></ZemicoreAppData>", {}},
+    };
+    start();
+    StartUpRecorder recorder;
+    ASSERT_TRUE(m_rig->attach(recorder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAppDataFile("", QStringLiteral("AppData.xml"), c.document);
+        recorder.events.clear();
+        dialog->ReadServiceMode();
+        QStringList expected;
+        for (const QString& item : c.items)
+            expected.append(QStringLiteral("menu state|MAIN_MENU|(SM) |SERVICE_MODE|") + item);
+        EXPECT_EQ(recorder.events, expected);
+    }
+}
+
 // Applying a saved model hands the models window a clone at the end of the list, never the
 // registered model itself.
 TEST_F(MainDlgTest, ASavedModelIsAppliedAsAClone)
@@ -1115,6 +1151,94 @@ TEST_F(MainDlgTest, TheReloadMessageBringsTheCustomModelsInLineWithTheFolder)
     ZEMISendMessage(message::kGraphReloadModels, nullptr);
 
     EXPECT_EQ(registeredModelNames().filter(QRegularExpression(QStringLiteral("^Model "))), QStringList{"Model E"});
+}
+
+// A measurement file of one sweep; its path.
+QString writeMeasurementFile(const QString& path)
+{
+    testing_kit::SampleMeasurementFile sample;
+    sample.addSweep(QStringLiteral("S1")).points = testing_kit::SampleMeasurementFile::points(20);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    EXPECT_TRUE(sample.write(path));
+    return path;
+}
+
+// The command line's files open in order through the real open helper into the real legend, the
+// graphs repainted after each; a file named twice opens once.
+TEST_F(MainDlgTest, CommandLineFilesOpenInOrderIntoTheLegend)
+{
+    QTemporaryDir folder;
+    const QString a = writeMeasurementFile(folder.filePath(QStringLiteral("a.zemi")));
+    const QString b = writeMeasurementFile(folder.filePath(QStringLiteral("b.zemi")));
+    const QString blank = writeMeasurementFile(folder.filePath(QStringLiteral("x y/a.zemi")));
+    const QString missing = folder.filePath(QStringLiteral("missing.zemi"));
+    const QString notMeasurement = folder.filePath(QStringLiteral("notes.zemi"));
+    {
+        QFile notes(notMeasurement);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("not a measurement");
+    }
+    auto quoted = [](const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); };
+    struct Case
+    {
+        const char* name;
+        QString commandLine;
+        QStringList opened;
+        int alreadyOpen;
+        QStringList notOpened;
+    };
+    const Case cases[] = {
+        {"two paths separated by a blank", a + QLatin1Char(' ') + b, {a, b}, 0, {}},
+        {"one quoted path with a blank inside", quoted(blank), {blank}, 0, {}},
+        {"a file named twice", quoted(a) + QLatin1Char(' ') + quoted(a), {a}, 1, {}},
+        {"missing, folder and no measurement file among good ones",
+         quoted(missing) + QLatin1Char(' ') + quoted(a) + QLatin1Char(' ') + quoted(folder.path()) + QLatin1Char(' ')
+             + quoted(notMeasurement) + QLatin1Char(' ') + quoted(b),
+         {a, b}, 0, {missing, folder.path(), notMeasurement}},
+    };
+    testing_kit::RealLegend legend;
+    ASSERT_TRUE(m_rig->attach(legend));
+    ASSERT_TRUE(legend.create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        legend.closeAllFiles();
+        legend.journal.clear();
+        const qsizetype promptsBefore = prompt->asked().size();
+        m_stdout.emplace();
+        dialog = std::make_unique<StartedMainDlg>();
+        dialog->SetCommandLine(c.commandLine);
+        ASSERT_TRUE(dialog->Create());
+
+        // The legend names a file without its extension.
+        QStringList held;
+        for (const testing_kit::RealLegend::File& file : legend.files())
+            held.append(file.name);
+        QStringList expectedNames;
+        for (const QString& path : c.opened) {
+            expectedNames.append(QFileInfo(path).completeBaseName());
+            EXPECT_TRUE(legend.holdsFile(path)) << path.toStdString();
+        }
+        EXPECT_EQ(held, expectedNames);
+        const std::string log = m_stdout->text();
+        for (const QString& path : c.opened)
+            EXPECT_NE(log.find("Opened file: " + path.toStdString() + "\n"), std::string::npos) << log;
+        for (const QString& path : c.notOpened)
+            EXPECT_NE(log.find("Could not open file: " + path.toStdString() + "\n"), std::string::npos) << log;
+        // One repaint after each piece of the command line, the last after the last opening.
+        const QStringList heard = legend.names();
+        const qsizetype pieces = c.opened.size() + c.alreadyOpen + c.notOpened.size();
+        EXPECT_GE(heard.count(QString::fromLatin1(message::kGraphRepaint)), pieces);
+        EXPECT_GT(heard.lastIndexOf(QString::fromLatin1(message::kGraphRepaint)),
+                  heard.lastIndexOf(QString::fromLatin1(message::kZemiOpenedFile)));
+        QStringList alreadyOpen;
+        for (qsizetype index = promptsBefore; index < prompt->asked().size(); ++index) {
+            if (prompt->asked().at(index).text == QStringLiteral("File already opened."))
+                alreadyOpen.append(prompt->asked().at(index).text);
+        }
+        EXPECT_EQ(alreadyOpen.size(), c.alreadyOpen);
+        dialog.reset();
+    }
+    legend.closeAllFiles();
 }
 
 TEST_F(MainDlgTest, InstrumentModelOnePostsTheConnectCommandAfterStartUp)
