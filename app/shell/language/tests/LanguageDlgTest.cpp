@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -267,10 +268,17 @@ protected:
         LanguageDialogs::TearDown();
     }
 
-    void useLoader(zemilanguage::IResource* loader) { m_previous = CApp::SetResourceLoader(loader); }
+    // The process's own loader is kept from the first call; later ones replace the test's loaders.
+    void useLoader(zemilanguage::IResource* loader)
+    {
+        zemilanguage::IResource* previous = CApp::SetResourceLoader(loader);
+        if (!std::exchange(m_saved, true))
+            m_previous = previous;
+    }
 
 private:
     zemilanguage::IResource* m_previous = nullptr;
+    bool m_saved = false;
 };
 
 TEST_F(StartUpLanguage, WithoutTheBundleTheDialogIsShownUntilTheLoadWorksOrIsCancelled)
