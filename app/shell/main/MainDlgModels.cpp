@@ -3,9 +3,9 @@
 #include "app/setup/models/CustomModel.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/ModelRecords.h"
-#include "graph/models/BaseModel.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "config/ZemiConfig.h"
+#include "graph/models/BaseModel.h"
 
 #include <QtCore/QDir>
 
