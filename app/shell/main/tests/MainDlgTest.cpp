@@ -1224,10 +1224,10 @@ TEST_F(MainDlgTest, CommandLineFilesOpenInOrderIntoTheLegend)
             EXPECT_NE(log.find("Opened file: " + path.toStdString() + "\n"), std::string::npos) << log;
         for (const QString& path : c.notOpened)
             EXPECT_NE(log.find("Could not open file: " + path.toStdString() + "\n"), std::string::npos) << log;
-        // One repaint after each piece of the command line, the last after the last opening.
+        // One repaint after each path of the command line, the last after the last opening.
         const QStringList heard = legend.names();
-        const qsizetype pieces = c.opened.size() + c.alreadyOpen + c.notOpened.size();
-        EXPECT_GE(heard.count(QString::fromLatin1(message::kGraphRepaint)), pieces);
+        const qsizetype paths = c.opened.size() + c.alreadyOpen + c.notOpened.size();
+        EXPECT_GE(heard.count(QString::fromLatin1(message::kGraphRepaint)), paths);
         EXPECT_GT(heard.lastIndexOf(QString::fromLatin1(message::kGraphRepaint)),
                   heard.lastIndexOf(QString::fromLatin1(message::kZemiOpenedFile)));
         QStringList alreadyOpen;
