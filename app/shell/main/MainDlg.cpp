@@ -9,6 +9,7 @@
 #include "common/messages/LegendListMessages.h"
 #include "common/messages/MenuMessages.h"
 #include "common/messages/ZemiMessages.h"
+#include "common/messages/ModelRecords.h"
 #include "common/settings/MeasDefaults.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "common/ui/FileChooser.h"
@@ -46,6 +47,7 @@ ZEMI_BEGIN_SUBMAP(CMainDlg)
     ZEMI_ON_MESSAGE(message::kGraphSweepSelected, 0, OnSweepSelected)
     ZEMI_ON_MESSAGE(message::kGraphFileSelected, 0, OnFileSelected)
     ZEMI_ON_MESSAGE(message::kGraphVisibleCurveCount, 0, OnVisibleCurveCount)
+    ZEMI_ON_MESSAGE(message::kGraphReloadModels, 0, OnReloadModels)
 ZEMI_END_SUBMAP()
 
 namespace {

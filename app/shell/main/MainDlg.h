@@ -168,9 +168,13 @@ public:
     // --- Start-up -----------------------------------------------------------------------------
     // Creates the built-in calculation models and registers them with the models window.
     void RegisterBuiltInModels();
-    // The custom models of the application data; the custom model type is not part of the
-    // program yet, so there is nothing to load.
-    void LoadCustomModels() {}
+    // Brings the registered custom models in line with the "CustomModels" folder of the
+    // application data: a file read before keeps its model, a new file that reads as a model is
+    // registered, and the model of a file that is gone is unregistered. Only models the models
+    // window accepted are kept; it owns them, so they are known by file and model id.
+    void LoadCustomModels();
+    // "GRAPH_ReloadModels": the models window saved or deleted a custom model's file.
+    void OnReloadModels(IZEMIDataItem*) { LoadCustomModels(); }
     // The plug-ins of "ZmPlugins"; the plug-in host is not part of the program yet: true.
     bool LoadPlugins() { return true; }
     // The menu items that "AppData.xml" names under "ServiceMode" get the service-mode state.
@@ -401,7 +405,15 @@ private:
     // The control of the id among all the dialog's windows, or null.
     QWidget* ControlOfIdAnywhere(int id) const;
 
+    // A custom model the models window accepted, by the file it was read from.
+    struct tagLOADED_CUSTOM_MODEL
+    {
+        QString filePath;
+        QString modelId;
+    };
+
     QString m_strCommandLine;
+    QList<tagLOADED_CUSTOM_MODEL> m_customModels;
     CZEMIWorkspace* m_pWorkspace = nullptr;
     CTabWorkspace* m_pTabWorkspace = nullptr;
     CTabCtrlSSL* m_pTabCtrl = nullptr;

@@ -6,6 +6,7 @@
 #include "common/bus/IZEMIComDataManager.h"
 #include "common/bus/ZEMISend.h"
 #include "common/crash/CrashReport.h"
+#include "app/shell/language/LanguageDlg.h"
 #include "app/shell/program/LegendDlg.h"
 #include "app/shell/main/MainDlg.h"
 #include "common/files/ZEMIPaths.h"
@@ -26,11 +27,13 @@
 
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 namespace {
 
 constexpr char kSession[] = "ZEMI";
-constexpr char kDataLibraryFile[] = "libZemiData.so";
+// The data manager library of the program folder; tests name another.
+QString g_dataLibraryFile = QStringLiteral("libZemiData.so");
 constexpr char kDataManagerFactory[] = "CreateComDataManager";
 // The documents shipped beside the program and copied once into the application-data folder.
 const char* const kDefaultDocuments[] = {"AppData.xml", "UserAppData.xml", "IndexSearch.xml", "Analyzer.xml",
@@ -169,9 +172,27 @@ bool CApp::SelectLanguage()
     if (g_resourceLoader == nullptr)
         return false;
     CGettext::Get()->SetLocale(GetLanguageSetting());
-    if (!g_resourceLoader->Load())
-        return false;
+    // Without the bundle the user may choose another language and try again, or give up.
+    while (!g_resourceLoader->Load()) {
+        CSetLangDlg dialog;
+        const int result = dialog.DoModal();
+        if (result == CSetLangDlg::IDCANCEL)
+            return false;
+        if (result != CSetLangDlg::IDOK)
+            break;
+        CGettext::Get()->SetLocale(GetLanguageSetting());
+    }
     return g_resourceLoader->AttachResources();
+}
+
+QString CApp::SetDataLibraryFile(const QString& fileName)
+{
+    return std::exchange(g_dataLibraryFile, fileName);
+}
+
+zemilanguage::IResource* CApp::SetResourceLoader(zemilanguage::IResource* loader)
+{
+    return std::exchange(g_resourceLoader, loader);
 }
 
 bool CApp::LoadDataManager()
@@ -179,7 +200,7 @@ bool CApp::LoadDataManager()
     // The windows load and free their own references to the library while the data manager made
     // from it lives on until ExitInstance: the library's code must stay mapped until then, so it
     // is never unloaded.
-    m_dataLibrary = std::make_unique<QLibrary>(QDir(platform::programFolder()).absoluteFilePath(QLatin1String(kDataLibraryFile)));
+    m_dataLibrary = std::make_unique<QLibrary>(QDir(platform::programFolder()).absoluteFilePath(g_dataLibraryFile));
     m_dataLibrary->setLoadHints(QLibrary::PreventUnloadHint);
     if (!m_dataLibrary->load()) {
         m_dataLibrary.reset();

@@ -11,6 +11,9 @@ class IZEMIComDataManager;
 class QEvent;
 class QLibrary;
 class QObject;
+namespace zemilanguage {
+class IResource;
+}
 
 // The application object: brings the libraries up in a fixed order, fills the per-user
 // application-data folder from the program folder, runs the top-level window modally and takes
@@ -37,11 +40,20 @@ public:
     bool InitInstance();
     void ExitInstance();
 
-    // Registers the resource bundle; false when it is missing (the caller reports it).
+    // Sets the configured language and registers the resource bundle. While the bundle cannot be
+    // loaded the start-up language dialog is shown and the load tried again after its OK; false
+    // after its Cancel, or when there is no resource loader (the caller reports it).
     bool SelectLanguage();
+    // The resource loader the language step uses from now on, kept for the process's life (its
+    // registered resources point into the bundle it holds); the library's own one by default.
+    // Returns the one used until now.
+    static zemilanguage::IResource* SetResourceLoader(zemilanguage::IResource* loader);
     // Loads the data manager library and publishes the data manager it makes; false when the
     // library, its factory or the data manager is missing.
     bool LoadDataManager();
+    // The file name of the data manager library in the program folder ("libZemiData.so"); returns
+    // the one used until now.
+    static QString SetDataLibraryFile(const QString& fileName);
     // The application-data and documents folders, the shipped documents and default folders.
     void InitEnvironment();
     // Copies the files of the source folder that match the mask (any case), one level, into the

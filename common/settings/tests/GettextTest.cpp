@@ -7,6 +7,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QProcess>
+#include <QtCore/QSaveFile>
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QGroupBox>
@@ -66,6 +67,13 @@ public:
     {
         s_hadLanguageFolder = QDir(languageFolder()).exists();
         const QString messages = languageFolder() + QStringLiteral("/de-DE/LC_MESSAGES");
+        // The build ships a German catalogue there: it is put back afterwards. A catalogue is
+        // replaced by a new file, never rewritten in place: gettext maps the file it read, and a
+        // mapped file changing under it reads as garbage.
+        QFile shipped(messages + QStringLiteral("/Zemi.mo"));
+        s_shippedCatalogue = shipped.open(QIODevice::ReadOnly) ? shipped.readAll() : QByteArray();
+        shipped.close();
+        shipped.remove();
         ASSERT_TRUE(QDir().mkpath(messages));
         QTemporaryDir sources;
         const QString po = sources.filePath(QStringLiteral("de.po"));
@@ -80,7 +88,11 @@ public:
 
     static void TearDownTestSuite()
     {
-        if (s_hadLanguageFolder)
+        if (!s_shippedCatalogue.isEmpty()) {
+            QSaveFile shipped(languageFolder() + QStringLiteral("/de-DE/LC_MESSAGES/Zemi.mo"));
+            if (shipped.open(QIODevice::WriteOnly) && shipped.write(s_shippedCatalogue) == s_shippedCatalogue.size())
+                shipped.commit();
+        } else if (s_hadLanguageFolder)
             QDir(languageFolder() + QStringLiteral("/de-DE")).removeRecursively();
         else
             QDir(languageFolder()).removeRecursively();
@@ -94,6 +106,7 @@ protected:
 
 private:
     static inline bool s_hadLanguageFolder = false;
+    static inline QByteArray s_shippedCatalogue;
 };
 
 TEST_F(Gettext, TranslatesKeysOfTheChosenLanguage)

@@ -18,6 +18,8 @@
 #include "platform/controls/tabs/TabCtrl.h"
 #include "platform/controls/tabs/TabPage.h"
 #include "testing/BusRig.h"
+#include "testing/RealLegend.h"
+#include "testing/SampleMeasurementFile.h"
 #include "testing/ResourceBundle.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/Screenshots.h"
@@ -29,6 +31,9 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QRegularExpression>
 #include <QtGui/QAction>
 #include <QtGui/QImage>
 #include <QtWidgets/QLabel>
@@ -924,6 +929,330 @@ TEST_F(MainDlgTest, StartUpRunsItsStepsInOrder)
     // Not instrument model 1: no connect command.
     QCoreApplication::processEvents();
     EXPECT_FALSE(commands.commands.contains(CMainDlg::kConnectCommand));
+}
+
+// --- Calculation models at start-up ------------------------------------------------------------
+
+// Records the fixed identifiers of the models offered to the models window, in order, and the
+// models window's unregistrations.
+class ModelRegistrationRecorder : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(ModelRegistrationRecorder)
+
+public:
+    QStringList registered;
+    QStringList unregistered;
+
+private:
+    // Both are text requests; the recorder's empty reply adds nothing to the models window's.
+    QString OnRegisterModel(IZEMIDataItem* item)
+    {
+        const auto* model = static_cast<const IBaseModel*>(item->GetData());
+        registered.append(model ? model->GetUniqueIdent() : QString());
+        return {};
+    }
+    QString OnUnregisterModel(IZEMIDataItem* item)
+    {
+        unregistered.append(*static_cast<const QString*>(item->GetData()));
+        return {};
+    }
+};
+
+ZEMI_BEGIN_SUBMAP(ModelRegistrationRecorder)
+    ZEMI_ON_TEXTREPLY(message::kGraphRegisterModel, 0, OnRegisterModel)
+    ZEMI_ON_TEXTREPLY(message::kGraphUnregisterModel, 0, OnUnregisterModel)
+ZEMI_END_SUBMAP()
+
+// A model file; the elements inside the root as given.
+QByteArray customModelFile(const QByteArray& inside)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ZemicoreModel version=\"1\">" + inside + "</ZemicoreModel>";
+}
+
+QByteArray namedCustomModelFile(const QByteArray& ident, const QByteArray& name)
+{
+    return customModelFile("<Ident>" + ident + "</Ident><Name>" + name
+                           + "</Name><Constants/><Calculations><Formula type=\"4\">ch1/ch0</Formula></Calculations>"
+                             "<Units><Unit type=\"4\">Ohm</Unit></Units>");
+}
+
+const QString kCustomTemplateIdent = QStringLiteral("333AB9C4-CA3C-4631-987D-E5EA314AEFC4");
+const QString kAdmittanceIdent = QStringLiteral("FA125DDA-DFC3-411a-9BDC-C5C031785AA0");
+const QString kImpedanceIdent = QStringLiteral("B9A35377-10C4-4d92-B373-4079B3DD0E77");
+
+// The registered models by display name, as the models window lists them.
+QStringList registeredModelNames()
+{
+    tagREGISTEREDLIST_DATA registered;
+    ZEMISendMessage(message::kGraphRegistredModels, &registered);
+    QStringList names;
+    if (registered.models != nullptr) {
+        for (IBaseModel* model : *registered.models)
+            names.append(model->GetModelName());
+    }
+    names.sort();
+    return names;
+}
+
+IBaseModel* registeredModelNamed(const QString& name)
+{
+    tagREGISTEREDLIST_DATA registered;
+    ZEMISendMessage(message::kGraphRegistredModels, &registered);
+    if (registered.models == nullptr)
+        return nullptr;
+    for (IBaseModel* model : *registered.models) {
+        if (model->GetModelName() == name)
+            return model;
+    }
+    return nullptr;
+}
+
+TEST_F(MainDlgTest, StartUpRegistersTheBuiltInModelsInOrderAndAppliesTheSavedOnes)
+{
+    writeAppDataFile("", QStringLiteral("AppData.xml"),
+                     "<ZemicoreAppData><ServiceMode><Id>40111</Id><Id></Id><Id>X</Id></ServiceMode></ZemicoreAppData>");
+    SetConfigString(QStringLiteral("Models"), kImpedanceIdent, QStringLiteral("1"));
+    ModelRegistrationRecorder registrations;
+    ASSERT_TRUE(m_rig->attach(registrations));
+    StartUpRecorder recorder;
+    ASSERT_TRUE(m_rig->attach(recorder));
+
+    start();
+
+    ASSERT_EQ(registrations.registered.size(), 5);
+    EXPECT_EQ(registrations.registered.mid(0, 3), (QStringList{kCustomTemplateIdent, kAdmittanceIdent, kImpedanceIdent}));
+    EXPECT_TRUE(registrations.registered.at(3).startsWith(QStringLiteral("8FE085ED-B11A-")));
+    EXPECT_TRUE(registrations.registered.at(4).startsWith(QStringLiteral("8FE085ED-B191-")));
+    // Empty ids are skipped; any other text names an item.
+    EXPECT_EQ(recorder.events.filter(QStringLiteral("menu state")),
+              (QStringList{"menu state|MAIN_MENU|(SM) |SERVICE_MODE|40111", "menu state|MAIN_MENU|(SM) |SERVICE_MODE|X"}));
+    EXPECT_EQ(recorder.events.filter(QStringLiteral("apply ")), QStringList{"apply " + kImpedanceIdent});
+}
+
+// Every non-empty "Id" of "ServiceMode" names a menu item; a document that is not the
+// application data's adds none.
+TEST_F(MainDlgTest, ServiceModeItemsComeFromTheApplicationData)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray document;
+        QStringList items;
+    };
+    const Case cases[] = {
+        {"ids", "<ZemicoreAppData><ServiceMode><Id>40111</Id><Id></Id><Id>X</Id></ServiceMode></ZemicoreAppData>",
+         {"40111", "X"}},
+        {"not XML", "<ZemicoreAppData><ServiceMode><Id>40111</Id>", {}},
+        {"another root", "<Other><ServiceMode><Id>40111</Id></ServiceMode></Other>", {}},
+        {"empty section", "<ZemicoreAppData><ServiceMode/></ZemicoreAppData>", {}},
+    };
+    start();
+    StartUpRecorder recorder;
+    ASSERT_TRUE(m_rig->attach(recorder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAppDataFile("", QStringLiteral("AppData.xml"), c.document);
+        recorder.events.clear();
+        dialog->ReadServiceMode();
+        QStringList expected;
+        for (const QString& item : c.items)
+            expected.append(QStringLiteral("menu state|MAIN_MENU|(SM) |SERVICE_MODE|") + item);
+        EXPECT_EQ(recorder.events, expected);
+    }
+}
+
+// Applying a saved model hands the models window a clone at the end of the list, never the
+// registered model itself.
+TEST_F(MainDlgTest, ASavedModelIsAppliedAsAClone)
+{
+    SetConfigString(QStringLiteral("Models"), kImpedanceIdent, QStringLiteral("1"));
+    start();
+
+    IBaseModel* registered = nullptr;
+    tagREGISTEREDLIST_DATA list;
+    ZEMISendMessage(message::kGraphRegistredModels, &list);
+    ASSERT_NE(list.models, nullptr);
+    for (IBaseModel* model : *list.models) {
+        if (model->GetUniqueIdent() == kImpedanceIdent)
+            registered = model;
+    }
+    ASSERT_NE(registered, nullptr);
+    tagMODELLIST_DATA applied;
+    ZEMISendMessage(message::kGraphAppliedModels, &applied);
+    ASSERT_EQ(applied.models.size(), 1u);
+    EXPECT_NE(applied.models.front(), registered);
+    EXPECT_EQ(applied.models.front()->GetModelId(), registered->GetModelId());
+}
+
+TEST_F(MainDlgTest, CustomModelsRegisterWhatReadsAndReloadUnregistersOnlyWhatIsGone)
+{
+    const QByteArray identOfA = "AAAAAAAA-0000-0000-0000-00000000000A";
+    writeAppDataFile("CustomModels", QStringLiteral("a.model"), namedCustomModelFile(identOfA, "Model A"));
+    // b takes a's identifier: refused, and never kept.
+    writeAppDataFile("CustomModels", QStringLiteral("b.model"), namedCustomModelFile(identOfA, "Model B"));
+    // c has no name: not a model file.
+    writeAppDataFile("CustomModels", QStringLiteral("c.model"),
+                     customModelFile("<Ident>CCCCCCCC-0000-0000-0000-00000000000C</Ident><Constants/><Calculations/>"
+                                     "<Units/>"));
+    const QString d = writeAppDataFile("CustomModels", QStringLiteral("d.model"),
+                                       namedCustomModelFile("DDDDDDDD-0000-0000-0000-00000000000D", "Model D"));
+    // Not a model by its name.
+    writeAppDataFile("CustomModels", QStringLiteral("notes.txt"), namedCustomModelFile("E", "Model E"));
+    ModelRegistrationRecorder registrations;
+    ASSERT_TRUE(m_rig->attach(registrations));
+    m_stdout.emplace();
+
+    start();
+
+    EXPECT_EQ(registeredModelNames().size(), 7);
+    EXPECT_EQ(registeredModelNames().filter(QRegularExpression(QStringLiteral("^Model "))),
+              (QStringList{"Model A", "Model D"}));
+    // c is never offered; b is refused before the models window sees it.
+    EXPECT_EQ(registrations.registered.mid(5), (QStringList{QString::fromLatin1(identOfA),
+                                                            QStringLiteral("DDDDDDDD-0000-0000-0000-00000000000D")}));
+    const std::string log = withoutStateThreadLines(m_stdout->text());
+    const std::string folder = QDir(m_appData.appDataDir()).filePath(QStringLiteral("CustomModels/")).toStdString();
+    EXPECT_NE(log.find("Loading Custom Models:\n"
+                       "  Loading Custom Model File:" + folder + "a.model -- SUCCESS\n"
+                       "  Loading Custom Model File:" + folder + "b.model -- ERROR (Ident Taken)\n"
+                       "  Loading Custom Model File:" + folder + "c.model -- not read\n"
+                       "  Loading Custom Model File:" + folder + "d.model -- SUCCESS\n"
+                       "Finished Loading Custom Models\n\n"),
+              std::string::npos)
+        << log;
+
+    // The file of d goes: the reload unregisters d alone and offers nothing again.
+    IBaseModel* modelA = registeredModelNamed(QStringLiteral("Model A"));
+    ASSERT_NE(modelA, nullptr);
+    const QString idOfD = registeredModelNamed(QStringLiteral("Model D"))->GetModelId();
+    ASSERT_TRUE(QFile::remove(d));
+    registrations.registered.clear();
+    dialog->LoadCustomModels();
+    EXPECT_TRUE(registrations.registered.isEmpty());
+    EXPECT_EQ(registrations.unregistered, QStringList{idOfD});
+    EXPECT_EQ(registeredModelNamed(QStringLiteral("Model A")), modelA);
+    EXPECT_EQ(registeredModelNamed(QStringLiteral("Model D")), nullptr);
+
+    // A model already gone is not unregistered a second time.
+    dialog->LoadCustomModels();
+    EXPECT_EQ(registrations.unregistered, QStringList{idOfD});
+}
+
+// The models window announces a saved or deleted model file with "GRAPH_ReloadModels".
+TEST_F(MainDlgTest, TheReloadMessageBringsTheCustomModelsInLineWithTheFolder)
+{
+    const QString a = writeAppDataFile("CustomModels", QStringLiteral("a.model"),
+                                       namedCustomModelFile("AAAAAAAA-0000-0000-0000-00000000000A", "Model A"));
+    start();
+    writeAppDataFile("CustomModels", QStringLiteral("saved.model"),
+                     namedCustomModelFile("EEEEEEEE-0000-0000-0000-00000000000E", "Model E"));
+    ASSERT_TRUE(QFile::remove(a));
+
+    ZEMISendMessage(message::kGraphReloadModels, nullptr);
+
+    EXPECT_EQ(registeredModelNames().filter(QRegularExpression(QStringLiteral("^Model "))), QStringList{"Model E"});
+}
+
+// A measurement file of one sweep; its path.
+QString writeMeasurementFile(const QString& path)
+{
+    testing_kit::SampleMeasurementFile sample;
+    sample.addSweep(QStringLiteral("S1")).points = testing_kit::SampleMeasurementFile::points(20);
+    EXPECT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    EXPECT_TRUE(sample.write(path));
+    return path;
+}
+
+// The command line's files open in order through the real open helper into the real legend, the
+// graphs repainted after each; a file named twice opens once.
+TEST_F(MainDlgTest, CommandLineFilesOpenInOrderIntoTheLegend)
+{
+    QTemporaryDir folder;
+    const QString a = writeMeasurementFile(folder.filePath(QStringLiteral("a.zemi")));
+    const QString b = writeMeasurementFile(folder.filePath(QStringLiteral("b.zemi")));
+    const QString blank = writeMeasurementFile(folder.filePath(QStringLiteral("x y/a.zemi")));
+    const QString missing = folder.filePath(QStringLiteral("missing.zemi"));
+    const QString notMeasurement = folder.filePath(QStringLiteral("notes.zemi"));
+    {
+        QFile notes(notMeasurement);
+        ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+        notes.write("not a measurement");
+    }
+    auto quoted = [](const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); };
+    struct Case
+    {
+        const char* name;
+        QString commandLine;
+        QStringList opened;
+        int alreadyOpen;
+        QStringList notOpened;
+    };
+    const Case cases[] = {
+        {"two paths separated by a blank", a + QLatin1Char(' ') + b, {a, b}, 0, {}},
+        {"one quoted path with a blank inside", quoted(blank), {blank}, 0, {}},
+        {"a file named twice", quoted(a) + QLatin1Char(' ') + quoted(a), {a}, 1, {}},
+        {"missing, folder and no measurement file among good ones",
+         quoted(missing) + QLatin1Char(' ') + quoted(a) + QLatin1Char(' ') + quoted(folder.path()) + QLatin1Char(' ')
+             + quoted(notMeasurement) + QLatin1Char(' ') + quoted(b),
+         {a, b}, 0, {missing, folder.path(), notMeasurement}},
+    };
+    testing_kit::RealLegend legend;
+    ASSERT_TRUE(m_rig->attach(legend));
+    ASSERT_TRUE(legend.create());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        legend.closeAllFiles();
+        legend.journal.clear();
+        const qsizetype promptsBefore = prompt->asked().size();
+        m_stdout.emplace();
+        dialog = std::make_unique<StartedMainDlg>();
+        dialog->SetCommandLine(c.commandLine);
+        ASSERT_TRUE(dialog->Create());
+
+        // The legend names a file without its extension.
+        QStringList held;
+        for (const testing_kit::RealLegend::File& file : legend.files())
+            held.append(file.name);
+        QStringList expectedNames;
+        for (const QString& path : c.opened) {
+            expectedNames.append(QFileInfo(path).completeBaseName());
+            EXPECT_TRUE(legend.holdsFile(path)) << path.toStdString();
+        }
+        EXPECT_EQ(held, expectedNames);
+        const std::string log = m_stdout->text();
+        for (const QString& path : c.opened)
+            EXPECT_NE(log.find("Opened file: " + path.toStdString() + "\n"), std::string::npos) << log;
+        for (const QString& path : c.notOpened)
+            EXPECT_NE(log.find("Could not open file: " + path.toStdString() + "\n"), std::string::npos) << log;
+        // One repaint after each path of the command line, the last after the last opening.
+        const QStringList heard = legend.names();
+        const qsizetype paths = c.opened.size() + c.alreadyOpen + c.notOpened.size();
+        EXPECT_GE(heard.count(QString::fromLatin1(message::kGraphRepaint)), paths);
+        EXPECT_GT(heard.lastIndexOf(QString::fromLatin1(message::kGraphRepaint)),
+                  heard.lastIndexOf(QString::fromLatin1(message::kZemiOpenedFile)));
+        QStringList alreadyOpen;
+        for (qsizetype index = promptsBefore; index < prompt->asked().size(); ++index) {
+            if (prompt->asked().at(index).text == QStringLiteral("File already opened."))
+                alreadyOpen.append(prompt->asked().at(index).text);
+        }
+        EXPECT_EQ(alreadyOpen.size(), c.alreadyOpen);
+        dialog.reset();
+    }
+    legend.closeAllFiles();
+}
+
+TEST_F(MainDlgTest, InstrumentModelOnePostsTheConnectCommandAfterStartUp)
+{
+    const QByteArray previous = qgetenv("BrName");
+    const bool hadPrevious = qEnvironmentVariableIsSet("BrName");
+    qputenv("BrName", "ZEMI150");
+    start();
+    if (hadPrevious)
+        qputenv("BrName", previous);
+    else
+        qunsetenv("BrName");
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(commands.commands.contains(CMainDlg::kConnectCommand));
 }
 
 } // namespace
