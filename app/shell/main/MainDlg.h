@@ -300,8 +300,8 @@ public:
     void OnAbout() {}
     void OnChangeStandard() {}
     void OnFilenameSettings() {}
-    // The language dialog's modal run, which the language dialogs bring.
-    void RunChangeLanguageDialog() {}
+    // Runs the language dialog modally over the main dialog.
+    void RunChangeLanguageDialog();
 
     // --- Selection state ----------------------------------------------------------------------
     bool IsSweepSelected() const { return m_bSweepSelected; }

@@ -1,3 +1,4 @@
+#include "app/shell/language/LanguageDlg.h"
 #include "app/shell/main/LongCommand.h"
 #include "app/shell/main/MainDlg.h"
 
@@ -233,6 +234,12 @@ void CMainDlg::OnChangeLanguage()
     if (!frame.Begin())
         return;
     RunChangeLanguageDialog();
+}
+
+void CMainDlg::RunChangeLanguageDialog()
+{
+    CChangeLangDlg dialog(this);
+    dialog.DoModal();
 }
 
 QString CMainDlg::HelpFilePath()

@@ -1,6 +1,7 @@
 // The main dialog's command routing, the commands that send one message, the log window's command
 // and the frame of long commands, on the real bus in a temporary application-data folder.
 #include "app/shell/LogDlg.h"
+#include "app/shell/language/LanguageDlg.h"
 #include "app/shell/main/LongCommand.h"
 #include "app/shell/main/MainDlg.h"
 #include "app/shell/main/tests/UrlOpenRecorder.h"
@@ -28,6 +29,7 @@
 #include "testing/Workers.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
@@ -208,6 +210,24 @@ TEST_F(MainDlgCommandsTest, LogWindowCommandsShowAndHideIt)
         ASSERT_NE(dialog->GetLogWindow(), nullptr);
         EXPECT_EQ(dialog->GetLogWindow()->isVisible(), expected[step]) << step;
     }
+}
+
+TEST_F(MainDlgCommandsTest, LanguageCommandShowsTheChangeDialogWithAcceleratorsOff)
+{
+    bool shown = false;
+    bool hotkeysWhileShown = true;
+    QTimer::singleShot(0, [&] {
+        auto* language = qobject_cast<CChangeLangDlg*>(QApplication::activeModalWidget());
+        shown = language != nullptr;
+        hotkeysWhileShown = app.HotkeysEnabled();
+        if (language != nullptr)
+            language->reject();
+    });
+    command(40014);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(hotkeysWhileShown);
+    EXPECT_TRUE(app.HotkeysEnabled());
+    EXPECT_TRUE(prompt->asked().isEmpty());
 }
 
 TEST_F(MainDlgCommandsTest, HelpOpensTheManualOfTheProgramFolder)
