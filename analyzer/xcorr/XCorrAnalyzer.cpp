@@ -86,9 +86,16 @@ QString XCorrRangeText(double minFreq, double maxFreq)
     return edge(minFreq) + QStringLiteral(" - ") + edge(maxFreq);
 }
 
+// A figure in fixed point with that many decimals. Every digit before the point is kept: cut to
+// four significant digits, 109.2212 would read "109.20", a figure the pair does not have.
+QString XCorrFixed(double value, int decimals)
+{
+    return ZmFormatValue(value, 2, 15, decimals);
+}
+
 QString XCorrTwoDecimals(double value)
 {
-    return std::fabs(value) < kXCorrNoFigure ? ZmFormatValue(value, 2, 4, 2) : QString();
+    return std::fabs(value) < kXCorrNoFigure ? XCorrFixed(value, 2) : QString();
 }
 
 } // namespace
@@ -674,7 +681,7 @@ void CXCorrAnalyzer::SelectPair(int row)
 
 QString CXCorrAnalyzer::FormatBandValue(double value) const
 {
-    return ZmFormatValue(value, 2, 4, m_nTechnique == kStatParamCrossCorrelation ? 4 : 2);
+    return XCorrFixed(value, m_nTechnique == kStatParamCrossCorrelation ? 4 : 2);
 }
 
 void CXCorrAnalyzer::ShowBandValues(int pair)
