@@ -191,7 +191,7 @@ std::unique_ptr<tagFREQBAND> readBandElement(const XmlNode& element)
 
 // What both readers take from the file; bands of techniques outside the wanted one are skipped
 // when a single technique is asked for.
-struct ReadSettings
+struct StoredSettingsRead
 {
     int technique = 0;
     bool magnitudeDifference = true;
@@ -200,7 +200,7 @@ struct ReadSettings
 };
 
 // onlyCurrent: read the bands of the current technique only.
-bool readSettingsFile(ReadSettings& read, bool onlyCurrent)
+bool readSettingsFile(StoredSettingsRead& read, bool onlyCurrent)
 {
     XmlDocument document;
     if (!LoadDocument(document, GetAnalyzerSettingsPath()))
@@ -324,7 +324,7 @@ double ReadMagnitudeDifferenceLimit(const XmlNode& xcorrAnalyzer)
 
 bool LoadAnalyzerSettings(tagXCORRSETTINGS& settings)
 {
-    ReadSettings read;
+    StoredSettingsRead read;
     if (!readSettingsFile(read, false))
         return false;
     settings.nCurrentStatParam = read.technique;
@@ -344,7 +344,7 @@ bool LoadAnalyzerSettings(tagXCORRSETTINGS& settings)
 
 bool LoadCurrentStatParam(FreqBandArray* bands, int* technique, bool* magnitudeDifference, double* limit)
 {
-    ReadSettings read;
+    StoredSettingsRead read;
     if (!readSettingsFile(read, true))
         return false;
     if (technique != nullptr)

@@ -20,7 +20,7 @@
 
 #include <gtest/gtest.h>
 
-inline tagFREQBAND band(const QString& label, double minFreq, double maxFreq)
+inline tagFREQBAND settingsBand(const QString& label, double minFreq, double maxFreq)
 {
     tagFREQBAND result;
     result.strLabel = label;

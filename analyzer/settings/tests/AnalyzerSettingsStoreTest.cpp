@@ -127,7 +127,8 @@ TEST_F(AnalyzerSettingsStore, SavedSettingsReadBackEqualInTheDocumentsOrder)
 TEST_F(AnalyzerSettingsStore, LabelsWithMarkupCharactersRoundTrip)
 {
     tagXCORRSETTINGS saved;
-    saved.StatParams[2].pBands->push_back(std::make_unique<tagFREQBAND>(band("a<b & \"c\" 'd'", 10, 20)));
+    const tagFREQBAND marked = settingsBand("a<b & \"c\" 'd'", 10, 20);
+    saved.StatParams[2].pBands->push_back(std::make_unique<tagFREQBAND>(marked));
     ASSERT_TRUE(SaveAnalyzerSettings(saved));
     tagXCORRSETTINGS loaded;
     ASSERT_TRUE(LoadAnalyzerSettings(loaded));
@@ -192,7 +193,8 @@ TEST_F(AnalyzerSettingsStore, UnusableFilesLeaveTheCallersValuesUntouched)
         settings.nCurrentStatParam = 2;
         settings.bMagnitudeDifference = false;
         settings.dMagnitudeDifferenceLimit = 7;
-        settings.StatParams[1].pBands->push_back(std::make_unique<tagFREQBAND>(band("kept", 1, 2)));
+        settings.StatParams[1].pBands->push_back(
+            std::make_unique<tagFREQBAND>(settingsBand(QStringLiteral("kept"), 1, 2)));
         EXPECT_FALSE(LoadAnalyzerSettings(settings)) << document.constData();
         EXPECT_EQ(settings.nCurrentStatParam, 2);
         EXPECT_FALSE(settings.bMagnitudeDifference);
@@ -276,7 +278,7 @@ TEST_F(AnalyzerSettingsStore, BandsAreFoundByTheirOldEdgesOrAppended)
     EXPECT_EQ(*bands[3], low);
 
     // Old edges of the high band: that band is rewritten in place.
-    tagFREQBAND changed = band("H2", 500000, 1000000);
+    tagFREQBAND changed = settingsBand("H2", 500000, 1000000);
     changed.bNormalSet = true;
     changed.dNormalStart = 0.5;
     ASSERT_TRUE(WriteFreqBand(&changed, 1, 600000, 1000000));
@@ -303,7 +305,7 @@ TEST_F(AnalyzerSettingsStore, BandEdgesMatchOnlyWithinTheMachineEpsilon)
 {
     writeXCorr("<CurrentStatParam>LRxy</CurrentStatParam><StatParams name=\"LRxy\">"
                "<Band><MinFreq>0.5</MinFreq><MaxFreq>1</MaxFreq><Label>A</Label></Band></StatParams>");
-    const tagFREQBAND replacement = band("B", 0.5, 1);
+    const tagFREQBAND replacement = settingsBand("B", 0.5, 1);
     ASSERT_TRUE(WriteFreqBand(&replacement, 0, 0.5 + 1e-15, 1));
     EXPECT_EQ(textAt(QStringLiteral("//Band[2]/Label")), "B") << "1e-15 apart is another band";
     ASSERT_TRUE(WriteFreqBand(&replacement, 0, 0.5 + 1.1e-16, 1));
@@ -313,7 +315,7 @@ TEST_F(AnalyzerSettingsStore, BandEdgesMatchOnlyWithinTheMachineEpsilon)
 TEST_F(AnalyzerSettingsStore, SaveFreqBandWritesUnderTheFilesCurrentTechnique)
 {
     writeXCorr("<CurrentStatParam>NCEPRI</CurrentStatParam>");
-    const tagFREQBAND added = band("X", 2000, 3000);
+    const tagFREQBAND added = settingsBand("X", 2000, 3000);
     ASSERT_TRUE(SaveFreqBand(&added, 0, 0));
     EXPECT_EQ(ZemiXML::GetChildText(select(QStringLiteral("//StatParams/@name"))), "NCEPRI");
 
@@ -327,7 +329,7 @@ TEST_F(AnalyzerSettingsStore, SaveFreqBandWritesUnderTheFilesCurrentTechnique)
 TEST_F(AnalyzerSettingsStore, AnUnreadableFileIsNeverReplacedByAPartialDocument)
 {
     const QByteArray broken = "<Zemi";
-    const tagFREQBAND added = band("X", 2000, 3000);
+    const tagFREQBAND added = settingsBand("X", 2000, 3000);
     using Write = std::function<bool()>;
     const std::pair<const char*, Write> writers[] = {
         {"WriteXCorrSettings", [] { return WriteXCorrSettings(1, true, 0.25); }},
