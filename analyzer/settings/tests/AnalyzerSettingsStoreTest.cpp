@@ -278,7 +278,7 @@ TEST_F(AnalyzerSettingsStore, BandsAreFoundByTheirOldEdgesOrAppended)
     EXPECT_EQ(*bands[3], low);
 
     // Old edges of the high band: that band is rewritten in place.
-    tagFREQBAND changed = settingsBand("H2", 500000, 1000000);
+    tagFREQBAND changed = settingsBand("Upper", 500000, 1000000);
     changed.bNormalSet = true;
     changed.dNormalStart = 0.5;
     ASSERT_TRUE(WriteFreqBand(&changed, 1, 600000, 1000000));
