@@ -19,6 +19,8 @@
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -305,4 +307,50 @@ void CCorrAnalyzer::SetDropHeight(IBaseGuiItem* list, int entries)
 {
     if (QComboBox* combo = CorrComboOf(list))
         combo->setMaxVisibleItems(entries);
+}
+
+// The dB of a magnitude ratio as the analyzers compute it: the logarithm in double precision
+// rounded to single, the product with 20 in single precision.
+float CCorrAnalyzer::Decibels(float ratio)
+{
+    const auto logarithm = static_cast<float>(std::log10(static_cast<double>(ratio)));
+    return 20.0f * logarithm;
+}
+
+void CCorrAnalyzer::ToDecibels(tagRAWVALUES_DATA& record)
+{
+    for (tagRAWPOINT_DATA& point : record.points) {
+        if (point.values.size() >= 3)
+            point.values[2] = Decibels(point.values[2]);
+    }
+}
+
+void CCorrAnalyzer::LoadCurve(const QString& sweepId, IGraphCurve* curve)
+{
+    const QString name = TranslatedSweepName(sweepId);
+    tagRAWVALUES_DATA raw;
+    raw.sweepId = sweepId;
+    raw.ascending = true;
+    SendOnBus(message::kGraphAcquireRawData, 0, &raw, nullptr);
+    tagSWEEPCOLOR_DATA colour{sweepId, 0};
+    SendOnBus(message::kGraphGetSweepColor, 0, &colour, nullptr);
+    tagSWEEPWIDTH_DATA width{sweepId, 1};
+    SendOnBus(message::kGraphGetSweepWidth, 0, &width, nullptr);
+    if (width.width == -1) {
+        width.width = 1;
+        SendOnBus(message::kGraphGetDefaultWidth, 0, &width.width, nullptr);
+    }
+    if (curve == nullptr)
+        return;
+    curve->SetName(name);
+    curve->SetColor(colour.color);
+    curve->SetWidth(width.width);
+    curve->RemoveAllPoints();
+    const auto count = std::min(static_cast<std::size_t>(std::max(raw.count, 0)), raw.points.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        const tagRAWPOINT_DATA& point = raw.points[i];
+        if (point.values.size() < 3)
+            continue;
+        curve->AddPoint(static_cast<double>(point.frequency), static_cast<double>(Decibels(point.values[2])));
+    }
 }

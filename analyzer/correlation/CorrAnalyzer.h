@@ -98,6 +98,13 @@ protected:
     void OnManagerWindowDestroyed() override;
     // Sends to the analyzer's graph window alone.
     void SendToGraph(const char* name, void* data) const;
+    // The dB of a magnitude ratio as the analyzers compute it: the logarithm in double precision
+    // rounded to single, the product with 20 in single precision.
+    static float Decibels(float ratio);
+    // The third value of every point turned into dB in place.
+    static void ToDecibels(tagRAWVALUES_DATA& record);
+    // The sweep's magnitude in dB into the curve, with the sweep's name, colour and width.
+    void LoadCurve(const QString& sweepId, IGraphCurve* curve);
     // The display name of a sweep; empty for an empty id.
     QString TranslatedSweepName(const QString& sweepId) const;
     // The grid of a grid item, null without one or without its window.

@@ -64,22 +64,6 @@ constexpr std::array<const char*, 3> kPairKeys{"1_2", "2_3", "3_1"};
 constexpr double kLargestFigure = 10.0;
 constexpr COLORREF kShade = 0x808080;
 
-// The dB of a magnitude ratio as the analyzers compute it: the logarithm in double precision
-// rounded to single, the product with 20 in single precision.
-float Dtl911Decibels(float ratio)
-{
-    const auto logarithm = static_cast<float>(std::log10(static_cast<double>(ratio)));
-    return 20.0f * logarithm;
-}
-
-void Dtl911ToDecibels(tagRAWVALUES_DATA& record)
-{
-    for (tagRAWPOINT_DATA& point : record.points) {
-        if (point.values.size() >= 3)
-            point.values[2] = Dtl911Decibels(point.values[2]);
-    }
-}
-
 // The band-table column that holds a figure of the row, -1 for none.
 int Dtl911ShadedColumn(int row, double value)
 {
@@ -460,8 +444,8 @@ void CDTL911Analyzer::ComputePair(int pair)
     SendOnBus(message::kGraphAcquireRawData, 0, &second, nullptr);
 
     const std::vector<double> common = CBandStatistics::CommonFrequencies(&first, &second);
-    Dtl911ToDecibels(first);
-    Dtl911ToDecibels(second);
+    ToDecibels(first);
+    ToDecibels(second);
 
     const auto p = static_cast<std::size_t>(pair);
     m_dRlf.at(p) = BandStatistic(kDtl911Bands[0].from, kDtl911Bands[0].to, &first, &second, common);
@@ -566,36 +550,6 @@ void CDTL911Analyzer::RedrawCurves()
     if (!m_strSweep2.isEmpty())
         LoadCurve(m_strSweep2, m_curve2);
     SendOnBus(message::kGraphRepaint, 0, nullptr, nullptr);
-}
-
-void CDTL911Analyzer::LoadCurve(const QString& sweepId, IGraphCurve* curve)
-{
-    const QString name = TranslatedSweepName(sweepId);
-    tagRAWVALUES_DATA raw;
-    raw.sweepId = sweepId;
-    raw.ascending = true;
-    SendOnBus(message::kGraphAcquireRawData, 0, &raw, nullptr);
-    tagSWEEPCOLOR_DATA colour{sweepId, 0};
-    SendOnBus(message::kGraphGetSweepColor, 0, &colour, nullptr);
-    tagSWEEPWIDTH_DATA width{sweepId, 1};
-    SendOnBus(message::kGraphGetSweepWidth, 0, &width, nullptr);
-    if (width.width == -1) {
-        width.width = 1;
-        SendOnBus(message::kGraphGetDefaultWidth, 0, &width.width, nullptr);
-    }
-    if (curve == nullptr)
-        return;
-    curve->SetName(name);
-    curve->SetColor(colour.color);
-    curve->SetWidth(width.width);
-    curve->RemoveAllPoints();
-    const auto count = std::min(static_cast<std::size_t>(std::max(raw.count, 0)), raw.points.size());
-    for (std::size_t i = 0; i < count; ++i) {
-        const tagRAWPOINT_DATA& point = raw.points[i];
-        if (point.values.size() < 3)
-            continue;
-        curve->AddPoint(static_cast<double>(point.frequency), static_cast<double>(Dtl911Decibels(point.values[2])));
-    }
 }
 
 // --- Changed sweeps ----------------------------------------------------------------------------

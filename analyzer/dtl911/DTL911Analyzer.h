@@ -82,7 +82,6 @@ private:
     void ShowBandValue(int row, double value);
     // Shows the selected pair's figures in the band table and the conclusion box.
     void ShowSelectedFigures();
-    void LoadCurve(const QString& sweepId, IGraphCurve* curve);
     void AddBandRanges();
     void SetupResultGrid();
     void SetupBandTable();

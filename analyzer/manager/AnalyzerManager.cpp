@@ -2,6 +2,7 @@
 
 #include "analyzer/IBaseAnalyzer.h"
 #include "analyzer/dtl911/DTL911Analyzer.h"
+#include "analyzer/xcorr/XCorrAnalyzer.h"
 #include "analyzer/manager/AnalyzerBusWindow.h"
 
 #include "common/messages/AnalyzerMessages.h"
@@ -42,9 +43,8 @@ bool CAnalyzerManager::OnCreateManager()
 
 void CAnalyzerManager::CreateAnalyzers()
 {
-    // The configurable correlation analyzer takes the first place when it is built; the DL/T 911
-    // analyzer follows it.
-    const std::initializer_list<IBaseAnalyzer*> builtIn = {new CDTL911Analyzer()};
+    // The configurable correlation analyzer takes the first place; the DL/T 911 analyzer follows.
+    const std::initializer_list<IBaseAnalyzer*> builtIn = {new CXCorrAnalyzer(), new CDTL911Analyzer()};
     for (IBaseAnalyzer* analyzer : builtIn) {
         if (analyzer)
             m_registry.append(analyzer);

@@ -21,77 +21,12 @@
 
 namespace {
 
-// The DL/T 911 fixture: 1000·10^(k/10) Hz for k = 0…30 and 600 kHz, ascending.
-std::vector<float> Dtl911Frequencies()
-{
-    std::vector<float> frequencies;
-    for (int k = 0; k <= 30; ++k)
-        frequencies.push_back(static_cast<float>(1000.0 * std::pow(10.0, k / 10.0)));
-    frequencies.push_back(600000.0f);
-    std::sort(frequencies.begin(), frequencies.end());
-    return frequencies;
-}
-
-const std::vector<float> kS1 = {0.05f, 0.7f, 10,   3,   0.05f, 7,    1.5f, 10, 1.5f, 0.05f, 1,   0.1f, 3,    1.5f, 0.05f, 0.3f,
-                                0.7f,  0.7f, 1,    2,   0.3f,  1,    2,    1,  0.05f, 7,    0.1f, 7,   0.2f, 5,    7,     10};
-
-std::vector<float> Dtl911S2()
-{
-    std::vector<float> s2 = kS1;
-    s2[0] = 0.1f;
-    return s2;
-}
-
-std::vector<float> Dtl911S3()
-{
-    std::vector<float> s3 = Dtl911S2();
-    const std::vector<std::pair<int, float>> changes = {{0, 3},   {2, 1},  {3, 7},  {5, 0.7f},  {15, 0.5f},
-                                                        {16, 1},  {19, 1}, {28, 0.3f}, {29, 0.2f}, {30, 1}};
-    for (const auto& [position, value] : changes)
-        s3[static_cast<std::size_t>(position)] = value;
-    return s3;
-}
-
 QStringList RowTexts(CGridCtrl* grid, int row)
 {
     QStringList texts;
     for (int column = 1; column <= 5; ++column)
         texts.append(grid->GetItemText(row, column));
     return texts;
-}
-
-// The band-table cells (row, column) shown grey.
-QList<QPair<int, int>> ShadedCells(CGridCtrl* table)
-{
-    QList<QPair<int, int>> cells;
-    for (int row = 1; row < table->GetRowCount(); ++row) {
-        for (int column = 1; column < table->GetColumnCount(); ++column) {
-            if (table->GetItemBkColour(row, column) == 0x808080)
-                cells.append({row, column});
-        }
-    }
-    return cells;
-}
-
-QTableView* ViewOf(CGridCtrl* grid)
-{
-    return qobject_cast<QTableView*>(grid->GetWnd());
-}
-
-// A point of a grid cell, in the host's coordinates, right of the cell's left-aligned text.
-QPoint CellBackground(CGridCtrl* grid, QWidget* host, int row, int column)
-{
-    QTableView* view = ViewOf(grid);
-    const QRect cell = view->visualRect(view->model()->index(row, column));
-    return view->viewport()->mapTo(host, QPoint(cell.right() - 4, cell.center().y()));
-}
-
-void ClickRow(CGridCtrl* grid, int row)
-{
-    QTableView* view = ViewOf(grid);
-    const QRect cell = view->visualRect(view->model()->index(row, 2));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    QApplication::processEvents();
 }
 
 class Dtl911Test : public AnalyzerBusTest

@@ -1,6 +1,6 @@
 // The analyzer library loaded by path as the main window loads it: its load-time entry makes the
-// manager with the DL/T 911 analyzer under the main window and joins it to the bus; the
-// ANALYZER_ messages reach the registry and the active list; unloading releases every
+// manager with the correlation and DL/T 911 analyzers under the main window and joins it to the
+// bus; the ANALYZER_ messages reach the registry and the active list; unloading releases every
 // registered analyzer once.
 #include "analyzer/IBaseAnalyzer.h"
 
@@ -145,13 +145,18 @@ protected:
 
 } // namespace
 
-TEST_F(AnalyzerLoadingTest, LoadingMakesTheManagerWithTheDlt911AnalyzerOnTheBus)
+TEST_F(AnalyzerLoadingTest, LoadingMakesTheManagerWithBothAnalyzersOnTheBus)
 {
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
     EXPECT_NE(mainWindow->findChild<QWidget*>(QStringLiteral("ctl1")), nullptr);
     EXPECT_EQ(subscribersOf(message::kAnalyzerChangeAnalyzer), 1);
 
-    IBaseAnalyzer* dlt = acquire(0);
+    IBaseAnalyzer* xcorr = acquire(0);
+    ASSERT_NE(xcorr, nullptr);
+    EXPECT_EQ(xcorr->GetName(), QStringLiteral("Correlation analysis"));
+    EXPECT_EQ(xcorr->GetGuid(), QStringLiteral("{4BA6F174-43D6-4431-ADD2-DCAC39848B99}"));
+    EXPECT_TRUE(xcorr->HasSettings());
+    IBaseAnalyzer* dlt = acquire(1);
     ASSERT_NE(dlt, nullptr);
     EXPECT_EQ(dlt->GetName(), QStringLiteral("DL/T 911-2004 Analyzer"));
     EXPECT_EQ(dlt->GetGuid(), QStringLiteral("{E5DDB55E-96C1-47d0-8361-B7519CDA16F2}"));
@@ -160,7 +165,7 @@ TEST_F(AnalyzerLoadingTest, LoadingMakesTheManagerWithTheDlt911AnalyzerOnTheBus)
     // An index outside the registry leaves the sender's pointer.
     int releases = 0;
     auto* preset = new LoadingTestAnalyzer(&releases);
-    for (int index : {1, -1})
+    for (int index : {2, -1})
         EXPECT_EQ(acquire(index, preset), preset) << index;
     preset->Release();
 
@@ -172,36 +177,38 @@ TEST_F(AnalyzerLoadingTest, LoadingMakesTheManagerWithTheDlt911AnalyzerOnTheBus)
 TEST_F(AnalyzerLoadingTest, TheSelectionFollowsActivationsAndRegistrations)
 {
     ASSERT_TRUE(library.load()) << library.errorString().toStdString();
-    IBaseAnalyzer* dlt = acquire(0);
+    IBaseAnalyzer* xcorr = acquire(0);
+    IBaseAnalyzer* dlt = acquire(1);
+    ASSERT_NE(xcorr, nullptr);
     ASSERT_NE(dlt, nullptr);
 
     SelectionRecorder::Selection selection = change();
-    EXPECT_EQ(selection.analyzers, QList<IBaseAnalyzer*>({dlt}));
-    EXPECT_EQ(selection.flags, QList<int>({0}));
+    EXPECT_EQ(selection.analyzers, QList<IBaseAnalyzer*>({xcorr, dlt}));
+    EXPECT_EQ(selection.flags, QList<int>({0, 0}));
 
     // A second activation and an unknown deactivation change nothing; a null analyzer neither.
     activate(dlt, true);
     activate(dlt, true);
     activate(nullptr, true);
-    EXPECT_EQ(change().flags, QList<int>({1}));
+    EXPECT_EQ(change().flags, QList<int>({0, 1}));
     activate(dlt, false);
-    EXPECT_EQ(change().flags, QList<int>({0}));
+    EXPECT_EQ(change().flags, QList<int>({0, 0}));
     activate(dlt, false);
-    EXPECT_EQ(change().flags, QList<int>({0}));
+    EXPECT_EQ(change().flags, QList<int>({0, 0}));
 
     int releases = 0;
     auto* added = new LoadingTestAnalyzer(&releases);
     ZEMISendMessage(message::kAnalyzerRegisterAnalyzer, added);
     activate(added, true);
     selection = change();
-    EXPECT_EQ(selection.analyzers, QList<IBaseAnalyzer*>({dlt, added}));
-    EXPECT_EQ(selection.flags, QList<int>({0, 1}));
+    EXPECT_EQ(selection.analyzers, QList<IBaseAnalyzer*>({xcorr, dlt, added}));
+    EXPECT_EQ(selection.flags, QList<int>({0, 0, 1}));
 
     // Unregistered: its tab is told to go and the object is the sender's again.
     recorder.deactivated.clear();
     ZEMISendMessage(message::kAnalyzerUnregisterAnalyzer, added);
     EXPECT_EQ(recorder.deactivated, QList<IBaseAnalyzer*>({added}));
-    EXPECT_EQ(change().analyzers, QList<IBaseAnalyzer*>({dlt}));
+    EXPECT_EQ(change().analyzers, QList<IBaseAnalyzer*>({xcorr, dlt}));
     EXPECT_EQ(releases, 0);
     EXPECT_EQ(added->GetName(), QStringLiteral("Test Analyzer"));
 
@@ -221,7 +228,7 @@ TEST_F(AnalyzerLoadingTest, NullPayloadsChangeNothing)
                              message::kAnalyzerAquireAnalyzer, message::kAnalyzerActivateAnalyzer,
                              message::kAnalyzerDeactivateAnalyzer})
         ZEMISendMessage(name, nullptr);
-    EXPECT_EQ(change().flags, QList<int>({0}));
+    EXPECT_EQ(change().flags, QList<int>({0, 0}));
     EXPECT_TRUE(recorder.deactivated.isEmpty());
 }
 

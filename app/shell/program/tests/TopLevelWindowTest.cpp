@@ -160,6 +160,7 @@ TEST_F(TopLevelWindowTest, ShippedDocumentsAreInTheDataFolderByteForByte)
     const QDir appData(GetZmAppDataDir());
     const QDir shipped(QCoreApplication::applicationDirPath());
     const QStringList names = {QStringLiteral("AppData.xml"), QStringLiteral("UserAppData.xml"),
+                               QStringLiteral("Analyzer.xml"),
                                QStringLiteral("StandardViews/1 Magnitude (dB).view"),
                                QStringLiteral("StandardViews/2 Magnitude.view"),
                                QStringLiteral("StandardViews/3 Impedance.view"),
