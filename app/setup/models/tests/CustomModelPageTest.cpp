@@ -19,6 +19,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -400,6 +401,36 @@ TEST_F(CustomModelPage, TwoFormulasOfOneTypeWarnAndSavingAsksFirst)
     EXPECT_TRUE(requests.isEmpty());
     EXPECT_FALSE(QFile::exists(chosenPath));
     EXPECT_TRUE(model->CommittedSet().texts.isEmpty());
+}
+
+TEST_F(CustomModelPage, WithoutTheFormulaLibraryEveryFormulaHasAnInvalidType)
+{
+    // A program folder without the library, for the model this test makes.
+    QTemporaryDir programFolder;
+    formula_library::setFolderForTests(programFolder.path());
+    struct FolderRestorer
+    {
+        ~FolderRestorer() { formula_library::setFolderForTests(QString()); }
+    } restorer;
+    ::testing::internal::CaptureStdout();
+    showPage();
+    typeIntoCell(*formulas, 1, 1, QStringLiteral("ch1"));
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(formulas->GetItemText(1, 2), QStringLiteral("Invalid Type"));
+    EXPECT_EQ(statusText(), QStringLiteral("Error: Invalid Type"));
+    EXPECT_EQ(model->GetErrorType(), 3);
+
+    chosenPath = QDir(customModelsFolder()).filePath(QStringLiteral("nothing.model"));
+    prompt->answer(platform::prompt::AnswerNo);
+    click("Save...");
+    const QList<testing_kit::ScriptedPrompt::Asked> asked = prompt->asked();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Error: Invalid Type\nFormulas containing errors will be left out when "
+                                            "calculating models.\nContinue?"));
+    EXPECT_TRUE(requests.isEmpty());
+    dialog->DestroyWindow();
+    dialog.reset();
+    model.reset();
 }
 
 TEST_F(CustomModelPage, NewAndRetypedCurvesHaveNoUnitYet)
