@@ -38,6 +38,7 @@ inline constexpr char kGraphSetDefaultWidth[] = "GRAPH_SetDefaultWidth"; // int*
 inline constexpr char kGraphGetDefaultWidth[] = "GRAPH_GetDefaultWidth"; // int*, out
 inline constexpr char kGraphGetSweepWidth[] = "GRAPH_GetSweepWidth"; // tagSWEEPWIDTH_DATA, width out
 inline constexpr char kGraphCalculateModel[] = "GRAPH_CalculateModel"; // none
+inline constexpr char kGraphSelectGraphType[] = "GRAPH_SelectGraphType"; // int*, -1: list the registered graph types
 } // namespace message
 
 // "GRAPH_ApplyModel", "GRAPH_RemoveModel": position -1 applies at the end, and for a removal asks

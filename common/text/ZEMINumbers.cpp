@@ -65,6 +65,18 @@ double strToFloat(const QString& text)
     return platform::readLeadingNumber(text);
 }
 
+QString ZmExactNumberText(double value)
+{
+    const QString fixed = QString::asprintf("%f", value);
+    if (strToFloat(fixed) == value)
+        return fixed;
+    char buffer[64];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    if (error != std::errc())
+        return fixed;
+    return QString::fromLatin1(buffer, end - buffer);
+}
+
 double ZEMIParseFloatValue(const QString& text)
 {
     return strToFloat(text);

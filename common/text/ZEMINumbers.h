@@ -15,6 +15,11 @@
 double strToFloat(const QString& text);
 double ZEMIParseFloatValue(const QString& text);
 
+// The stored form of a number: C's "%f" (20 is "20.000000") as long as strToFloat reads that text
+// back to the same number; a value "%f" would lose ("1e-07", which "%f" writes as 0, or 1/3) is
+// written as the shortest text that reads back exactly.
+QString ZmExactNumberText(double value);
+
 // True when the text holds only digits, signs, e, E, "." and "," (order and count unchecked);
 // the empty text counts, a text starting with a line feed does not.
 bool ZEMIIsNumber(const QString& text);

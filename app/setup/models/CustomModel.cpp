@@ -1,6 +1,7 @@
 #include "app/setup/models/CustomModel.h"
 
 #include "app/setup/models/FormulaLibrary.h"
+#include "app/setup/models/OptionPageItems.h"
 #include "common/settings/Gettext.h"
 #include "common/text/ZEMINumbers.h"
 #include "platform/Prompt.h"
@@ -15,14 +16,6 @@ constexpr const wchar_t* kCustomModelTemplateIdent = L"333AB9C4-CA3C-4631-987D-E
 
 // The names the formulas use for the point's values, in the order of the model's slots.
 constexpr std::array<const char*, 7> kCustomPointVariables{"freq", "ch0", "ch1", "ch2", "ph0", "ph1", "ph2"};
-
-void deleteFormulaObjects(FormulaObjectMap& objects)
-{
-    for (zemi_math::IMathObject* object : std::as_const(objects))
-        if (object != nullptr)
-            object->Delete();
-    objects.clear();
-}
 
 // Asks whether to go on in spite of the formula errors; Yes goes on, No (the default) stops.
 bool confirmFormulaErrors(const QString& text)
@@ -100,6 +93,14 @@ zemi_math::IMathObject* CCustomModel::MakeFormulaObject()
     return object;
 }
 
+void CCustomModel::DeleteFormulaObjects(FormulaObjectMap& objects)
+{
+    for (zemi_math::IMathObject* object : std::as_const(objects))
+        if (object != nullptr)
+            object->Delete();
+    objects.clear();
+}
+
 bool CCustomModel::IsOptionPageOpen() const
 {
     return m_pOptionGroup != nullptr;
@@ -107,7 +108,7 @@ bool CCustomModel::IsOptionPageOpen() const
 
 void CCustomModel::EmptyFormulaSet(tagCUSTOM_FORMULA_SET& set, tagCALCULATION_MODEL& calculation)
 {
-    deleteFormulaObjects(set.objects);
+    DeleteFormulaObjects(set.objects);
     set.texts.clear();
     set.constantNames.clear();
     set.constantValues.clear();
@@ -276,6 +277,7 @@ bool CCustomModel::SetFormula(std::uint16_t curveType, const QString& formula, F
             m_strErrorString = ZmTranslate("Syntax Error: %s").replace(QLatin1String("%s"), reason);
             m_nErrorType = 1;
         }
+        ZmSetOptionItemText(m_pStatusLine, m_strErrorString);
     }
     return parsed;
 }
@@ -292,7 +294,7 @@ void CCustomModel::BuildFormulaSet(const tagCALCULATION_MODEL& calculation, cons
     // The source may be the target's own texts: work on a copy.
     const FormulaTextMap formulas = source;
     if (clear) {
-        deleteFormulaObjects(targetObjects);
+        DeleteFormulaObjects(targetObjects);
         targetTexts.clear();
     }
     for (auto it = formulas.cbegin(); it != formulas.cend(); ++it) {

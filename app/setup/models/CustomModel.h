@@ -3,7 +3,10 @@
 #include "graph/models/BaseModel.h"
 #include "platform/math/MathObject.h"
 
+class CGridCtrl;
+
 #include <QtCore/QMap>
+#include <QtCore/QSize>
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
@@ -61,6 +64,19 @@ public:
     // Asks the user whether to go on when the last formula check found errors.
     bool IsValid() override;
 
+    // The option page: the name, the constants and formulas of the edit set with the check of
+    // every formula against the sample point, and the buttons of the unit, variable and function
+    // dialogs, the graph types and "Save...".
+    bool InitializeOptionItems() override;
+    // Reports of the page's items; grids count only with the end of a cell edit or a selection
+    // change. Always 1.
+    int HandleCommand(IOptionItem* item, const ZmOptionMessage* message) override;
+    bool InitializeChildItems(IOptionDialog* dialog) override;
+    // Edits in the unit dialog's grid. Always 1.
+    int HandleChildCommand(IOptionDialog* dialog, IOptionItem* item, const ZmOptionMessage* message) override;
+    bool DestroyOptionItems() override;
+    bool DestroyChildItems(IOptionDialog* dialog) override;
+
     // Fills the committed set from a model file; false for a file that is not a model file.
     virtual bool ReadModelFile(const QString& path);
     // The file the model was read from; empty for the template and for clones.
@@ -95,17 +111,42 @@ public:
 protected:
     ~CCustomModel() override;
     void SpawnCalcModels() override;
+    void SpawnOptionControls() override;
+    void SpawnClientControls(IOptionDialog* dialog) override;
 
 private:
     void InitialiseCustomModel();
     zemi_math::IMathObject* MakeFormulaObject();
     bool IsOptionPageOpen() const;
+    static void DeleteFormulaObjects(FormulaObjectMap& objects);
     // Deletes the formula objects and texts, constants, curve types, units and descriptions.
     static void EmptyFormulaSet(tagCUSTOM_FORMULA_SET& set, tagCALCULATION_MODEL& calculation);
     // Empties both sets and gives the formula library back; once per model.
     void ReleaseFormulaSets();
     // The file reader's steps after the document loaded; false for a document that is not a model.
     bool ReadModelDocument(const ZemiXML::XmlNode& document, const QString& path);
+
+    // The option page's steps (CustomModelPage.cpp).
+    void FillConstantsGrid();
+    void FillFormulaGrid();
+    // Builds the edit record's curves and the edit set's formulas from the formula grid's rows.
+    void RebuildCurvesFromGrid();
+    // Reads the constants grid into the edit set and its formula objects.
+    void ReadConstantsGrid();
+    void ApplyEditConstants();
+    // Checks every formula row against the sample point: results, error text and kind.
+    void CheckFormulas();
+    void OnFormulaGridReport(const ZmOptionMessage& message);
+    void OnConstantsGridReport(const ZmOptionMessage& message);
+    void OnUnitsButton();
+    // Runs a child dialog of the page; its result.
+    int RunChildDialog(const QString& title, const QString& name, const QSize& size);
+    void OnGraphTypesButton();
+    void OnSaveButton();
+    void FillUnitsGrid(CGridCtrl& grid);
+    void OnUnitsGridEdit(CGridCtrl& grid, int row, int column);
+    // The window the page's items live in.
+    QWidget* PageParent() const;
 
     bool m_fromFile = false;
     QString m_filePath;
@@ -121,4 +162,18 @@ private:
     double m_pointSlots[9] = {1000, 1, 2, 3, 4, 5, 6, 8, 7};
     bool m_holdsLibrary = false;
     mutable std::mutex m_calculationLock;
+
+    // The page's items, owned by the option-item factory while the page stands.
+    IOptionItem* m_pNameEdit = nullptr;
+    IOptionGrid* m_pConstantsGrid = nullptr;
+    IOptionGrid* m_pFormulaGrid = nullptr;
+    IOptionItem* m_pStatusLine = nullptr;
+    IOptionItem* m_pUnitsButton = nullptr;
+    IOptionItem* m_pVarsButton = nullptr;
+    IOptionItem* m_pFuncsButton = nullptr;
+    IOptionItem* m_pGraphTypesButton = nullptr;
+    IOptionItem* m_pSaveButton = nullptr;
+    // The grid of the child dialog that is open, and the units while the unit dialog is open.
+    IOptionGrid* m_pChildGrid = nullptr;
+    QStringList m_unitWorkList;
 };

@@ -3,6 +3,7 @@
 // text with its curve "type") and "Units" ("Unit" text with its curve "type").
 #include "app/setup/models/CustomModel.h"
 
+#include "app/setup/models/ModelMath.h"
 #include "common/files/ZEMIPaths.h"
 #include "common/settings/Gettext.h"
 #include "common/text/ZEMIGuid.h"
@@ -25,23 +26,7 @@ constexpr int kModelFileVersion = 1;
 // have always been read ("4.0" is 4, "abc" 0), kept to 16 bits.
 std::uint16_t modelCurveType(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    long long value = 0;
-    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
-        value = value * 10 + (text.at(i).unicode() - '0');
-        if (value > std::numeric_limits<int>::max()) {
-            value = std::numeric_limits<int>::max();
-            break;
-        }
-    }
-    return static_cast<std::uint16_t>(negative ? -value : value);
+    return static_cast<std::uint16_t>(ZmLeadingInteger(text));
 }
 
 // The elements of that name below the parent, in document order.

@@ -1,6 +1,7 @@
 #include "app/setup/models/ModelMath.h"
 
 #include <cmath>
+#include <limits>
 
 CComplex ZmMeasuredImpedance(double ch0, double ch1, double ph0, double ph1)
 {
@@ -20,4 +21,25 @@ void ZmInvalidateModelPoint(bool* valid)
 {
     if (valid != nullptr)
         *valid = false;
+}
+
+int ZmLeadingInteger(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i).isSpace())
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i) {
+        value = value * 10 + (text.at(i).unicode() - '0');
+        if (value > std::numeric_limits<int>::max()) {
+            value = std::numeric_limits<int>::max();
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
 }

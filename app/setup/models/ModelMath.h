@@ -2,6 +2,8 @@
 
 #include "common/text/Complex.h"
 
+#include <QtCore/QString>
+
 #include <numbers>
 
 // Arithmetic the built-in models share.
@@ -20,3 +22,8 @@ double ZmFiniteModelValue(double value, bool* valid);
 
 // Clears the validity flag (null: nothing to clear).
 void ZmInvalidateModelPoint(bool* valid);
+
+// The decimal integer at the start of the text after blanks, with its sign ("12abc" is 12, "4.0"
+// is 4, "abc" 0), its size held at the int range. Curve types and counts typed or stored as text
+// are read this way.
+int ZmLeadingInteger(const QString& text);

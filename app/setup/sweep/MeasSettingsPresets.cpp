@@ -6,27 +6,10 @@
 #include "common/text/ZEMINumbers.h"
 #include "config/ZemiConfig.h"
 
-#include <charconv>
-
 namespace {
 
 const QString kPresetSection = QStringLiteral("MeasSettingsDlg");
 const QString kPresetSeparator = QStringLiteral(".");
-
-// The stored form of a preset number: C's "%f" (20 is "20.000000"), as long as that text reads
-// back to the same number; a value "%f" would lose ("1e-07", which "%f" writes as 0) is written
-// as the shortest text that reads back exactly.
-QString presetNumberText(double value)
-{
-    const QString fixed = QString::asprintf("%f", value);
-    if (strToFloat(fixed) == value)
-        return fixed;
-    char buffer[64];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    if (error != std::errc())
-        return fixed;
-    return QString::fromLatin1(buffer, end - buffer);
-}
 
 bool writePresetNumber(const QString& key, const QString& text)
 {
@@ -52,7 +35,7 @@ bool CMeasSettingsDlg::SaveBandPresets() const
                        {"MinSkipTime", ColMinSkipTime}, {"MinSkipCycles", ColMinSkipCycles}};
         for (const auto& number : numbers)
             written &= writePresetNumber(prefix + QLatin1String(number.key),
-                                         presetNumberText(ReadValueCell(row, number.column)));
+                                         ZmExactNumberText(ReadValueCell(row, number.column)));
         written &= writePresetNumber(prefix + QStringLiteral("PD"), m_grid.GetItemText(row, ColPD));
         written &= writePresetNumber(prefix + QStringLiteral("BandMode"),
                                      IsLogarithmicRow(row) ? QStringLiteral("1") : QStringLiteral("0"));

@@ -4,10 +4,13 @@
 #include "app/setup/models/ImpedanceModel.h"
 #include "app/setup/models/ResponseLinearModel.h"
 #include "app/setup/models/ResponseModel.h"
+#include "app/setup/models/TestModel.h"
+#include "app/setup/models/TransferModel.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/GraphRecords.h"
 #include "common/messages/ModelRecords.h"
+#include "config/ZemiConfig.h"
 #include "graph/frame/ModelExports.h"
 #include "graph/modelswnd/KModelsCtrl.h"
 #include "testing/BusRig.h"
@@ -389,6 +392,48 @@ TEST_F(BuiltInRegistration, AnAppliedCustomModelDrawsItsFormulas)
     ASSERT_TRUE(peer.added[0].curve->GetPoint(0, x, y));
     EXPECT_EQ(x, 1000.0);
     EXPECT_DOUBLE_EQ(y, 5.0);
+}
+
+TEST_F(BuiltInRegistration, TransferAndTestModelsRegisterAndDrawWhenMade)
+{
+    ASSERT_NE(window, nullptr);
+    SetConfigStringNumSep(QStringLiteral("."), QStringLiteral("TransferModel"), QStringLiteral("Ratio2"), QStringLiteral("3"));
+    auto* transfer = new CTransferModel();
+    auto* test = new CTestModel();
+    EXPECT_EQ(ZEMISendMsg(QString::fromLatin1(message::kGraphRegisterModel), transfer), QStringLiteral("SUCCESS"));
+    EXPECT_EQ(ZEMISendMsg(QString::fromLatin1(message::kGraphRegisterModel), test), QStringLiteral("SUCCESS"));
+    EXPECT_EQ(registeredModels(), (QList<IBaseModel*>{test, transfer}));
+
+    // The clone the models window applies reads the stored ratio.
+    IBaseModel* applied = transfer->Clone();
+    applied->LoadOptions();
+    tagAPPLYMODEL_DATA apply{-1, -1, applied};
+    ZEMISendMessage(message::kGraphApplyModel, &apply);
+    QString sweepId = QStringLiteral("SWEEP-1");
+    ZEMISendMsg(QString::fromLatin1(message::kGraphCreateCurve), &sweepId);
+    ZEMISendMessage(message::kGraphAcquireCalcFunc, nullptr);
+    ASSERT_TRUE(peer.calcFunction);
+    tagCALCPOINT_DATA point;
+    point.sweepId = sweepId;
+    point.frequency = 1000.0f;
+    point.values = {1.0f, 0.5f, 0.5f, 0.0f, 0.0f, static_cast<float>(std::numbers::pi / 2)};
+    EXPECT_TRUE(peer.calcFunction(point));
+
+    ASSERT_EQ(peer.added.size(), 2);
+    const struct
+    {
+        std::uint16_t type;
+        double value;
+    } expected[] = {{10, 1.5}, {31, 90.0}};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(expected[i].type);
+        EXPECT_EQ(peer.added[i].curveType, expected[i].type);
+        ASSERT_EQ(peer.added[i].curve->GetPointCount(), 1);
+        double x = 0;
+        double y = 0;
+        ASSERT_TRUE(peer.added[i].curve->GetPoint(0, x, y));
+        EXPECT_NEAR(y, expected[i].value, 1e-4);
+    }
 }
 
 TEST(BuiltInRegistrationAlone, ModelsNobodyTakesAreDeleted)
