@@ -16,6 +16,7 @@ inline constexpr char kZemiDisconnect[] = "ZEMI_Disconnect"; // none, taken by t
 inline constexpr char kZemiConnect[] = "ZEMI_Connect"; // none, taken by the main window
 inline constexpr char kZemiCloseApplication[] = "ZEMI_CloseApplication"; // tagCLOSEAPP_DATA, answered by the file store
 inline constexpr char kZemiWorking[] = "ZEMI_Working"; // bool, set by the file store while it is busy
+inline constexpr char kAppFocusTab[] = "APP_FocusTab"; // int*, the tab index, taken by the main window
 // A view tab came to the front: the main window shows its pane. int*, 1 show.
 inline constexpr char kZemiShowLegend[] = "ZEMI_ShowLegend";
 inline constexpr char kZemiShowModels[] = "ZEMI_ShowModels";
