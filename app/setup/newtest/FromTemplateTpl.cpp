@@ -66,6 +66,12 @@ CFromTemplateTpl::CFromTemplateTpl(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Use Measurement as Template"));
     createControls();
+    // The grid holds its rows without a window: a file may be loaded before the page shows.
+    m_grid.SetRowCount(1);
+    m_grid.SetColumnCount(3);
+    m_grid.SetFixedRowCount(1);
+    m_grid.SetListMode(true);
+    m_grid.SetItemText(0, kNameColumn, ZmTranslate("Test names"));
     m_indexRetry.setSingleShot(true);
     connect(&m_indexRetry, &QTimer::timeout, this, [this] { OnBrowseIndex(); });
 }
@@ -128,13 +134,8 @@ bool CFromTemplateTpl::OnInitDialog()
 
 void CFromTemplateTpl::InitGrid()
 {
-    m_grid.SetRowCount(1);
-    m_grid.SetColumnCount(3);
-    m_grid.SetFixedRowCount(1);
-    m_grid.SetListMode(true);
     if (auto* view = qobject_cast<QAbstractScrollArea*>(m_grid.GetWnd()))
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid.SetItemText(0, kNameColumn, ZmTranslate("Test names"));
     m_grid.SetColumnWidth(kCheckColumn, m_grid.GetRowHeight(0));
 }
 
