@@ -542,7 +542,10 @@ QString CFromTemplateTpl::CreateTest()
     transaction.FindOrAddRecord();
     for (const TemplateTest& test : m_tests) {
         if (test.checked)
-            transaction.AddSweep({test.name, test.propertyNames, test.propertyValues, test.bands.get(), false});
+            transaction.AddSweep({.name = test.name,
+                                  .propertyNames = test.propertyNames,
+                                  .propertyValues = test.propertyValues,
+                                  .bands = test.bands.get()});
     }
     return m_fileNameProposal;
 }

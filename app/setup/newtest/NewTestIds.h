@@ -21,4 +21,14 @@ inline constexpr int kAddTest = 1186;
 inline constexpr int kTestsGrid = 1233;
 inline constexpr int kTestsPlaceholder = 1462;
 
+// The templates page; its tests grid, placeholder and test buttons share the ids of the
+// from-measurement page.
+inline constexpr int kTemplatesTemplate = 188;
+inline constexpr int kNewGroup = 1182;
+inline constexpr int kDeleteGroup = 1181;
+inline constexpr int kCopyGroup = 1433;
+inline constexpr int kGroupsGrid = 1234;
+inline constexpr int kTemplateTestsGrid = 1235;
+inline constexpr int kGroupsPlaceholder = 1464;
+
 } // namespace newtest_id

@@ -75,7 +75,7 @@ QString CNewTestTransaction::AddSweep(const Sweep& sweep)
     info.writeColor = true;
     send(message::kDataZemiSetSweepInfo, &info);
 
-    if (!sweep.propertyNames.isEmpty()) {
+    if (sweep.writeProperties) {
         tagSWEEPPROPERTIES_DATA properties;
         properties.transaction = m_transaction;
         properties.names = sweep.propertyNames;

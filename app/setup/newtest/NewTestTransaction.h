@@ -42,9 +42,11 @@ public:
         CSweepBandList* bands = nullptr;
         // The ident that the add answers is written with the sweep's information as well.
         bool writeIdent = false;
+        // The property lists are written, also when empty.
+        bool writeProperties = true;
     };
     // Appends the sweep with the next free colour and the current date and time, its properties
-    // (when it has any) and its bands. Returns the sweep's ident, empty when it was not added.
+    // and its bands. Returns the sweep's ident, empty when it was not added.
     QString AddSweep(const Sweep& sweep);
 
 private:

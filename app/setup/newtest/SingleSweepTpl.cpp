@@ -87,6 +87,6 @@ QString CSingleSweepTpl::CreateTest()
     CNewTestTransaction transaction(m_dataManager, m_fileId);
     transaction.AddUndatedRecord();
     const std::unique_ptr<CSweepBandList> bands = ZEMIGetDefaultMeas();
-    transaction.AddSweep({m_sweepName, {}, {}, bands.get(), false});
+    transaction.AddSweep({.name = m_sweepName, .bands = bands.get(), .writeProperties = false});
     return m_fileNameProposal;
 }
