@@ -36,4 +36,28 @@ private:
     QElapsedTimer m_sinceFirstAsk;
 };
 
+// Hears, before the file store and the legend take them, the messages with which a page writes
+// its test, in the order sent.
+class NewTestTraffic : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(NewTestTraffic)
+
+public:
+    QStringList names;
+    // The ident of each "DATA_ZEMISetSweepInfo".
+    QStringList infoIdents;
+
+private:
+    void OnBeginTransaction(IZEMIDataItem* item);
+    void OnSetDeclareData(IZEMIDataItem* item);
+    void OnGetFirstRecord(IZEMIDataItem* item);
+    void OnAddRecord(IZEMIDataItem* item);
+    void OnAddSweep(IZEMIDataItem* item);
+    void OnGetNextColor(IZEMIDataItem* item);
+    void OnSetSweepInfo(IZEMIDataItem* item);
+    void OnSetSweepProperties(IZEMIDataItem* item);
+    void OnSetSweepBands(IZEMIDataItem* item);
+    void OnEndTransaction(IZEMIDataItem* item);
+};
+
 } // namespace newtest_test
