@@ -508,3 +508,99 @@ TEST_F(TemplatesPageTest, TheSheetOpensOnTheStoredPageAndWritesFromIt)
 }
 
 } // namespace
+
+namespace {
+
+const char kTemplatesGermanCatalogue[] = R"(msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+msgid "2-winding [YNd]"
+msgstr "2 Wicklungen [YNd]"
+
+msgid "Open circuit"
+msgstr "Leerlauf"
+)";
+
+QString templatesLanguageFolder()
+{
+    return QDir(platform::programFolder()).filePath(QStringLiteral("Language"));
+}
+
+// A German catalogue compiled into the program folder for the suite (its cases hold the program
+// folder alone), removed afterwards.
+class TemplateCatalogue : public TemplatesPageTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        s_hadLanguageFolder = QDir(templatesLanguageFolder()).exists();
+        const QString messages = templatesLanguageFolder() + QStringLiteral("/de-DE/LC_MESSAGES");
+        ASSERT_TRUE(QDir().mkpath(messages));
+        QTemporaryDir sources;
+        const QString po = sources.filePath(QStringLiteral("de.po"));
+        testing_kit::writeFile(po, kTemplatesGermanCatalogue);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("msgfmt"),
+                                    {QStringLiteral("-o"), messages + QStringLiteral("/Zemi.mo"), po}),
+                  0);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_hadLanguageFolder)
+            QDir(templatesLanguageFolder() + QStringLiteral("/de-DE")).removeRecursively();
+        else
+            QDir(templatesLanguageFolder()).removeRecursively();
+    }
+
+protected:
+    void SetUp() override
+    {
+        TemplatesPageTest::SetUp();
+        CGettext::Get()->SetLocale("de-DE");
+    }
+    void TearDown() override
+    {
+        CGettext::Get()->SetLocale("en");
+        TemplatesPageTest::TearDown();
+    }
+
+private:
+    static inline bool s_hadLanguageFolder = false;
+};
+
+TEST_F(TemplateCatalogue, NamesShownTranslatedAreWrittenAsStoredUnlessTheUserChangedThem)
+{
+    const struct
+    {
+        const char* what;
+        const char* groupTyped; // null: left alone
+        const char* testTyped;
+        const char* groupWritten;
+        const char* testWritten;
+    } cases[] = {
+        {"left alone", nullptr, nullptr, "2-winding [YNd]", "Open circuit"},
+        {"renamed", "Mine", "Mein Test", "Mine", "Mein Test"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeTemplate(QStringLiteral("Extra.XML"),
+                      templateFile({groupXml(QStringLiteral("2-winding [YNd]"), {{"Open circuit"}})}));
+        {
+            std::unique_ptr<CMultipleSweepsTpl> page = openPage();
+            ASSERT_EQ(groupRows(*page), QStringList{"2 Wicklungen [YNd]"});
+            ASSERT_EQ(testRows(*page), QStringList{"Leerlauf"});
+            if (c.groupTyped != nullptr) {
+                page->GetGroupsGrid().SetItemText(1, 0, QString::fromUtf8(c.groupTyped));
+                page->GetTestsGrid().SetItemText(1, 1, QString::fromUtf8(c.testTyped));
+                page->GetTestsGrid().SendMessageToParent(1, 1, GRID_ENDEDIT);
+            }
+            EXPECT_TRUE(page->SaveSettings());
+        }
+        const QString file = measData(QStringLiteral("Extra.XML"));
+        EXPECT_EQ(saved(file, "//Group/Name"), QStringList{QString::fromUtf8(c.groupWritten)});
+        EXPECT_EQ(saved(file, "//Group/Sweep/Name"), QStringList{QString::fromUtf8(c.testWritten)});
+    }
+}
+
+} // namespace
