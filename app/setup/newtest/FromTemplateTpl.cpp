@@ -264,6 +264,10 @@ void CFromTemplateTpl::appendMissingDeclarations(QList<tagDECLARATION_DATA>& dec
 void CFromTemplateTpl::LoadSourceFile(const QString& path)
 {
     ClearTests();
+    // Nothing of an earlier source may reach the new file when this one cannot be read.
+    m_nameplate.list.RemoveAll();
+    m_declarations.clear();
+    m_description.clear();
     m_sourcePath = path;
     showControls();
     QList<tagDECLARATION_DATA> application;

@@ -229,8 +229,12 @@ TEST_F(FromTemplateTplTest, SourcesOfEveryShape)
             EXPECT_EQ(page.GetDescription(), QString::fromLatin1(c.description));
             EXPECT_EQ(page.GetDeclarations().size(), 2);
         } else {
-            // The store refused the file: the page lists nothing and asks nothing.
+            // The store refused the file: the page lists nothing, asks nothing and keeps
+            // nothing of the earlier file for the new one.
             EXPECT_TRUE(prompts->asked().isEmpty());
+            EXPECT_TRUE(page.GetDescription().isEmpty());
+            EXPECT_TRUE(page.GetDeclarations().isEmpty());
+            EXPECT_TRUE(page.GetNameplate().IsEmpty());
         }
     }
     // A file without test record keeps its nameplate for the new file.

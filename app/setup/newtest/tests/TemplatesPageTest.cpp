@@ -6,10 +6,13 @@
 #include "app/setup/newtest/NewTestIds.h"
 #include "app/setup/newtest/TemplateSheet.h"
 #include "app/setup/newtest/tests/NewTestFixture.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
 #include "common/settings/Gettext.h"
 #include "common/settings/MeasDefaults.h"
 #include "config/ZemiConfig.h"
 #include "platform/Library.h"
+#include "platform/Prompt.h"
 #include "platform/WindowMessage.h"
 #include "testing/Screenshots.h"
 
@@ -200,6 +203,27 @@ TEST_F(TemplatesPageTest, TheScanReadsTheBaseFilesWithTheStandardsCopiesInTheirP
     }
 }
 
+TEST_F(TemplatesPageTest, TheShippedDefaultTemplatesAreReadOnlyCatalogueGroups)
+{
+    const QString shipped = QDir(platform::programFolder()).filePath(QStringLiteral("MeasData/Z_DefaultTemplates.xml"));
+    ASSERT_TRUE(QFile::exists(shipped));
+    writeTemplate(QStringLiteral("Z_DefaultTemplates.xml"), testing_kit::readFile(shipped));
+    std::unique_ptr<CMultipleSweepsTpl> page = openPage();
+    ASSERT_FALSE(page->GetGroups().empty());
+    for (const TemplateGroup& group : page->GetGroups()) {
+        SCOPED_TRACE(group.rawName.toStdString());
+        EXPECT_TRUE(group.readOnly);
+        EXPECT_TRUE(CMultipleSweepsTpl::CatalogueNames().contains(group.rawName));
+        ASSERT_FALSE(group.tests.empty());
+        ASSERT_EQ(group.declarations.size(), 1);
+        EXPECT_EQ(group.declarations[0].name, QStringLiteral("Phase"));
+        for (const tagSWEEP_INFO& test : group.tests) {
+            EXPECT_TRUE(test.rawName.contains(QStringLiteral("$(Phase)"))) << test.rawName.toStdString();
+            EXPECT_EQ(test.propertyNames, QStringList{"Phase"});
+        }
+    }
+}
+
 TEST_F(TemplatesPageTest, TheReaderTakesWhatAGroupHolds)
 {
     const QByteArray group = "<Group><Name>R</Name>"
@@ -279,6 +303,26 @@ TEST_F(TemplatesPageTest, TheWriterRewritesTheFilesItRead)
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group").size(), 3);
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group[3]/Name").size(), 0);
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group[3]/Declare/Properties/Property/@name"), QStringList{"Phase"});
+}
+
+TEST_F(TemplatesPageTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillWritten)
+{
+    writeScanExample();
+    setStandard(QStringLiteral("IEEE"));
+    std::unique_ptr<CMultipleSweepsTpl> page = openPage();
+    // Extra.XML turns into a folder meanwhile: no file can be written there.
+    const QString blocked = measData(QStringLiteral("Extra.XML"));
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkpath(blocked));
+    selectGroup(*page, 2);
+    page->GetGroupsGrid().SetItemText(2, 0, QStringLiteral("U2"));
+
+    EXPECT_TRUE(page->SaveSettings());
+    const auto asked = prompts->asked();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0].text, QStringLiteral("Could not write to file %1.").arg(blocked));
+    EXPECT_EQ(asked[0].type & platform::prompt::IconMask, unsigned{platform::prompt::IconStop});
+    EXPECT_EQ(saved(measData(QStringLiteral("IEEE/UserTemplates.xml")), "//Group/Name"), QStringList{"U2"});
 }
 
 TEST_F(TemplatesPageTest, NewGroupsGoToTheUserTemplatesThatTheScanRead)
@@ -452,12 +496,13 @@ TEST_F(TemplatesPageTest, TheCheckedTestsOfTheGroupBecomeTheNewFilesSweeps)
     page->SetAskNameplate(false);
     ASSERT_TRUE(runCommand(*page, target));
 
-    const QStringList perSweep = {"DATA_ZEMIAddSweep", "GRAPH_GetNextColor", "DATA_ZEMISetSweepInfo",
-                                  "DATA_ZEMISetSweepProperties", "DATA_ZEMISetSweepBands"};
-    const QStringList expected = QStringList{"DATA_BeginTransaction", "DATA_SetDeclareData", "DATA_ZEMIGetFirstRecord",
-                                             "DATA_ZEMIAddRecord"}
-                               + perSweep + perSweep + QStringList{"DATA_EndTransaction"};
-    const qsizetype begin = traffic.names.indexOf(QStringLiteral("DATA_BeginTransaction"));
+    using namespace message;
+    const QStringList perSweep = {kDataZemiAddSweep, kGraphGetNextColor, kDataZemiSetSweepInfo,
+                                  kDataZemiSetSweepProperties, kDataZemiSetSweepBands};
+    const QStringList expected = QStringList{kDataBeginTransaction, kDataSetDeclareData, kDataZemiGetFirstRecord,
+                                             kDataZemiAddRecord}
+                               + perSweep + perSweep + QStringList{kDataEndTransaction};
+    const qsizetype begin = traffic.names.indexOf(QString::fromLatin1(kDataBeginTransaction));
     ASSERT_GE(begin, 0);
     EXPECT_EQ(traffic.names.mid(begin, expected.size()), expected);
     EXPECT_EQ(saved(target, "//Sweep/Name"), (QStringList{"T1 $(Phase)", "T3"}));
