@@ -303,6 +303,20 @@ TEST_F(TemplatesPageTest, TheWriterRewritesTheFilesItRead)
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group").size(), 3);
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group[3]/Name").size(), 0);
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group[3]/Declare/Properties/Property/@name"), QStringList{"Phase"});
+
+    // With its named groups deleted the file still holds the one the reader skipped.
+    {
+        std::unique_ptr<CMultipleSweepsTpl> page = openPage();
+        ASSERT_EQ(groupRows(*page), (QStringList{"G1", "G2", "2-winding [YNd]"}));
+        selectGroup(*page, 1);
+        click(*page, kDeleteGroup);
+        selectGroup(*page, 1);
+        click(*page, kDeleteGroup);
+        EXPECT_TRUE(page->SaveSettings());
+    }
+    ASSERT_TRUE(QFile::exists(base));
+    EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group").size(), 1);
+    EXPECT_TRUE(saved(base, "/ZemicoreAppData/SweepGroup/Group/Name").isEmpty());
 }
 
 TEST_F(TemplatesPageTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillWritten)
