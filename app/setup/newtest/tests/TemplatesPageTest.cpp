@@ -29,21 +29,21 @@ using namespace newtest_id;
 using newtest_test::NewTestFixture;
 
 // A test of a template: its name and its properties.
-struct TemplateTestSpec
+struct TemplateTestEntry
 {
     QString name;
     QList<QPair<QString, QString>> properties;
     QByteArray checked = "true";
 };
 
-QByteArray groupXml(const QString& name, const QList<TemplateTestSpec>& tests = {})
+QByteArray groupXml(const QString& name, const QList<TemplateTestEntry>& tests = {})
 {
     QByteArray text = "<Group>";
     if (!name.isNull())
         text += "<Name>" + name.toHtmlEscaped().toUtf8() + "</Name>";
     text += "<Declare><Properties><Property name=\"Phase\" type=\"List\" default=\"true\"><Item>A</Item>"
             "<Item>B</Item></Property></Properties></Declare>";
-    for (const TemplateTestSpec& test : tests) {
+    for (const TemplateTestEntry& test : tests) {
         text += "<Sweep checked=\"" + test.checked + "\"><Name>" + test.name.toHtmlEscaped().toUtf8()
               + "</Name><Properties>";
         for (const auto& [property, value] : test.properties)
@@ -90,7 +90,7 @@ protected:
     {
         writeTemplate(QStringLiteral("Extra.XML"), templateFile({groupXml(QStringLiteral("E"), {{"E1"}})}));
         writeTemplate(QStringLiteral("UserTemplates.xml"),
-                      templateFile({groupXml(QStringLiteral("G1")), groupXml(QStringLiteral("G2")), groupXml(QString())}));
+                      templateFile({groupXml(QStringLiteral("Mine1")), groupXml(QStringLiteral("Mine2")), groupXml(QString())}));
         writeTemplate(QStringLiteral("Z_DefaultTemplates.xml"),
                       templateFile({groupXml(QStringLiteral("2-winding [YNd]"), {{"Open circuit"}, {"Short circuit"}})}));
         writeTemplate(QStringLiteral("IEEE/UserTemplates.xml"),
@@ -179,7 +179,7 @@ TEST_F(TemplatesPageTest, TheScanReadsTheBaseFilesWithTheStandardsCopiesInTheirP
         QStringList rows;
     } cases[] = {
         {"IEEE", {"E", "U", "2-winding [YNd]"}},
-        {"IEC", {"E", "G1", "G2", "2-winding [YNd]"}},
+        {"IEC", {"E", "Mine1", "Mine2", "2-winding [YNd]"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.standard);
@@ -299,7 +299,7 @@ TEST_F(TemplatesPageTest, TheWriterRewritesTheFilesItRead)
     }
     const QString base = measData(QStringLiteral("UserTemplates.xml"));
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup").size(), 1);
-    EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group/Name"), (QStringList{"G1", "G2"}));
+    EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group/Name"), (QStringList{"Mine1", "Mine2"}));
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group").size(), 3);
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group[3]/Name").size(), 0);
     EXPECT_EQ(saved(base, "/ZemicoreAppData/SweepGroup/Group[3]/Declare/Properties/Property/@name"), QStringList{"Phase"});
@@ -307,7 +307,7 @@ TEST_F(TemplatesPageTest, TheWriterRewritesTheFilesItRead)
     // With its named groups deleted the file still holds the one the reader skipped.
     {
         std::unique_ptr<CMultipleSweepsTpl> page = openPage();
-        ASSERT_EQ(groupRows(*page), (QStringList{"G1", "G2", "2-winding [YNd]"}));
+        ASSERT_EQ(groupRows(*page), (QStringList{"Mine1", "Mine2", "2-winding [YNd]"}));
         selectGroup(*page, 1);
         click(*page, kDeleteGroup);
         selectGroup(*page, 1);
