@@ -22,32 +22,32 @@
 namespace {
 
 // Room for the C "%f" text of every double: 309 integer digits, the point, six decimals, a sign.
-constexpr int kFixedTextRoom = 330;
+constexpr int kTableNumberRoom = 330;
 
 // The C "%f" text of the value (six decimals, "." as the point, "nan", "inf" and "-inf" as C
 // writes them), independent of the process's locale; answers its length.
-int FixedText(double value, char* out)
+int TableNumberText(double value, char* out)
 {
-    return int(std::to_chars(out, out + kFixedTextRoom, value, std::chars_format::fixed, 6).ptr - out);
+    return int(std::to_chars(out, out + kTableNumberRoom, value, std::chars_format::fixed, 6).ptr - out);
 }
 
 // Whether the two values have the same "%f" text; equal bits need no text.
-bool SameFixedText(double a, double b)
+bool SameTableNumberText(double a, double b)
 {
     if (std::memcmp(&a, &b, sizeof a) == 0)
         return true;
-    char first[kFixedTextRoom];
-    char second[kFixedTextRoom];
-    const int firstLength = FixedText(a, first);
-    const int secondLength = FixedText(b, second);
+    char first[kTableNumberRoom];
+    char second[kTableNumberRoom];
+    const int firstLength = TableNumberText(a, first);
+    const int secondLength = TableNumberText(b, second);
     return firstLength == secondLength && std::memcmp(first, second, size_t(firstLength)) == 0;
 }
 
 // Appends the "%f" text of the value with its "." replaced by the decimal character.
-void AppendFixedText(QString& line, double value, QChar decimal)
+void AppendTableNumber(QString& line, double value, QChar decimal)
 {
-    char text[kFixedTextRoom];
-    const int length = FixedText(value, text);
+    char text[kTableNumberRoom];
+    const int length = TableNumberText(value, text);
     char* const point = static_cast<char*>(std::memchr(text, '.', size_t(length)));
     if (point == nullptr || decimal.unicode() < 0x100) {
         if (point != nullptr)
@@ -62,14 +62,14 @@ void AppendFixedText(QString& line, double value, QChar decimal)
 }
 
 // The points of an entry that can be read: its own count, never beyond either of its arrays.
-int ReadablePoints(const tagCURVE_DATA& entry)
+int ReadableCurvePoints(const tagCURVE_DATA& entry)
 {
     const size_t arrays = std::min(entry.x.size(), entry.y.size());
     return int(std::clamp<size_t>(size_t(std::max(entry.count, 0)), 0, arrays));
 }
 
 // The entries of the record that can be read: its count, never beyond its array.
-int ReadableEntries(const tagCURVEDATA_LIST& curves)
+int ReadableCurveEntries(const tagCURVEDATA_LIST& curves)
 {
     return int(std::clamp<size_t>(size_t(std::max(curves.count, 0)), 0, curves.items.size()));
 }
@@ -89,7 +89,7 @@ bool SharedRowFrequencies(const tagCURVEDATA_LIST& curves, int entries, const st
         const double* rowFrequency = nullptr;
         for (int k = 0; k < entries; ++k) {
             const double* frequency = row < points[size_t(k)] ? &curves.items[size_t(k)].x[size_t(row)] : nullptr;
-            if (frequency != nullptr && previous != nullptr && !SameFixedText(*frequency, *previous))
+            if (frequency != nullptr && previous != nullptr && !SameTableNumberText(*frequency, *previous))
                 return false;
             if (frequency != nullptr && previous == nullptr)
                 rowFrequency = frequency;
@@ -100,23 +100,23 @@ bool SharedRowFrequencies(const tagCURVEDATA_LIST& curves, int entries, const st
     return true;
 }
 
-void AppendQuoted(QString& line, const QString& text)
+void AppendQuotedTableName(QString& line, const QString& text)
 {
     line.append(u'"');
     line.append(text);
     line.append(u'"');
 }
 
-QString HeaderLine(const tagCURVEDATA_LIST& curves, int entries, bool shared, const QString& column)
+QString TableHeaderLine(const tagCURVEDATA_LIST& curves, int entries, bool shared, const QString& column)
 {
     QString line;
     for (int k = 0; k < entries; ++k) {
         const tagCURVE_DATA& entry = curves.items[size_t(k)];
         if (!shared || k == 0) {
-            AppendQuoted(line, QStringLiteral("Frequency"));
+            AppendQuotedTableName(line, QStringLiteral("Frequency"));
             line.append(column);
         }
-        AppendQuoted(line, entry.name);
+        AppendQuotedTableName(line, entry.name);
         line.append(QLatin1StringView(" ("));
         line.append(entry.thirdText);
         line.append(u')');
@@ -139,7 +139,7 @@ int RunFormatDialog(CExportFormatDlg& dialog)
     return dialog.DoModal();
 }
 
-const char kBasicExportName[] = "Data shown in SW";
+const char kShownDataFilterName[] = "Data shown in SW";
 
 } // namespace
 
@@ -149,11 +149,11 @@ QStringList CBasicExport::FormatLines(const tagCURVEDATA_LIST& curves, const QSt
     const QChar decimal = decimalSeparator.isEmpty() ? QChar(u'.') : decimalSeparator.front();
     const QString column = columnSeparator.isEmpty() ? QStringLiteral("\t") : columnSeparator;
 
-    const int entries = ReadableEntries(curves);
+    const int entries = ReadableCurveEntries(curves);
     std::vector<int> points(size_t(entries), 0);
     int rows = 0;
     for (int k = 0; k < entries; ++k) {
-        points[size_t(k)] = ReadablePoints(curves.items[size_t(k)]);
+        points[size_t(k)] = ReadableCurvePoints(curves.items[size_t(k)]);
         rows = std::max(rows, points[size_t(k)]);
     }
     std::vector<double> rowFrequencies;
@@ -161,7 +161,7 @@ QStringList CBasicExport::FormatLines(const tagCURVEDATA_LIST& curves, const QSt
 
     QStringList lines;
     lines.reserve(rows + 1);
-    lines.append(HeaderLine(curves, entries, shared, column));
+    lines.append(TableHeaderLine(curves, entries, shared, column));
     // A number takes at most a few more characters than "-1234567.123456" in practice; the
     // line grows when one does not fit.
     const qsizetype expectedLength = qsizetype(entries) * 2 * (16 + column.size());
@@ -173,16 +173,16 @@ QStringList CBasicExport::FormatLines(const tagCURVEDATA_LIST& curves, const QSt
             const bool has = row < points[size_t(k)];
             if (shared) {
                 if (k == 0) {
-                    AppendFixedText(line, rowFrequencies[size_t(row)], decimal);
+                    AppendTableNumber(line, rowFrequencies[size_t(row)], decimal);
                     line.append(column);
                 }
             } else {
                 if (has)
-                    AppendFixedText(line, entry.x[size_t(row)], decimal);
+                    AppendTableNumber(line, entry.x[size_t(row)], decimal);
                 line.append(column);
             }
             if (has)
-                AppendFixedText(line, entry.y[size_t(row)], decimal);
+                AppendTableNumber(line, entry.y[size_t(row)], decimal);
             line.append(column);
         }
         line.chop(column.size());
@@ -222,7 +222,7 @@ tagCURVEDATA_LIST CBasicExport::GatherTabCurves(IBaseTab& tab)
             continue;
         tagCURVEDATA_LIST shown;
         ZEMISendSingleRequest(window, message::kGraphReqCurveData, &shown);
-        const int entries = ReadableEntries(shown);
+        const int entries = ReadableCurveEntries(shown);
         for (int k = 0; k < entries; ++k) {
             tagCURVE_DATA& entry = shown.items[size_t(k)];
             entry.thirdText = label.y;
@@ -257,9 +257,9 @@ bool CBasicExport::Export(const QString& path, int format)
 QString CBasicExport::GetFilter(int format)
 {
     if (format == 0)
-        return ZmTranslate(kBasicExportName) + QStringLiteral(" (*.csv)|*.csv|");
+        return ZmTranslate(kShownDataFilterName) + QStringLiteral(" (*.csv)|*.csv|");
     if (format == 1)
-        return ZmTranslate(kBasicExportName) + QStringLiteral(" (*.txt)|*.txt|");
+        return ZmTranslate(kShownDataFilterName) + QStringLiteral(" (*.txt)|*.txt|");
     return QString();
 }
 

@@ -18,21 +18,21 @@
 
 namespace {
 
-const QString kFormatSection = QStringLiteral("Export");
-const QString kColumnKey = QStringLiteral("ColumnSep");
-const QString kDecimalKey = QStringLiteral("DecimalSep");
-const QString kOtherKey = QStringLiteral("ColumnSepOther");
+const QString kSeparatorSection = QStringLiteral("Export");
+const QString kColumnSeparatorKey = QStringLiteral("ColumnSep");
+const QString kDecimalSeparatorKey = QStringLiteral("DecimalSep");
+const QString kOtherSeparatorKey = QStringLiteral("ColumnSepOther");
 
 // The column radios in the order of their stored numbers "0" to "3", and the decimal radios in
 // the order of "0" to "2".
-constexpr int kColumnRadios[] = {CExportFormatDlg::kColumnComma, CExportFormatDlg::kColumnSemicolon,
+constexpr int kColumnSeparatorRadios[] = {CExportFormatDlg::kColumnComma, CExportFormatDlg::kColumnSemicolon,
                                  CExportFormatDlg::kColumnTab, CExportFormatDlg::kColumnOther};
-constexpr int kDecimalRadios[] = {CExportFormatDlg::kDecimalComma, CExportFormatDlg::kDecimalPoint,
+constexpr int kDecimalSeparatorRadios[] = {CExportFormatDlg::kDecimalComma, CExportFormatDlg::kDecimalPoint,
                                   CExportFormatDlg::kDecimalSystem};
 
-bool IsColumnRadio(int id)
+bool IsColumnSeparatorRadio(int id)
 {
-    return std::find(std::begin(kColumnRadios), std::end(kColumnRadios), id) != std::end(kColumnRadios);
+    return std::find(std::begin(kColumnSeparatorRadios), std::end(kColumnSeparatorRadios), id) != std::end(kColumnSeparatorRadios);
 }
 
 // The preview's numbers: the linear congruential generator of the C library on the system the
@@ -52,11 +52,11 @@ private:
     std::uint32_t m_state;
 };
 
-constexpr int kSampleCurves = 3;
-constexpr int kSamplePoints = 20;
-constexpr std::uint32_t kSampleSeed = 1000;
-constexpr float kSampleFrequencyStep = 0.03325f;
-constexpr float kSampleValueStep = 0.07456f;
+constexpr int kPreviewSampleCurves = 3;
+constexpr int kPreviewSamplePoints = 20;
+constexpr std::uint32_t kPreviewSampleSeed = 1000;
+constexpr float kPreviewFrequencyStep = 0.03325f;
+constexpr float kPreviewValueStep = 0.07456f;
 
 } // namespace
 
@@ -70,21 +70,21 @@ tagCURVEDATA_LIST CExportFormatDlg::PreviewSamples()
 {
     tagCURVEDATA_LIST samples;
     std::vector<double> frequencies;
-    for (int curve = 0; curve < kSampleCurves; ++curve) {
-        PreviewRandom random(kSampleSeed);
+    for (int curve = 0; curve < kPreviewSampleCurves; ++curve) {
+        PreviewRandom random(kPreviewSampleSeed);
         tagCURVE_DATA entry;
         entry.name = QStringLiteral("Curve%1").arg(curve);
         entry.thirdText = QStringLiteral("Unit");
-        entry.count = kSamplePoints;
-        for (int point = 0; point < kSamplePoints; ++point) {
+        entry.count = kPreviewSamplePoints;
+        for (int point = 0; point < kPreviewSamplePoints; ++point) {
             if (curve == 0)
-                frequencies.push_back(double(float(random.Next()) * kSampleFrequencyStep));
-            entry.y.push_back(double(float(random.Next()) * kSampleValueStep));
+                frequencies.push_back(double(float(random.Next()) * kPreviewFrequencyStep));
+            entry.y.push_back(double(float(random.Next()) * kPreviewValueStep));
         }
         entry.x = frequencies;
         samples.items.push_back(std::move(entry));
     }
-    samples.count = kSampleCurves;
+    samples.count = kPreviewSampleCurves;
     return samples;
 }
 
@@ -184,7 +184,7 @@ bool CExportFormatDlg::OnInitDialog()
         resize(std::max(width(), 460), std::max(height(), 420));
 
     m_settingOtherText = true;
-    m_otherText->setText(GetConfigString(kFormatSection, kOtherKey, QStringLiteral(",")));
+    m_otherText->setText(GetConfigString(kSeparatorSection, kOtherSeparatorKey, QStringLiteral(",")));
     m_settingOtherText = false;
     SelectStoredChoice();
     ReadSeparators();
@@ -194,7 +194,7 @@ bool CExportFormatDlg::OnInitDialog()
 
 void CExportFormatDlg::SelectStoredChoice()
 {
-    const QString column = GetConfigString(kFormatSection, kColumnKey, QStringLiteral("0"));
+    const QString column = GetConfigString(kSeparatorSection, kColumnSeparatorKey, QStringLiteral("0"));
     int columnRadio = kColumnTab;
     if (column == u"0")
         columnRadio = kColumnComma;
@@ -204,7 +204,7 @@ void CExportFormatDlg::SelectStoredChoice()
         columnRadio = kColumnOther;
     SetChecked(columnRadio, true);
 
-    const QString decimal = GetConfigString(kFormatSection, kDecimalKey, QStringLiteral("2"));
+    const QString decimal = GetConfigString(kSeparatorSection, kDecimalSeparatorKey, QStringLiteral("2"));
     int decimalRadio = kDecimalSystem;
     if (decimal == u"0")
         decimalRadio = kDecimalComma;
@@ -246,7 +246,7 @@ void CExportFormatDlg::ReadSeparators()
         m_columnSeparator = QStringLiteral(";");
 
     if (m_decimalSeparator == m_columnSeparator) {
-        for (int id : kColumnRadios)
+        for (int id : kColumnSeparatorRadios)
             SetChecked(id, false);
         if (m_decimalSeparator != comma) {
             SetChecked(kColumnComma, true);
@@ -272,9 +272,9 @@ void CExportFormatDlg::UpdatePreview()
 
 void CExportFormatDlg::OnOptionClicked(int id)
 {
-    const bool column = IsColumnRadio(id);
+    const bool column = IsColumnSeparatorRadio(id);
     for (const auto& [radioId, radio] : m_radios) {
-        if (radio && IsColumnRadio(radioId) == column)
+        if (radio && IsColumnSeparatorRadio(radioId) == column)
             radio->setChecked(radioId == id);
     }
     ReadSeparators();
@@ -297,24 +297,24 @@ void CExportFormatDlg::OnOtherSeparatorChanged()
 void CExportFormatDlg::SaveSettings()
 {
     QString decimal = QStringLiteral("2");
-    for (int i = 0; i < int(std::size(kDecimalRadios)); ++i) {
-        if (IsChecked(kDecimalRadios[i])) {
+    for (int i = 0; i < int(std::size(kDecimalSeparatorRadios)); ++i) {
+        if (IsChecked(kDecimalSeparatorRadios[i])) {
             decimal = QString::number(i);
             break;
         }
     }
     QString column = QStringLiteral("2");
-    for (int i = 0; i < int(std::size(kColumnRadios)); ++i) {
-        if (IsChecked(kColumnRadios[i])) {
+    for (int i = 0; i < int(std::size(kColumnSeparatorRadios)); ++i) {
+        if (IsChecked(kColumnSeparatorRadios[i])) {
             column = QString::number(i);
             break;
         }
     }
     // One save for the three entries.
     StartConfigWrite();
-    SetConfigString(kFormatSection, kDecimalKey, decimal);
-    SetConfigString(kFormatSection, kColumnKey, column);
-    SetConfigString(kFormatSection, kOtherKey, m_otherText ? m_otherText->text() : QString());
+    SetConfigString(kSeparatorSection, kDecimalSeparatorKey, decimal);
+    SetConfigString(kSeparatorSection, kColumnSeparatorKey, column);
+    SetConfigString(kSeparatorSection, kOtherSeparatorKey, m_otherText ? m_otherText->text() : QString());
     EndConfigWrite();
 }
 

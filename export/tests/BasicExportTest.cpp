@@ -1,6 +1,7 @@
 // "Data shown in SW": the table of curve entries, and the export of the active view's curves on a
 // real bus with a view tab of graph stand-ins, through the writer and through the manager.
 #include "export/BasicExport.h"
+#include "export/CsvExport.h"
 #include "export/ExportFormatDlg.h"
 #include "export/tests/ExportFixture.h"
 
@@ -23,7 +24,8 @@
 #include <memory>
 #include <vector>
 
-namespace {
+// A named namespace: the unity build joins this file with the other tests of the program.
+namespace basic_export_tests {
 
 tagCURVE_DATA Curve(const QString& name, const QString& unit, std::vector<double> x, std::vector<double> y)
 {
@@ -505,7 +507,43 @@ TEST_F(BasicExportBusTest, TheManagersLastTwoFileTypesReachTheWriterAsCsvAndText
         EXPECT_TRUE(types[typeCount - 1].startsWith(QStringLiteral("Data shown in SW (*.txt"))) << types[typeCount - 1].toStdString();
         EXPECT_EQ(formatDialogRuns, before + 1);
         EXPECT_EQ(ReadBytes(path(QString::fromLatin1(c.written))).left(3), QByteArray("\xEF\xBB\xBF"));
+        // The writers the manager does not make are offered nowhere and write nothing.
+        for (const QString& type : types)
+            EXPECT_FALSE(type.startsWith(QStringLiteral("CSV"))) << type.toStdString();
+        EXPECT_FALSE(ReadBytes(path(QString::fromLatin1(c.written))).contains("[FRA Data"));
+        EXPECT_FALSE(QFile::exists(path(QString::fromLatin1(c.typed) + QStringLiteral("_1.csv"))));
     }
 }
 
-} // namespace
+TEST_F(BasicExportBusTest, TheCsvWriterTakesTheCurvesShownInRowsMergedByFrequency)
+{
+    testing_kit::SampleMeasurementFile sample;
+    sample.addSweep(QStringLiteral("A")).points = testing_kit::SampleMeasurementFile::points(2);
+    sample.addSweep(QStringLiteral("B")).points = testing_kit::SampleMeasurementFile::points(2);
+    ASSERT_TRUE(openSample(sample));
+    selectFile(legend.fileIds().last());
+    tagCURVE_DATA a = Curve(QStringLiteral("Magnitude"), QString(), {200, 100}, {2, 1.5});
+    a.secondText = keyOf(QStringLiteral("A"));
+    tagCURVE_DATA b = Curve(QStringLiteral("Phase"), QString(), {200, 300}, {-3, 4});
+    b.secondText = keyOf(QStringLiteral("B"));
+    GraphStandIn* magnitude = addGraph(5, QStringLiteral("dB"), {a});
+    GraphStandIn* phase = addGraph(9, QStringLiteral("deg"), {b});
+    TabStandIn tab({{5, magnitude}, {9, phase}});
+    tabAnswer.tab = &tab;
+
+    const std::unique_ptr<CCSVExport, void (*)(CCSVExport*)> csv(CCSVExport::CreateNew(),
+                                                               [](CCSVExport* exporter) { exporter->Release(); });
+    csv->SetOption(CCSVExport::StoredValues, false);
+    csv->SetOption(CCSVExport::CurvesShown, true);
+    const QString target = path(QStringLiteral("shown.csv"));
+    ASSERT_TRUE(csv->WriteFile(target));
+    EXPECT_EQ(ReadBytes(target), QByteArray("Frequency (Hz),A (dB),B (deg),\r\n100,1.5,\r\n200,2,-3,\r\n300,,4,\r\n"));
+
+    // Without a view tab there is nothing to write.
+    tabAnswer.tab = nullptr;
+    const QString none = path(QStringLiteral("none.csv"));
+    EXPECT_FALSE(csv->WriteFile(none));
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+} // namespace basic_export_tests

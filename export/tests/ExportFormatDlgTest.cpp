@@ -19,7 +19,8 @@
 #include <functional>
 #include <optional>
 
-namespace {
+// A named namespace: the unity build joins this file with the other tests of the program.
+namespace export_format_dlg_tests {
 
 using Dlg = CExportFormatDlg;
 
@@ -292,4 +293,4 @@ TEST(ExportFormatPreview, SamplesFollowTheSystemsGeneratorSeededWith1000)
     EXPECT_EQ(samples.items[1].y, samples.items[2].y);
 }
 
-} // namespace
+} // namespace export_format_dlg_tests
