@@ -98,7 +98,7 @@ QString TranslatedSweepName(const QString& sweepId)
 } // namespace
 
 CCSVExport::CCSVExport()
-    : LYTLayoutDialog(kTemplateId, nullptr, QStringLiteral("CSVExport"), false)
+    : LYTLayoutDialog(kTemplateId, nullptr, QString(), false)
 {
     setWindowTitle(ZmTranslate("CSV Comma-separated values"));
     for (int i = 0; i < kOptionCount; ++i) {

@@ -6,6 +6,7 @@
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendCtrlRecords.h"
 #include "platform/ControlIds.h"
+#include "testing/Screenshots.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QPushButton>
@@ -134,6 +135,30 @@ TEST_F(CsvExportTest, FormatsAndOptionsOfANewWriter)
     const bool defaults[] = {false, true, true, false, false, false, true};
     for (int i = 0; i < Csv::kOptionCount; ++i)
         EXPECT_EQ(csv->GetOption(Csv::Option(i)), defaults[i]) << i;
+}
+
+TEST_F(CsvExportTest, TheOptionDialogShowsItsRadiosInThreeGroups)
+{
+    ASSERT_TRUE(exporter->Create());
+    exporter->resize(exporter->minimumSize());
+    testing_kit::saveScreenshot(*exporter, QStringLiteral("csv-export-dialog"));
+    QList<QWidget*> controls;
+    for (int i = 0; i < Csv::kOptionCount; ++i)
+        controls.append(exporter->findChild<QRadioButton*>(platform::controlName(Csv::kFirstOptionId + i)));
+    controls.append(exporter->findChild<QPushButton*>(platform::controlName(LYTLayoutDialog::IDOK)));
+    controls.append(exporter->findChild<QPushButton*>(platform::controlName(LYTLayoutDialog::IDCANCEL)));
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        ASSERT_NE(controls[i], nullptr);
+        EXPECT_TRUE(exporter->rect().contains(controls[i]->geometry())) << i;
+        for (qsizetype j = i + 1; j < controls.size(); ++j)
+            EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry())) << i << " " << j;
+    }
+    // A click moves the choice within its group only.
+    qobject_cast<QRadioButton*>(controls[Csv::SelectedSweep])->click();
+    exporter->findChild<QPushButton*>(platform::controlName(LYTLayoutDialog::IDOK))->click();
+    const bool expected[] = {false, true, false, true, false, false, true};
+    for (int i = 0; i < Csv::kOptionCount; ++i)
+        EXPECT_EQ(exporter->GetOption(Csv::Option(i)), expected[i]) << i;
 }
 
 TEST_F(CsvExportTest, EndsWithoutAFileWhenNothingIsChosen)
