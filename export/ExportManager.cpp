@@ -1,5 +1,6 @@
 #include "export/ExportManager.h"
 
+#include "export/BasicExport.h"
 #include "export/SelectedTest.h"
 #include "export/IBaseExport.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <new>
 
 ZEMI_BEGIN_SUBMAP(CExportManager)
     ZEMI_ON_MESSAGE(message::kZemiExport, 0, OnExport)
@@ -89,7 +91,7 @@ void CExportManager::CreateExporters()
     // made stays a null entry, which every walk of the list skips.
     IBaseExport* xfra = nullptr;
     IBaseExport* iecFra = nullptr;
-    IBaseExport* basic = nullptr;
+    IBaseExport* basic = new (std::nothrow) CBasicExport();
     IBaseExport* doble = nullptr;
     for (IBaseExport* exporter : {iecFra, xfra, doble, basic})
         m_exporters.append(exporter);

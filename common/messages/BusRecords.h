@@ -2,6 +2,7 @@
 
 #include <QtCore/QString>
 
+class IBaseTab;
 class QWidget;
 
 // Payloads of the bus's own error reply and of the main window's questions.
@@ -18,4 +19,12 @@ struct tagSUBDLGITEM_DATA
 {
     int controlId = 0;
     QWidget* window = nullptr;
+};
+
+// "ZEMI_GetCustomTab": the main window writes its active view tab (common/ui/ViewTabInterface.h);
+// the first field is not read.
+struct tagGETCUSTOMTAB_DATA
+{
+    int unused = 0;
+    IBaseTab* tab = nullptr;
 };
