@@ -21,7 +21,7 @@
 namespace {
 
 // An analyzer registered from outside; it counts its releases in a place that outlives it.
-class LoadingTestAnalyzer : public IBaseAnalyzer
+class LoadingTestAnalyzer final : public IBaseAnalyzer
 {
 public:
     explicit LoadingTestAnalyzer(int* releases)

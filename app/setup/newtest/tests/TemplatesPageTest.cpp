@@ -586,15 +586,16 @@ QString templatesLanguageFolder()
     return QDir(platform::programFolder()).filePath(QStringLiteral("Language"));
 }
 
-// A German catalogue compiled into the program folder for the suite (its cases hold the program
-// folder alone), removed afterwards.
+// A German catalogue of the suite's own, compiled into the program folder under a locale the
+// program does not ship (its cases hold the program folder alone), so that the shipped German
+// catalogue stays as it is; removed afterwards.
 class TemplateCatalogue : public TemplatesPageTest
 {
 public:
     static void SetUpTestSuite()
     {
         s_hadLanguageFolder = QDir(templatesLanguageFolder()).exists();
-        const QString messages = templatesLanguageFolder() + QStringLiteral("/de-DE/LC_MESSAGES");
+        const QString messages = templatesLanguageFolder() + QStringLiteral("/de-AT/LC_MESSAGES");
         ASSERT_TRUE(QDir().mkpath(messages));
         QTemporaryDir sources;
         const QString po = sources.filePath(QStringLiteral("de.po"));
@@ -607,7 +608,7 @@ public:
     static void TearDownTestSuite()
     {
         if (s_hadLanguageFolder)
-            QDir(templatesLanguageFolder() + QStringLiteral("/de-DE")).removeRecursively();
+            QDir(templatesLanguageFolder() + QStringLiteral("/de-AT")).removeRecursively();
         else
             QDir(templatesLanguageFolder()).removeRecursively();
     }
@@ -616,7 +617,7 @@ protected:
     void SetUp() override
     {
         TemplatesPageTest::SetUp();
-        CGettext::Get()->SetLocale("de-DE");
+        CGettext::Get()->SetLocale("de-AT");
     }
     void TearDown() override
     {

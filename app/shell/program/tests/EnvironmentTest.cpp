@@ -94,9 +94,11 @@ TEST_F(NewUserEnvironment, CopiesTheShippedDocumentsAndViewsAndKeepsTheUsersChan
     }
     EXPECT_EQ(GetZmAppDataDir(), m_home.filePath(QStringLiteral(".local/share/ZEMI")));
     EXPECT_TRUE(QFileInfo(m_home.filePath(QStringLiteral("Documents/ZEMI"))).isDir());
-    // The program folder ships no models, measurement presets or templates: no folder is made for
-    // a source without matches.
-    for (const QString& folder : {QStringLiteral("CustomModels"), QStringLiteral("CustomViews"), QStringLiteral("MeasData")})
+    // The program folder ships test templates but no models or views: no folder is made for a
+    // source without matches.
+    const QString templates = QStringLiteral("MeasData/Z_DefaultTemplates.xml");
+    EXPECT_EQ(bytesOfFile(appDataPath(templates)), bytesOfFile(program.filePath(templates)));
+    for (const QString& folder : {QStringLiteral("CustomModels"), QStringLiteral("CustomViews")})
         EXPECT_FALSE(QFileInfo::exists(appDataPath(folder))) << folder.toStdString();
     EXPECT_FALSE(QFileInfo::exists(m_home.filePath(QStringLiteral("Documents/ZEMI/Templates"))));
 
