@@ -1,5 +1,6 @@
 #include "export/ExportManager.h"
 
+#include "export/DobleExport.h"
 #include "export/SelectedTest.h"
 #include "export/IBaseExport.h"
 
@@ -90,7 +91,7 @@ void CExportManager::CreateExporters()
     IBaseExport* xfra = nullptr;
     IBaseExport* iecFra = nullptr;
     IBaseExport* basic = nullptr;
-    IBaseExport* doble = nullptr;
+    IBaseExport* doble = new CDobleExport();
     for (IBaseExport* exporter : {iecFra, xfra, doble, basic})
         m_exporters.append(exporter);
 }
