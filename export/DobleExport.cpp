@@ -18,13 +18,11 @@
 
 namespace {
 
-using namespace ZemiXML;
-
 constexpr double kDegreesPerRadianOfSfra = 57.29577951308232;
 
 // The leading number as the C library's wide-text reader takes it: blanks skipped, the longest
 // number under the "C" conventions (a comma ends it), 0 when there is none.
-double LeadingNumberAsWcstod(const QString& text)
+double SfraLeadingNumber(const QString& text)
 {
     static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
     const QByteArray bytes = text.toUtf8();
@@ -33,7 +31,7 @@ double LeadingNumberAsWcstod(const QString& text)
 
 // The text of the last nameplate entry of that name: a date entry formatted after its pattern,
 // a text entry as it is; empty for no entry and for an entry of any other kind.
-QString NameplateDisplayText(const CNameplateList& nameplate, const QString& name)
+QString SfraNameplateText(const CNameplateList& nameplate, const QString& name)
 {
     const tagNAMEPLATEITEM_DATA* found = nullptr;
     for (const auto& entry : nameplate) {
@@ -50,78 +48,78 @@ QString NameplateDisplayText(const CNameplateList& nameplate, const QString& nam
     return QString();
 }
 
-QString ValueOr(const QString& value, const QString& whenEmpty)
+QString SfraValueOr(const QString& value, const QString& whenEmpty)
 {
     return value.isEmpty() ? whenEmpty : value;
 }
 
-XmlNode AppendTextChild(const XmlNode& parent, const char* name, const QString& text)
+ZemiXML::XmlNode AppendSfraText(const ZemiXML::XmlNode& parent, const char* name, const QString& text)
 {
-    return SetChildText(AppendChild(parent, QString::fromLatin1(name)), text);
+    return ZemiXML::SetChildText(ZemiXML::AppendChild(parent, QString::fromLatin1(name)), text);
 }
 
-XmlNode AppendVersioned(const XmlNode& parent, const char* name, const char* version)
+ZemiXML::XmlNode AppendSfraVersioned(const ZemiXML::XmlNode& parent, const char* name, const char* version)
 {
-    const XmlNode element = AppendChild(parent, QString::fromLatin1(name));
-    SetChildText(AppendAttribute(element, QStringLiteral("version")), QString::fromLatin1(version));
+    const ZemiXML::XmlNode element = ZemiXML::AppendChild(parent, QString::fromLatin1(name));
+    ZemiXML::SetChildText(ZemiXML::AppendAttribute(element, QStringLiteral("version")), QString::fromLatin1(version));
     return element;
 }
 
 // "frequency,dB,degrees" of a stored point's third magnitude and phase channels.
-QString PointText(const tagSWEEPDATA_DATA& point)
+QString SfraPointText(const tagSWEEPDATA_DATA& point)
 {
     return QString::asprintf("%g,%g,%g", point.frequency, 20.0 * std::log10(point.values[2]),
                              point.values[5] * kDegreesPerRadianOfSfra);
 }
 
-void AppendNameplateElements(const XmlNode& root, const CNameplateList& nameplate)
+void AppendSfraNameplate(const ZemiXML::XmlNode& root, const CNameplateList& nameplate)
 {
     const auto value = [&nameplate](const char* name) { return NameplateValue(nameplate, QString::fromLatin1(name)); };
-    const XmlNode transformer = AppendVersioned(root, "transformerNameplate", "1");
-    AppendTextChild(transformer, "manufacturer", value("Manufacturer"));
-    AppendTextChild(transformer, "serialNumber", value("SerialNumber"));
-    AppendTextChild(transformer, "manufactureYear", LeadingYearText(value("Year")));
-    AppendTextChild(transformer, "notes", value("Notes"));
-    AppendTextChild(transformer, "specialId", ValueOr(value("Object"), QStringLiteral("-")));
+    const ZemiXML::XmlNode transformer = AppendSfraVersioned(root, "transformerNameplate", "1");
+    AppendSfraText(transformer, "manufacturer", value("Manufacturer"));
+    AppendSfraText(transformer, "serialNumber", value("SerialNumber"));
+    AppendSfraText(transformer, "manufactureYear", LeadingYearText(value("Year")));
+    AppendSfraText(transformer, "notes", value("Notes"));
+    AppendSfraText(transformer, "specialId", SfraValueOr(value("Object"), QStringLiteral("-")));
     const std::pair<const char*, const char*> numbers[] = {{"hv", "KV1"},   {"lv1", "KV2"},  {"lv2", "KV3"},
                                                            {"impedanceHV_LV1", "Impedance"},
                                                            {"mva1", "MVA1"}, {"mva2", "MVA2"}, {"mva3", "MVA3"}};
     for (const auto& [element, key] : numbers)
-        AppendTextChild(transformer, element, NumberOrDefault(value(key)));
+        AppendSfraText(transformer, element, NumberOrDefault(value(key)));
 
-    AppendTextChild(AppendVersioned(root, "apparatusLocation", "1"), "location", value("Location"));
+    AppendSfraText(AppendSfraVersioned(root, "apparatusLocation", "1"), "location", value("Location"));
 
-    const XmlNode organization = AppendVersioned(root, "testOrganization", "1");
-    AppendTextChild(organization, "company", value("Company"));
-    AppendTextChild(organization, "operator", value("Tester"));
+    const ZemiXML::XmlNode organization = AppendSfraVersioned(root, "testOrganization", "1");
+    AppendSfraText(organization, "company", value("Company"));
+    AppendSfraText(organization, "operator", value("Tester"));
 }
 
-void AppendTestSetup(const XmlNode& root, const CNameplateList& nameplate, const QString& traceName)
+void AppendSfraTestSetup(const ZemiXML::XmlNode& root, const CNameplateList& nameplate, const QString& traceName)
 {
     const auto value = [&nameplate](const char* name) { return NameplateValue(nameplate, QString::fromLatin1(name)); };
-    const XmlNode setup = AppendVersioned(root, "testSetup", "3");
-    const XmlNode setting = AppendVersioned(setup, "testSetting", "1");
-    AppendTextChild(setting, "ltcPosition", ValueOr(value("LTCPos"), QStringLiteral("0")));
-    AppendTextChild(setting, "detcPosition", ValueOr(value("NLTCPos"), QStringLiteral("0")));
-    AppendTextChild(setup, "traceName", traceName);
-    AppendTextChild(setup, "testingCompany", value("Company"));
-    AppendTextChild(setup, "testedBy", value("Tester"));
-    AppendTextChild(setup, "timeStamp", NameplateDisplayText(nameplate, QStringLiteral("TestDate")));
+    const ZemiXML::XmlNode setup = AppendSfraVersioned(root, "testSetup", "3");
+    const ZemiXML::XmlNode setting = AppendSfraVersioned(setup, "testSetting", "1");
+    AppendSfraText(setting, "ltcPosition", SfraValueOr(value("LTCPos"), QStringLiteral("0")));
+    AppendSfraText(setting, "detcPosition", SfraValueOr(value("NLTCPos"), QStringLiteral("0")));
+    AppendSfraText(setup, "traceName", traceName);
+    AppendSfraText(setup, "testingCompany", value("Company"));
+    AppendSfraText(setup, "testedBy", value("Tester"));
+    AppendSfraText(setup, "timeStamp", SfraNameplateText(nameplate, QStringLiteral("TestDate")));
 }
 
 // The whole document of a test; the points are taken out of the list as they are written.
-XmlDocument BuildSfraDocument(SelectedTest& test)
+ZemiXML::XmlDocument BuildSfraDocument(SelectedTest& test)
 {
-    const XmlDocument document = CreateDocument();
+    const ZemiXML::XmlDocument document = ZemiXML::CreateDocument();
     // The reader of these files looks for the declaration on the first line.
-    SetDeclaration(document, QStringLiteral("utf-8"));
-    const XmlNode root = AppendChild(document, QStringLiteral("sfraData"));
-    SetChildText(AppendAttribute(root, QStringLiteral("version")), QStringLiteral("3"));
-    AppendNameplateElements(root, test.nameplate.list);
-    AppendTestSetup(root, test.nameplate.list, test.info.name);
-    const XmlNode data = AppendChild(root, QStringLiteral("data"));
+    ZemiXML::SetDeclaration(document, QStringLiteral("utf-8"));
+    const ZemiXML::XmlNode root = ZemiXML::AppendChild(document, QStringLiteral("sfraData"));
+    ZemiXML::SetChildText(ZemiXML::AppendAttribute(root, QStringLiteral("version")), QStringLiteral("3"));
+    AppendSfraNameplate(root, test.nameplate.list);
+    AppendSfraTestSetup(root, test.nameplate.list, test.info.name);
+    const ZemiXML::XmlNode data = ZemiXML::AppendChild(root, QStringLiteral("data"));
     for (const tagSWEEPDATA_DATA& point : test.points)
-        AppendTextChild(data, "d", PointText(point));
+        AppendSfraText(data, "d", SfraPointText(point));
     test.points = CSweepDataList();
     return document;
 }
@@ -130,7 +128,7 @@ XmlDocument BuildSfraDocument(SelectedTest& test)
 
 QString NumberOrDefault(const QString& value, const QString& defaultValue)
 {
-    if (value.isEmpty() || LeadingNumberAsWcstod(value) == 0.0)
+    if (value.isEmpty() || SfraLeadingNumber(value) == 0.0)
         return defaultValue;
     return value;
 }
@@ -193,7 +191,7 @@ bool CDobleExport::WriteFile(const QString& path)
         return false;
 
     const QString traceName = test.info.name;
-    if (!SaveDocument(BuildSfraDocument(test), path))
+    if (!ZemiXML::SaveDocument(BuildSfraDocument(test), path))
         return false;
     TransMessageBox(ZmFormatTexts(ZmTranslate("The test \"%s\" has been exported to %s"), {traceName, path}),
                     platform::prompt::Ok);

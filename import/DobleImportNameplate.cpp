@@ -30,7 +30,7 @@ namespace {
 using tinyxml2::XMLElement;
 
 // What a label of the text section does with its value.
-enum class TextLabelRole
+enum class DobleLabelRole
 {
     Store,
     HoldPower,
@@ -38,90 +38,90 @@ enum class TextLabelRole
     Notes
 };
 
-struct TextLabel
+struct DobleTextLabel
 {
     const char* label;
-    TextLabelRole role;
+    DobleLabelRole role;
     // The key stored, or the index of the held power.
     const char* key;
     int power = 0;
 };
 
 // Tested in this order: the first label a line holds decides ("Company," before "Company ID,").
-constexpr TextLabel kTextLabels[] = {
-    {"Company,", TextLabelRole::Store, "Company"},
-    {"Manufacturer,", TextLabelRole::Store, "Manufacturer"},
-    {"Location,", TextLabelRole::Store, "Location"},
-    {"Company ID,", TextLabelRole::Store, "Object"},
-    {"Tested By,", TextLabelRole::Store, "Tester"},
-    {"Reason,", TextLabelRole::Store, "Reason"},
-    {"Serial Number,", TextLabelRole::Store, "SerialNumber"},
-    {"Test Date,", TextLabelRole::Store, "TestDate"},
-    {"Year,", TextLabelRole::Store, "Year"},
-    {"Winding Config,", TextLabelRole::Store, "WindingConfig"},
-    {"Impedance,", TextLabelRole::Store, "Impedance"},
-    {"kV Primary,", TextLabelRole::Store, "KV1"},
-    {"kV Secondary,", TextLabelRole::Store, "KV2"},
-    {"kV Tertiary,", TextLabelRole::Store, "KV3"},
-    {"Power Primary,", TextLabelRole::HoldPower, "", 0},
-    {"Power Secondary,", TextLabelRole::HoldPower, "", 1},
-    {"Power Tertiary,", TextLabelRole::HoldPower, "", 2},
-    {"Power Units,", TextLabelRole::PowerUnits, ""},
-    {"DETC,", TextLabelRole::Store, "NLTCPos"},
-    {"LTC,", TextLabelRole::Store, "LTCPos"},
-    {"Notes,", TextLabelRole::Notes, "Notes"},
+constexpr DobleTextLabel kDobleTextLabels[] = {
+    {"Company,", DobleLabelRole::Store, "Company"},
+    {"Manufacturer,", DobleLabelRole::Store, "Manufacturer"},
+    {"Location,", DobleLabelRole::Store, "Location"},
+    {"Company ID,", DobleLabelRole::Store, "Object"},
+    {"Tested By,", DobleLabelRole::Store, "Tester"},
+    {"Reason,", DobleLabelRole::Store, "Reason"},
+    {"Serial Number,", DobleLabelRole::Store, "SerialNumber"},
+    {"Test Date,", DobleLabelRole::Store, "TestDate"},
+    {"Year,", DobleLabelRole::Store, "Year"},
+    {"Winding Config,", DobleLabelRole::Store, "WindingConfig"},
+    {"Impedance,", DobleLabelRole::Store, "Impedance"},
+    {"kV Primary,", DobleLabelRole::Store, "KV1"},
+    {"kV Secondary,", DobleLabelRole::Store, "KV2"},
+    {"kV Tertiary,", DobleLabelRole::Store, "KV3"},
+    {"Power Primary,", DobleLabelRole::HoldPower, "", 0},
+    {"Power Secondary,", DobleLabelRole::HoldPower, "", 1},
+    {"Power Tertiary,", DobleLabelRole::HoldPower, "", 2},
+    {"Power Units,", DobleLabelRole::PowerUnits, ""},
+    {"DETC,", DobleLabelRole::Store, "NLTCPos"},
+    {"LTC,", DobleLabelRole::Store, "LTCPos"},
+    {"Notes,", DobleLabelRole::Notes, "Notes"},
 };
 
-const TextLabel* LabelOfLine(const QString& line)
+const DobleTextLabel* DobleLabelOfLine(const QString& line)
 {
-    for (const TextLabel& label : kTextLabels) {
+    for (const DobleTextLabel& label : kDobleTextLabels) {
         if (line.contains(QLatin1String(label.label)))
             return &label;
     }
     return nullptr;
 }
 
-QString TextAfterFirstComma(const QString& line)
+QString DobleTextAfterComma(const QString& line)
 {
     return line.mid(line.indexOf(QLatin1Char(',')) + 1);
 }
 
-bool IsSectionEnd(const QString& line)
+bool IsDobleSectionEnd(const QString& line)
 {
     return line.contains(QLatin1String("[nameplate end]"));
 }
 
 // The notes: the value and every further line up to the section's end, each with "\r\n". Notes
 // that run to the end of the file are kept with what was read.
-QString ReadTextNotes(CStdioFileEx& file, const QString& firstValue)
+QString ReadDobleTextNotes(CStdioFileEx& file, const QString& firstValue)
 {
     QString notes = firstValue + QStringLiteral("\r\n");
     QString line;
-    while (file.ReadString(line) && !IsSectionEnd(line))
+    while (file.ReadString(line) && !IsDobleSectionEnd(line))
         notes += line + QStringLiteral("\r\n");
     return notes;
 }
 
-void StorePowers(DobleNameplateMap& nameplate, const char* prefix, const std::array<QString, 3>& powers)
+void StoreDoblePowers(DobleNameplateMap& nameplate, const char* prefix, const std::array<QString, 3>& powers)
 {
     for (std::size_t i = 0; i < powers.size(); ++i)
         nameplate.insert(QString::fromLatin1(prefix) + QString::number(i + 1), powers[i]);
 }
 
-void StoreNonEmpty(DobleNameplateMap& nameplate, const char* key, const QString& value)
+void StoreDobleNonEmpty(DobleNameplateMap& nameplate, const char* key, const QString& value)
 {
     if (!value.isEmpty())
         nameplate.insert(QString::fromLatin1(key), value);
 }
 
-QString AttributeOf(const XMLElement* element, const char* name)
+QString SfrxAttributeOf(const XMLElement* element, const char* name)
 {
     return DecodeImportXmlText(element->Attribute(name));
 }
 
 // The text of the first child node of the first child element of that name: empty when either
 // is missing or the node holds no text.
-QString ChildText(const XMLElement* parent, const char* name)
+QString SfraChildText(const XMLElement* parent, const char* name)
 {
     const XMLElement* child = parent ? parent->FirstChildElement(name) : nullptr;
     const tinyxml2::XMLNode* first = child ? child->FirstChild() : nullptr;
@@ -129,15 +129,15 @@ QString ChildText(const XMLElement* parent, const char* name)
 }
 
 // The five texts of a tap changer's nameplate, in the order the notes list them.
-std::array<QString, 5> TapChangerTexts(const XMLElement* transformer, const char* kind)
+std::array<QString, 5> DobleTapChangerTexts(const XMLElement* transformer, const char* kind)
 {
     const XMLElement* changer = transformer ? transformer->FirstChildElement(kind) : nullptr;
     const XMLElement* nameplate = changer ? changer->FirstChildElement("tapChangerNameplate") : nullptr;
-    return {ChildText(nameplate, "serialNumber"), ChildText(nameplate, "manufacturer"),
-            ChildText(nameplate, "manufactureYear"), ChildText(nameplate, "range"), ChildText(nameplate, "notes")};
+    return {SfraChildText(nameplate, "serialNumber"), SfraChildText(nameplate, "manufacturer"),
+            SfraChildText(nameplate, "manufactureYear"), SfraChildText(nameplate, "range"), SfraChildText(nameplate, "notes")};
 }
 
-void SendToStore(const char* name, void* data)
+void SendConversionMessage(const char* name, void* data)
 {
     ZEMISendMessage(name, data);
 }
@@ -148,26 +148,26 @@ void CDobleImport::ReadTextNameplate(CStdioFileEx& file, DobleNameplateMap& name
 {
     std::array<QString, 3> powers;
     QString line;
-    while (file.ReadString(line) && !IsSectionEnd(line)) {
-        const TextLabel* label = LabelOfLine(line);
+    while (file.ReadString(line) && !IsDobleSectionEnd(line)) {
+        const DobleTextLabel* label = DobleLabelOfLine(line);
         if (label == nullptr)
             continue;
-        const QString value = TextAfterFirstComma(line);
+        const QString value = DobleTextAfterComma(line);
         switch (label->role) {
-        case TextLabelRole::Store:
+        case DobleLabelRole::Store:
             nameplate.insert(QString::fromLatin1(label->key), value);
             break;
-        case TextLabelRole::HoldPower:
+        case DobleLabelRole::HoldPower:
             powers[std::size_t(label->power)] = value;
             break;
-        case TextLabelRole::PowerUnits:
+        case DobleLabelRole::PowerUnits:
             if (value.compare(QLatin1String("MVA"), Qt::CaseInsensitive) == 0)
-                StorePowers(nameplate, "MVA", powers);
+                StoreDoblePowers(nameplate, "MVA", powers);
             else if (value.compare(QLatin1String("kVA"), Qt::CaseInsensitive) == 0)
-                StorePowers(nameplate, "KVA", powers);
+                StoreDoblePowers(nameplate, "KVA", powers);
             break;
-        case TextLabelRole::Notes:
-            nameplate.insert(QString::fromLatin1(label->key), ReadTextNotes(file, value));
+        case DobleLabelRole::Notes:
+            nameplate.insert(QString::fromLatin1(label->key), ReadDobleTextNotes(file, value));
             return;
         }
     }
@@ -185,7 +185,7 @@ void CDobleImport::ReadSfrxNameplate(const XMLElement* root, DobleNameplateMap& 
         {"kV-1", "KV2"},               {"kV-2", "KV3"},              {"pct-impedance", "Impedance"},
         {"Va-0", "MVA1"},              {"Va-1", "MVA2"},             {"Va-2", "MVA3"}};
     for (const auto& [attribute, key] : attributes)
-        StoreNonEmpty(nameplate, key, AttributeOf(source, attribute));
+        StoreDobleNonEmpty(nameplate, key, SfrxAttributeOf(source, attribute));
 }
 
 void CDobleImport::ReadSfrxTestConditions(const XMLElement* conditions, DobleNameplateMap& nameplate)
@@ -193,7 +193,7 @@ void CDobleImport::ReadSfrxTestConditions(const XMLElement* conditions, DobleNam
     const std::pair<const char*, const char*> attributes[] = {
         {"weather", "Weather"}, {"internal-temp", "TopOilTemp"}, {"air-temp", "AmbientTemp"}, {"humidity", "RH"}};
     for (const auto& [attribute, key] : attributes)
-        StoreNonEmpty(nameplate, key, AttributeOf(conditions, attribute));
+        StoreDobleNonEmpty(nameplate, key, SfrxAttributeOf(conditions, attribute));
 }
 
 void CDobleImport::ReadSfraNameplate(const XMLElement* root, DobleNameplateMap& nameplate)
@@ -210,23 +210,23 @@ void CDobleImport::ReadSfraNameplate(const XMLElement* root, DobleNameplateMap& 
             {"lv2", "KV3"},                   {"impedanceHV_LV1", "Impedance"}, {"mva1", "MVA1"},
             {"mva2", "MVA2"},                 {"mva3", "MVA3"}};
         for (const auto& [child, key] : children)
-            store(key, ChildText(transformer, child));
-        notes = ChildText(transformer, "notes");
+            store(key, SfraChildText(transformer, child));
+        notes = SfraChildText(transformer, "notes");
     }
     if (const XMLElement* location = root->FirstChildElement("apparatusLocation"))
-        store("Location", ChildText(location, "location"));
+        store("Location", SfraChildText(location, "location"));
     if (const XMLElement* setup = root->FirstChildElement("testSetup")) {
-        store("Company", ChildText(setup, "testingCompany"));
-        store("Tester", ChildText(setup, "testedBy"));
-        notes += QLatin1Char('\n') + ChildText(setup, "notes");
+        store("Company", SfraChildText(setup, "testingCompany"));
+        store("Tester", SfraChildText(setup, "testedBy"));
+        notes += QLatin1Char('\n') + SfraChildText(setup, "notes");
         if (const XMLElement* setting = setup->FirstChildElement("testSetting")) {
-            store("LTCPos", ChildText(setting, "ltcPosition"));
-            store("NLTCPos", ChildText(setting, "detcPosition"));
+            store("LTCPos", SfraChildText(setting, "ltcPosition"));
+            store("NLTCPos", SfraChildText(setting, "detcPosition"));
         }
     }
     notes += QLatin1Char('\n');
-    const std::array<QString, 5> ltc = TapChangerTexts(transformer, "ltc");
-    const std::array<QString, 5> detc = TapChangerTexts(transformer, "detc");
+    const std::array<QString, 5> ltc = DobleTapChangerTexts(transformer, "ltc");
+    const std::array<QString, 5> detc = DobleTapChangerTexts(transformer, "detc");
     static constexpr const char* kChangerLabels[] = {"serial number: ", "manufacturer: ", "manufacture year: ",
                                                      "range: ", "notes: "};
     for (const auto& [prefix, texts] : {std::pair{"\nLTC ", ltc}, std::pair{"\nDLTC ", detc}}) {
@@ -286,9 +286,9 @@ CDobleImport::ReadResult CDobleConversion::OpenNewFile(const QString& textPath)
     m_file.create = true;
     // The user chose to replace that file: the store may ask to clear a read-only mark first.
     m_file.askWriteEnable = true;
-    SendToStore(message::kDataOpenFile, &m_file);
+    SendConversionMessage(message::kDataOpenFile, &m_file);
     if (!m_file.ok) {
-        SendToStore(message::kDataCloseFile, &m_file);
+        SendConversionMessage(message::kDataCloseFile, &m_file);
         return CDobleImport::ReadResult::Failed;
     }
     return CDobleImport::ReadResult::Read;
@@ -298,11 +298,11 @@ void CDobleConversion::Start()
 {
     tagTRANSACTION_DATA transaction;
     transaction.fileId = m_file.fileId;
-    SendToStore(message::kDataBeginTransaction, &transaction);
+    SendConversionMessage(message::kDataBeginTransaction, &transaction);
     m_transaction = transaction.transaction;
     tagRECORD_DATA record;
     record.transaction = m_transaction;
-    SendToStore(message::kDataZemiAddRecord, &record);
+    SendConversionMessage(message::kDataZemiAddRecord, &record);
 }
 
 void CDobleConversion::AddSweep(const QString& name, const DobleSweepLists& sweep)
@@ -310,19 +310,19 @@ void CDobleConversion::AddSweep(const QString& name, const DobleSweepLists& swee
     tagSWEEPIDENT_DATA added;
     added.transaction = m_transaction;
     added.name = name;
-    SendToStore(message::kDataZemiAddSweep, &added);
+    SendConversionMessage(message::kDataZemiAddSweep, &added);
 
     tagSWEEPINFO_DATA info;
     info.transaction = m_transaction;
     info.ident = added.ident;
-    SendToStore(message::kDataZemiGetSweepInfo, &info);
+    SendConversionMessage(message::kDataZemiGetSweepInfo, &info);
     tagNEXTCOLOR_DATA colour;
-    SendToStore(message::kGraphGetNextColor, &colour);
+    SendConversionMessage(message::kGraphGetNextColor, &colour);
     info.color = colour.color;
     info.writeColor = true;
     info.writeWidth = false;
     info.systemInfo = false;
-    SendToStore(message::kDataZemiSetSweepInfo, &info);
+    SendConversionMessage(message::kDataZemiSetSweepInfo, &info);
 
     CSweepDataList points;
     points.name = m_transaction;
@@ -340,15 +340,15 @@ void CDobleConversion::AddSweep(const QString& name, const DobleSweepLists& swee
     properties.transaction = m_transaction;
     properties.names = QStringList{QStringLiteral("Converted")};
     properties.values = QStringList{QStringLiteral("Doble")};
-    SendToStore(message::kDataZemiSetSweepProperties, &properties);
+    SendConversionMessage(message::kDataZemiSetSweepProperties, &properties);
 
     // The text holds no measurement settings: every converted sweep gets the standard band.
     CSweepBandList bands;
     bands.name = m_transaction;
     bands.inverted = false;
     bands.AddTail(tagSWEEPBAND_DATA{20.0, 2000000.0, 200, 0.03, 12.0, 0.01, 1.0, true});
-    SendToStore(message::kDataZemiSetSweepBands, &bands);
-    SendToStore(message::kDataZemiSetSweepData, &points);
+    SendConversionMessage(message::kDataZemiSetSweepBands, &bands);
+    SendConversionMessage(message::kDataZemiSetSweepData, &points);
 }
 
 void CDobleConversion::Finish(const DobleNameplateMap& nameplate)
@@ -356,15 +356,15 @@ void CDobleConversion::Finish(const DobleNameplateMap& nameplate)
     tagNAMEPLATELIST_DATA payload;
     payload.transaction = m_transaction;
     CDobleImport::BuildNameplateList(payload, nameplate);
-    SendToStore(message::kDataSetAllNameplateData, &payload);
-    SendToStore(message::kDataEndTransaction, &m_transaction);
-    SendToStore(message::kDataCommitFile, &m_file);
-    SendToStore(message::kDataCloseFile, &m_file);
+    SendConversionMessage(message::kDataSetAllNameplateData, &payload);
+    SendConversionMessage(message::kDataEndTransaction, &m_transaction);
+    SendConversionMessage(message::kDataCommitFile, &m_file);
+    SendConversionMessage(message::kDataCloseFile, &m_file);
     tagOPENFILE_DATA open{true, m_file.path};
-    SendToStore(message::kZemiOpenFile, &open);
+    SendConversionMessage(message::kZemiOpenFile, &open);
 }
 
 void CDobleConversion::Abandon()
 {
-    SendToStore(message::kDataCloseFile, &m_file);
+    SendConversionMessage(message::kDataCloseFile, &m_file);
 }

@@ -21,26 +21,26 @@ namespace {
 
 constexpr float kDobleTextDegreesPerRadian = 57.2957763671875f;
 
-bool HasFraDataTag(const QString& line)
+bool DobleHasFraDataTag(const QString& line)
 {
     return line.contains(QLatin1String("[FRA Data]")) || line.contains(QLatin1String("[FRA Data v2.0]"))
            || line.contains(QLatin1String("[FRA Data v3.0]"));
 }
 
-bool HasConditionLine(const QString& versionLine)
+bool DobleHasConditionLine(const QString& versionLine)
 {
     return versionLine.contains(QLatin1String("[FRA Data v2.0]"))
            || versionLine.contains(QLatin1String("[FRA Data v3.0]"));
 }
 
-bool OpenTextForReading(CStdioFileEx& file, const QString& path)
+bool OpenDobleText(CStdioFileEx& file, const QString& path)
 {
     return file.Open(ExistingPathIgnoringCase(path), CStdioFileEx::modeRead | CStdioFileEx::typeText);
 }
 
 // A field's number as the system's number reader reads it, in single precision. Fields are
 // nearly always plain ASCII numbers, which are read without building a byte text.
-float FieldValue(QStringView field)
+float DobleFieldValue(QStringView field)
 {
     QVarLengthArray<char, 64> bytes;
     for (const QChar character : field) {
@@ -98,15 +98,15 @@ void AddDataLine(const QString& line, const DobleColumnTable& table, std::vector
     SplitToArray(fields, line, QStringLiteral(","));
     const bool oneFrequencyColumn = table.frequencyColumns == 1;
     // With one frequency column a line whose frequency is zero adds nothing.
-    if (oneFrequencyColumn && !fields.isEmpty() && FieldValue(fields[0]) == 0.0f)
+    if (oneFrequencyColumn && !fields.isEmpty() && DobleFieldValue(fields[0]) == 0.0f)
         return;
-    const float firstValue = fields.isEmpty() ? 0.0f : FieldValue(fields[0]);
+    const float firstValue = fields.isEmpty() ? 0.0f : DobleFieldValue(fields[0]);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const DobleColumn* column = table.at(i);
         if (column == nullptr)
             continue;
         DobleSweepLists& sweep = sweeps[std::size_t(column->sweep)];
-        const float value = FieldValue(fields[i]);
+        const float value = DobleFieldValue(fields[i]);
         if (table.frequencyColumns > 1 && column->title.contains(QLatin1String("freq")) && value != 0.0f)
             sweep.frequencies.append(value);
         if (column->title.contains(QLatin1String("RMS"))) {
@@ -119,7 +119,7 @@ void AddDataLine(const QString& line, const DobleColumnTable& table, std::vector
     }
 }
 
-qsizetype PairedCount(const DobleSweepLists& sweep)
+qsizetype DoblePairedCount(const DobleSweepLists& sweep)
 {
     return std::min({sweep.frequencies.size(), sweep.magnitudes.size(), sweep.phases.size()});
 }
@@ -129,7 +129,7 @@ void HandOverTextSweep(CImportHandOver& handOver, const QString& fileKey, const 
 {
     const QString sweepKey = handOver.AllocateSweep(fileKey, name);
     handOver.SetReadOnly(sweepKey);
-    for (qsizetype i = 0; i < PairedCount(sweep); ++i)
+    for (qsizetype i = 0; i < DoblePairedCount(sweep); ++i)
         handOver.SendPoint(sweepKey, sweep.frequencies[i], sweep.magnitudes[i], sweep.phases[i]);
     handOver.MarkMeasured(sweepKey);
 }
@@ -269,7 +269,7 @@ bool CDobleImport::IsFraDataText(const QString& path)
 {
     CStdioFileEx file;
     QString firstLine;
-    return OpenTextForReading(file, path) && file.ReadString(firstLine) && HasFraDataTag(firstLine);
+    return OpenDobleText(file, path) && file.ReadString(firstLine) && DobleHasFraDataTag(firstLine);
 }
 
 CDobleImport::ReadResult CDobleImport::ReadFraDataText(const QString& path)
@@ -278,10 +278,10 @@ CDobleImport::ReadResult CDobleImport::ReadFraDataText(const QString& path)
         return ReadResult::Failed;
     CStdioFileEx file;
     QString versionLine;
-    if (!OpenTextForReading(file, path) || !file.ReadString(versionLine))
+    if (!OpenDobleText(file, path) || !file.ReadString(versionLine))
         return ReadResult::Failed;
     QString conditionLine;
-    if (HasConditionLine(versionLine) && !file.ReadString(conditionLine))
+    if (DobleHasConditionLine(versionLine) && !file.ReadString(conditionLine))
         return ReadResult::Failed;
 
     std::optional<CDobleConversion> conversion;

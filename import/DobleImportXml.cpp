@@ -33,24 +33,24 @@ bool LoadDobleXml(tinyxml2::XMLDocument& document, const QString& path)
     return LoadImportXmlDocument(document, ExistingPathIgnoringCase(path));
 }
 
-bool HasRootNamed(const QString& path, const char* rootName)
+bool DobleHasRootNamed(const QString& path, const char* rootName)
 {
     tinyxml2::XMLDocument document;
     return LoadDobleXml(document, path) && document.FirstChildElement(rootName) != nullptr;
 }
 
-QString AttributeText(const XMLElement* element, const char* name)
+QString DobleAttributeText(const XMLElement* element, const char* name)
 {
     return element ? DecodeImportXmlText(element->Attribute(name)) : QString();
 }
 
-const XMLElement* ChildElement(const XMLNode* parent, const char* name)
+const XMLElement* DobleChildElement(const XMLNode* parent, const char* name)
 {
     return parent ? parent->FirstChildElement(name) : nullptr;
 }
 
 // The bytes of a node's text: a text node's value, nothing for any other kind of node.
-std::string_view NodeBytes(const XMLNode* node)
+std::string_view DobleNodeBytes(const XMLNode* node)
 {
     const char* text = node && node->ToText() ? node->Value() : nullptr;
     return text ? std::string_view(text) : std::string_view();
@@ -58,7 +58,7 @@ std::string_view NodeBytes(const XMLNode* node)
 
 // The next field of a record split at a separator, where a run of separators counts as one and
 // separators at the start are skipped; empty when none is left.
-std::string_view NextToken(std::string_view& rest, char separator)
+std::string_view DobleNextToken(std::string_view& rest, char separator)
 {
     const std::size_t start = rest.find_first_not_of(separator);
     if (start == std::string_view::npos) {
@@ -74,21 +74,21 @@ std::string_view NextToken(std::string_view& rest, char separator)
 
 // The first fields of a record; fields the record lacks are empty.
 template <std::size_t Count>
-std::array<double, Count> RecordFields(std::string_view record)
+std::array<double, Count> DobleRecordFields(std::string_view record)
 {
     std::array<double, Count> values{};
     for (double& value : values) {
-        const std::string_view token = NextToken(record, ',');
+        const std::string_view token = DobleNextToken(record, ',');
         value = token.empty() ? 0.0 : ReadNumberToken(token);
     }
     return values;
 }
 
 template <class PerRecord>
-void ForEachRecord(const XMLElement* block, PerRecord perRecord)
+void ForEachDobleRecord(const XMLElement* block, PerRecord perRecord)
 {
     std::string_view rest(block->GetText() ? block->GetText() : "");
-    for (std::string_view record = NextToken(rest, ';'); !record.empty(); record = NextToken(rest, ';'))
+    for (std::string_view record = DobleNextToken(rest, ';'); !record.empty(); record = DobleNextToken(rest, ';'))
         perRecord(record);
 }
 
@@ -100,8 +100,8 @@ float SfrxPhase(double degrees)
 // Records of seven fields: frequency, reference level, -, response level, -, -, phase in degrees.
 void SendM5500Records(CImportHandOver& handOver, const QString& sweepKey, const XMLElement* block)
 {
-    ForEachRecord(block, [&](std::string_view record) {
-        const std::array<double, 7> fields = RecordFields<7>(record);
+    ForEachDobleRecord(block, [&](std::string_view record) {
+        const std::array<double, 7> fields = DobleRecordFields<7>(record);
         // A zero reference level gives no ratio.
         if (static_cast<float>(fields[1]) == 0.0f)
             return;
@@ -115,8 +115,8 @@ void SendM5500Records(CImportHandOver& handOver, const QString& sweepKey, const 
 // Records of three fields: frequency, dB, degrees.
 void SendResultRecords(CImportHandOver& handOver, const QString& sweepKey, const XMLElement* block)
 {
-    ForEachRecord(block, [&](std::string_view record) {
-        const std::array<double, 3> fields = RecordFields<3>(record);
+    ForEachDobleRecord(block, [&](std::string_view record) {
+        const std::array<double, 3> fields = DobleRecordFields<3>(record);
         const double magnitude = std::pow(10.0, double(static_cast<float>(fields[1]) / 20.0f));
         handOver.SendPoint(sweepKey, fields[0], magnitude, SfrxPhase(fields[2]));
     });
@@ -128,11 +128,11 @@ template <class PerDate>
 void ReadSfrxRows(const XMLElement* transformer, const char* setName, const char* rowName, const QString& fileKey,
                   QString& notes, PerDate perDate)
 {
-    for (const XMLElement* row = ChildElement(ChildElement(transformer, setName), rowName); row;
+    for (const XMLElement* row = DobleChildElement(DobleChildElement(transformer, setName), rowName); row;
          row = row->NextSiblingElement()) {
         notes += CDobleImport::FormatTestRow(row) + CDobleImport::FormatTapChangers(row) + QLatin1Char('\n');
-        const XMLElement* results = ChildElement(row, "sfra-test-result-set");
-        for (const XMLElement* result = ChildElement(results, "sfra-test-result"); result;
+        const XMLElement* results = DobleChildElement(row, "sfra-test-result-set");
+        for (const XMLElement* result = DobleChildElement(results, "sfra-test-result"); result;
              result = result->NextSiblingElement())
             perDate(CDobleImport::ReadSfrxTestResult(result, fileKey));
     }
@@ -141,13 +141,13 @@ void ReadSfrxRows(const XMLElement* transformer, const char* setName, const char
 void ReadSfrxTransformer(const XMLElement* transformer, const QString& fileKey, QString& notes,
                          DobleNameplateMap& nameplate)
 {
-    if (const XMLElement* admin = ChildElement(transformer, "admin-data")) {
-        const QString top = AttributeText(admin, "top_sn");
+    if (const XMLElement* admin = DobleChildElement(transformer, "admin-data")) {
+        const QString top = DobleAttributeText(admin, "top_sn");
         if (!top.isEmpty())
             notes += top + QLatin1Char(' ');
-        notes += AttributeText(admin, "bottom-sn") + QStringLiteral("\n\n");
+        notes += DobleAttributeText(admin, "bottom-sn") + QStringLiteral("\n\n");
     }
-    if (const XMLElement* conditions = ChildElement(transformer, "test-conditions"))
+    if (const XMLElement* conditions = DobleChildElement(transformer, "test-conditions"))
         CDobleImport::ReadSfrxTestConditions(conditions, nameplate);
     // The test date is that of the last dated result of the standard rows.
     ReadSfrxRows(transformer, "sfra-standard-test-set", "sfra-standard-test-row-set", fileKey, notes,
@@ -187,7 +187,7 @@ bool SendSfraPoints(CImportHandOver& handOver, const QString& sweepKey, const XM
     for (const XMLElement* point = first; point; point = point->NextSiblingElement()) {
         if (point->FirstChild() == nullptr)
             return false;
-        const std::array<std::string_view, 3> fields = SfraPointFields(NodeBytes(point->FirstChild()));
+        const std::array<std::string_view, 3> fields = SfraPointFields(DobleNodeBytes(point->FirstChild()));
         const double magnitude = std::pow(10.0, double(static_cast<float>(SfraNumber(fields[1])) / 20.0f));
         const float phase = static_cast<float>(SfraNumber(fields[2])) / kSfraDegreesPerRadian;
         handOver.SendPoint(sweepKey, SfraNumber(fields[0]), magnitude, phase);
@@ -207,12 +207,12 @@ bool CDobleImport::HasXmlDeclaration(const QString& path)
 
 bool CDobleImport::IsSfraData(const QString& path)
 {
-    return HasRootNamed(path, "sfraData");
+    return DobleHasRootNamed(path, "sfraData");
 }
 
 bool CDobleImport::IsSfrxData(const QString& path)
 {
-    return HasRootNamed(path, "SFRADataModel");
+    return DobleHasRootNamed(path, "SFRADataModel");
 }
 
 bool CDobleImport::ReadSfrxFile(const QString& path)
@@ -227,7 +227,7 @@ bool CDobleImport::ReadSfrxFile(const QString& path)
     QString notes = QStringLiteral("\n\n");
     DobleNameplateMap nameplate;
     ReadSfrxNameplate(root, nameplate);
-    const XMLElement* firstSession = ChildElement(ChildElement(root, "dta-sessions"), "dta-session");
+    const XMLElement* firstSession = DobleChildElement(DobleChildElement(root, "dta-sessions"), "dta-session");
     if (firstSession == nullptr)
         return false;
 
@@ -235,7 +235,7 @@ bool CDobleImport::ReadSfrxFile(const QString& path)
     const QString fileKey = handOver.AllocateFile(ImportDisplayName(path));
     handOver.SetReadOnly(fileKey);
     for (const XMLElement* session = firstSession; session; session = session->NextSiblingElement()) {
-        for (const XMLElement* transformer = ChildElement(session, "two-winding-transformer"); transformer;
+        for (const XMLElement* transformer = DobleChildElement(session, "two-winding-transformer"); transformer;
              transformer = transformer->NextSiblingElement())
             ReadSfrxTransformer(transformer, fileKey, notes, nameplate);
     }
@@ -251,28 +251,28 @@ QString CDobleImport::ReadSfrxTestResult(const XMLElement* result, const QString
     // The colour is not used, but asking moves the legend's colour cycle on, as every trace does.
     tagNEXTCOLOR_DATA colour;
     ZEMISendMessage(message::kGraphGetNextColor, &colour);
-    const QString traceName = AttributeText(result, "trace-name");
-    const QString date = AttributeText(result, "date-tested-utc");
+    const QString traceName = DobleAttributeText(result, "trace-name");
+    const QString date = DobleAttributeText(result, "date-tested-utc");
 
     CImportHandOver handOver;
     const QString sweepKey = handOver.AllocateSweep(fileKey, traceName);
     handOver.SetReadOnly(sweepKey);
     handOver.MarkMeasured(sweepKey);
-    if (const XMLElement* m5500 = ChildElement(result, "instrument-results-m5500"))
+    if (const XMLElement* m5500 = DobleChildElement(result, "instrument-results-m5500"))
         SendM5500Records(handOver, sweepKey, m5500);
-    if (const XMLElement* results = ChildElement(result, "instrument-results"))
+    if (const XMLElement* results = DobleChildElement(result, "instrument-results"))
         SendResultRecords(handOver, sweepKey, results);
     return date;
 }
 
 QString CDobleImport::FormatTestRow(const XMLElement* row)
 {
-    QString block = AttributeText(row, "test-identifier") + QStringLiteral("\n\tRed: ") + AttributeText(row, "red-lead")
-                    + QStringLiteral("\n\tBlack: ") + AttributeText(row, "black-lead") + QLatin1Char('\n');
-    const QString shorted = AttributeText(row, "shorted");
+    QString block = DobleAttributeText(row, "test-identifier") + QStringLiteral("\n\tRed: ") + DobleAttributeText(row, "red-lead")
+                    + QStringLiteral("\n\tBlack: ") + DobleAttributeText(row, "black-lead") + QLatin1Char('\n');
+    const QString shorted = DobleAttributeText(row, "shorted");
     if (!shorted.isEmpty())
         block += QStringLiteral("\tShorted: ") + shorted + QLatin1Char('\n');
-    const QString grounded = AttributeText(row, "grounded");
+    const QString grounded = DobleAttributeText(row, "grounded");
     if (!grounded.isEmpty())
         block += QStringLiteral("\tGrounded: ") + grounded + QLatin1Char('\n');
     return block + QLatin1Char('\n');
@@ -281,11 +281,11 @@ QString CDobleImport::FormatTestRow(const XMLElement* row)
 QString CDobleImport::FormatTapChangers(const XMLElement* row)
 {
     QString block;
-    const XMLElement* set = ChildElement(ChildElement(row, "tc-references"), "tc-reference-set");
-    for (const XMLElement* reference = ChildElement(set, "tc-reference"); reference;
+    const XMLElement* set = DobleChildElement(DobleChildElement(row, "tc-references"), "tc-reference-set");
+    for (const XMLElement* reference = DobleChildElement(set, "tc-reference"); reference;
          reference = reference->NextSiblingElement())
-        block += AttributeText(reference, "tapchanger-type") + QStringLiteral(" position: ")
-                 + AttributeText(reference, "tapchanger-position") + QLatin1Char('\n');
+        block += DobleAttributeText(reference, "tapchanger-type") + QStringLiteral(" position: ")
+                 + DobleAttributeText(reference, "tapchanger-position") + QLatin1Char('\n');
     return block;
 }
 
@@ -303,15 +303,15 @@ bool CDobleImport::ReadSfraFile(const QString& path)
     const XMLElement* root = document.FirstChildElement("sfraData");
     if (root == nullptr)
         return false;
-    const QString version = AttributeText(root, "version");
+    const QString version = DobleAttributeText(root, "version");
     if (version != QLatin1String("2") && version != QLatin1String("3"))
         return false;
     DobleNameplateMap nameplate;
     ReadSfraNameplate(root, nameplate);
-    const XMLElement* traceName = ChildElement(ChildElement(root, "testSetup"), "traceName");
+    const XMLElement* traceName = DobleChildElement(DobleChildElement(root, "testSetup"), "traceName");
     if (traceName == nullptr || traceName->FirstChild() == nullptr)
         return false;
-    const std::string_view nameBytes = NodeBytes(traceName->FirstChild());
+    const std::string_view nameBytes = DobleNodeBytes(traceName->FirstChild());
     const QString sweepName = nameBytes.empty() ? QStringLiteral("Sweep")
                                                 : DecodeImportXmlText(std::string(nameBytes).c_str());
 
@@ -320,7 +320,7 @@ bool CDobleImport::ReadSfraFile(const QString& path)
     handOver.SetReadOnly(fileKey);
     const QString sweepKey = handOver.AllocateSweep(fileKey, sweepName);
     handOver.SetReadOnly(sweepKey);
-    const XMLElement* firstPoint = ChildElement(ChildElement(root, "data"), "d");
+    const XMLElement* firstPoint = DobleChildElement(DobleChildElement(root, "data"), "d");
     if (firstPoint == nullptr || !SendSfraPoints(handOver, sweepKey, firstPoint)) {
         CloseAllocatedFile(fileKey);
         return false;

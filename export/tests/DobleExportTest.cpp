@@ -12,7 +12,7 @@ namespace {
 
 using testing_kit::SampleMeasurementFile;
 
-testing_kit::SamplePoint samplePoint(double frequency, double magnitude, double phase)
+testing_kit::SamplePoint sfraSamplePoint(double frequency, double magnitude, double phase)
 {
     return {frequency, {magnitude, magnitude, magnitude, phase, phase, phase}};
 }
@@ -21,8 +21,8 @@ testing_kit::SamplePoint samplePoint(double frequency, double magnitude, double 
 SampleMeasurementFile testT()
 {
     SampleMeasurementFile sample;
-    sample.addSweep("H1-X1 [short X2 X3]").points = {samplePoint(20, 1, 0), samplePoint(1000, 0.5, -0.5),
-                                                     samplePoint(1e6, 0.1, 0.5)};
+    sample.addSweep("H1-X1 [short X2 X3]").points = {sfraSamplePoint(20, 1, 0), sfraSamplePoint(1000, 0.5, -0.5),
+                                                     sfraSamplePoint(1e6, 0.1, 0.5)};
     sample.nameplate = {{"Manufacturer", "Maker"}, {"SerialNumber", "SN1"},   {"Year", "1998"},
                         {"Notes", "line1\nline2"}, {"Object", "T1"},          {"KV1", "110"},
                         {"KV2", "10.5"},           {"Impedance", "12.5"},     {"MVA1", "40"},
@@ -31,7 +31,7 @@ SampleMeasurementFile testT()
     return sample;
 }
 
-QByteArray readAll(const QString& path)
+QByteArray readWholeFile(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -65,7 +65,7 @@ TEST_F(DobleExportTest, TheSelectedTestIsWrittenWithItsNameplateAndPoints)
 {
     pugi::xml_document document;
     ASSERT_TRUE(exportSample(testT(), document));
-    EXPECT_TRUE(readAll(written).split('\n').first().contains("<?xml version=\"1.0\""));
+    EXPECT_TRUE(readWholeFile(written).split('\n').first().contains("<?xml version=\"1.0\""));
 
     const struct
     {

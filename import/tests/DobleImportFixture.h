@@ -9,6 +9,7 @@
 #include "import/tests/ImportFixture.h"
 
 #include "common/bus/ZEMIDataClient.h"
+#include "common/messages/DataMessages.h"
 #include "datamanager/open/ZEMIOpenHlpManager.h"
 
 #include <QtCore/QPointer>
@@ -32,13 +33,13 @@ public:
 
 private:
     void hear(const char* name);
-    void OnAddRecord(IZEMIDataItem*) { hear("DATA_ZEMIAddRecord"); }
-    void OnAddSweep(IZEMIDataItem*) { hear("DATA_ZEMIAddSweep"); }
-    void OnGetSweepInfo(IZEMIDataItem*) { hear("DATA_ZEMIGetSweepInfo"); }
-    void OnSetSweepInfo(IZEMIDataItem*) { hear("DATA_ZEMISetSweepInfo"); }
-    void OnSetSweepProperties(IZEMIDataItem*) { hear("DATA_ZEMISetSweepProperties"); }
-    void OnSetSweepBands(IZEMIDataItem*) { hear("DATA_ZEMISetSweepBands"); }
-    void OnSetSweepData(IZEMIDataItem*) { hear("DATA_ZEMISetSweepData"); }
+    void OnAddRecord(IZEMIDataItem*) { hear(message::kDataZemiAddRecord); }
+    void OnAddSweep(IZEMIDataItem*) { hear(message::kDataZemiAddSweep); }
+    void OnGetSweepInfo(IZEMIDataItem*) { hear(message::kDataZemiGetSweepInfo); }
+    void OnSetSweepInfo(IZEMIDataItem*) { hear(message::kDataZemiSetSweepInfo); }
+    void OnSetSweepProperties(IZEMIDataItem*) { hear(message::kDataZemiSetSweepProperties); }
+    void OnSetSweepBands(IZEMIDataItem*) { hear(message::kDataZemiSetSweepBands); }
+    void OnSetSweepData(IZEMIDataItem*) { hear(message::kDataZemiSetSweepData); }
     void OnOpenFile(IZEMIDataItem* item);
 
     QPointer<testing_kit::LegendRecorder> m_journal;

@@ -215,7 +215,7 @@ protected:
     }
 };
 
-const QString kFailure = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
+const QString kDobleTextFailure = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
 
 } // namespace
 
@@ -402,7 +402,7 @@ TEST_F(DobleTextTest, BadTextGivesTheFailureMessageOrAPartialReadNeverACrash)
         EXPECT_EQ(importText(c.lines), c.read);
         EXPECT_EQ(otherPrompts().size() - promptsBefore, c.read ? 0 : 1);
         if (!c.read) {
-            EXPECT_EQ(otherPrompts().last(), kFailure);
+            EXPECT_EQ(otherPrompts().last(), kDobleTextFailure);
             EXPECT_TRUE(legend.fileIds().isEmpty());
             continue;
         }
@@ -540,7 +540,7 @@ TEST_F(DobleTextTest, AConversionOfAFileWithoutColumnsDropsTheNewDocument)
     nextChoice = FileChoice{{path("n.zemi")}, 1};
     prompt->answer(platform::prompt::AnswerYes);
     EXPECT_FALSE(importer.Import(writeLines("t.csv", {"[FRA Data]"}), 1));
-    EXPECT_EQ(otherPrompts(), QStringList{kFailure});
+    EXPECT_EQ(otherPrompts(), QStringList{kDobleTextFailure});
     EXPECT_EQ(heardCount(message::kDataOpenFile), 1);
     EXPECT_EQ(heardCount(message::kDataCloseFile), 1);
     EXPECT_EQ(heardCount(message::kDataCommitFile), 0);

@@ -14,12 +14,12 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kDoblePi = 3.14159265358979323846;
 using Entries = QList<QPair<QString, QString>>;
 
-const QString kFailure = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
+const QString kDobleXmlFailure = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
 
-testing_kit::SamplePoint samplePoint(double frequency, double magnitude, double phase)
+testing_kit::SamplePoint dobleSamplePoint(double frequency, double magnitude, double phase)
 {
     return {frequency, {magnitude, magnitude, magnitude, phase, phase, phase}};
 }
@@ -105,8 +105,8 @@ protected:
 TEST_F(DobleXmlTest, AFileOfTheWriterIsReadBackUnderAllSupportedFiles)
 {
     testing_kit::SampleMeasurementFile sample;
-    sample.addSweep("H1-X1 [short X2 X3]").points = {samplePoint(20, 1, 0), samplePoint(1000, 0.5, -0.5),
-                                                     samplePoint(1e6, 0.1, 0.5)};
+    sample.addSweep("H1-X1 [short X2 X3]").points = {dobleSamplePoint(20, 1, 0), dobleSamplePoint(1000, 0.5, -0.5),
+                                                     dobleSamplePoint(1e6, 0.1, 0.5)};
     sample.nameplate = {{"Manufacturer", "Maker"}, {"SerialNumber", "SN1"},   {"Year", "1998"},
                         {"Notes", "line1\nline2"}, {"Object", "T1"},          {"KV1", "110"},
                         {"KV2", "10.5"},           {"Impedance", "12.5"},     {"MVA1", "40"},
@@ -160,7 +160,7 @@ TEST_F(DobleXmlTest, AnSfrxDocumentGivesItsTracesNotesAndTheLastStandardDate)
     const QString fileKey = onlyFileKey();
     EXPECT_EQ(legend.fileName(fileKey), "m.sfrx");
     ASSERT_EQ(sweepNamesOf(fileKey), (QStringList{"H1-H2", "C1"}));
-    expectPoints(sweepKeyOf(fileKey, "H1-H2"), {{1000, 0.5, -kPi / 2}, {100, 0.7079458, kPi / 4}});
+    expectPoints(sweepKeyOf(fileKey, "H1-H2"), {{1000, 0.5, -kDoblePi / 2}, {100, 0.7079458, kDoblePi / 4}});
     expectPoints(sweepKeyOf(fileKey, "C1"), {{50, 0.5011872, 0}});
     for (const QString& sweepKey : legend.sweepIds(fileKey)) {
         const int measured = indexInJournal(message::kZemiMeasMeasured, sweepKey);
@@ -181,7 +181,7 @@ TEST_F(DobleXmlTest, AnSfrxDocumentGivesItsTracesNotesAndTheLastStandardDate)
     EXPECT_EQ(importer.Identify(undeclared), 2);
     EXPECT_FALSE(importer.Import(undeclared, 2));
     EXPECT_EQ(prompt->asked().size(), 1);
-    EXPECT_EQ(prompt->asked().last().text, kFailure);
+    EXPECT_EQ(prompt->asked().last().text, kDobleXmlFailure);
     EXPECT_TRUE(legend.journal.isEmpty());
 }
 
@@ -199,14 +199,14 @@ TEST_F(DobleXmlTest, SfraDataDocumentsAreRefusedOrReadAsTheirContentSays)
         std::vector<DobleExpectedPoint> points;
     } cases[] = {
         {"version 2", sfraDocument("2", "<traceName>A</traceName>", twoPoints), true, true, "A",
-         {{20, 1, 0}, {1000, 0.1, kPi / 2}}},
+         {{20, 1, 0}, {1000, 0.1, kDoblePi / 2}}},
         {"version 4", sfraDocument("4", "<traceName>A</traceName>", twoPoints), false, false, "", {}},
         {"no version", "<?xml version=\"1.0\"?>\n<sfraData><testSetup><traceName>A</traceName></testSetup></sfraData>",
          false, false, "", {}},
         {"traceName without child", sfraDocument("3", "<traceName/>", twoPoints), false, false, "", {}},
         {"no traceName", sfraDocument("3", "", twoPoints), false, false, "", {}},
         {"an empty CDATA name", sfraDocument("3", "<traceName><![CDATA[]]></traceName>", twoPoints), true, true,
-         "Sweep", {{20, 1, 0}, {1000, 0.1, kPi / 2}}},
+         "Sweep", {{20, 1, 0}, {1000, 0.1, kDoblePi / 2}}},
         {"an empty d after two points",
          sfraDocument("3", "<traceName>A</traceName>", "<data><d>20,0,0</d><d>30,0,0</d><d/></data>"), false, true,
          "", {}},
@@ -228,7 +228,7 @@ TEST_F(DobleXmlTest, SfraDataDocumentsAreRefusedOrReadAsTheirContentSays)
             ASSERT_EQ(sweepNamesOf(fileKey), QStringList{c.sweep});
             expectPoints(legend.sweepIds(fileKey).first(), c.points);
         } else {
-            EXPECT_EQ(prompt->asked().last().text, kFailure);
+            EXPECT_EQ(prompt->asked().last().text, kDobleXmlFailure);
             EXPECT_TRUE(legend.fileIds().isEmpty());
             if (c.allocated) {
                 // The file the legend answered is closed again; no document was made for it.
