@@ -3,6 +3,8 @@
 // the file store's own reading of the same sweep in one transaction (begin, the cursor moved to
 // the sweep, its points, end).
 #include "export/ExportHelper.h"
+#include "export/bench/DobleExportBenchmark.h"
+#include "export/bench/ExportBenchBus.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
@@ -28,46 +30,9 @@ namespace {
 
 constexpr int kGatherPoints = 100000;
 
-// The bus of an export: the file store, the file-opening helper and the real legend, with one
-// file of one sweep of 100,000 points open and its sweep selected.
-class ExportBus
-{
-public:
-    ExportBus()
-    {
-        rig.addHelper(CreateDataHelperManager(), 4);
-        rig.addHelper(new CZEMIOpenHlpManager(), 0);
-        legend.create();
-        testing_kit::SampleMeasurementFile sample;
-        testing_kit::SampleSweep& sweep = sample.addSweep(QStringLiteral("H1-X1"));
-        sweep.date = QStringLiteral("2019-05-14");
-        sweep.time = QStringLiteral("10:23:45");
-        sweep.systemSerial = QStringLiteral("12345");
-        sweep.properties = {{QStringLiteral("Tap"), QStringLiteral("2")}};
-        sweep.points = testing_kit::SampleMeasurementFile::points(kGatherPoints);
-        sample.nameplate = {{QStringLiteral("Location"), QStringLiteral("Sub")},
-                            {QStringLiteral("Notes"), QStringLiteral("a\nb")}};
-        const QString path = folder.filePath(QStringLiteral("bench.zemi"));
-        sample.write(path);
-        tagOPENFILE_DATA open{false, path};
-        ZEMISendMessage(message::kZemiOpenFile, &open);
-        const QList<testing_kit::RealLegend::Sweep> sweeps = legend.sweeps();
-        if (!sweeps.isEmpty())
-            legend.selectSweep(sweeps.first().key);
-        fileId = legend.selectedFile();
-    }
-    ~ExportBus() { legend.destroy(); }
-
-    testing_kit::TempAppData appData;
-    QTemporaryDir folder;
-    testing_kit::RealLegend legend;
-    testing_kit::BusRig rig;
-    QString fileId;
-};
-
 void StoreRead(benchmark::State& state)
 {
-    ExportBus bus;
+    ExportBus bus(kGatherPoints);
     const QString sweepKey = bus.legend.sweeps().value(0).key;
     for (auto _ : state) {
         tagTRANSACTION_DATA transaction;
@@ -92,7 +57,7 @@ void StoreRead(benchmark::State& state)
 
 void Gather(benchmark::State& state)
 {
-    ExportBus bus;
+    ExportBus bus(kGatherPoints);
     const ExportTestDialogRunner previous = SetExportTestDialogRunner([](CExportTestDialog&) { return LYTLayoutDialog::IDOK; });
     CExportHelper helper;
     for (auto _ : state) {
@@ -116,5 +81,6 @@ int main(int argc, char** argv)
         if (store && gather)
             std::printf("gathering the selected test of %d points / the store's read of its sweep: %.2f (goal: 1.5 or less)\n",
                         kGatherPoints, gather->real / store->real);
+        PrintDobleExportRatio(reporter);
     });
 }
