@@ -25,9 +25,11 @@ QString ExistingPathIgnoringCase(const QString& path)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
+    // A relative path is resolved from the working folder, its first component too.
+    const bool absolute = path.startsWith(QLatin1Char('/'));
     const QStringList parts = path.split(QLatin1Char('/'));
-    QString resolved = parts.first();
-    for (qsizetype i = 1; i < parts.size(); ++i) {
+    QString resolved = absolute ? QString() : QStringLiteral(".");
+    for (qsizetype i = absolute ? 1 : 0; i < parts.size(); ++i) {
         const QString& part = parts[i];
         const QString exact = resolved + QLatin1Char('/') + part;
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
@@ -39,5 +41,5 @@ QString ExistingPathIgnoringCase(const QString& path)
             return path;
         resolved += QLatin1Char('/') + entry;
     }
-    return resolved;
+    return absolute ? resolved : resolved.mid(2);
 }

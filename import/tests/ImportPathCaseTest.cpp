@@ -33,4 +33,11 @@ TEST(ImportPathCase, ALowerCasePathFindsTheFileOfAnyCase)
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExistingPathIgnoringCase(c.asked), c.found) << c.asked.toStdString();
+
+    // A relative path from the working folder.
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(root));
+    EXPECT_EQ(ExistingPathIgnoringCase(QStringLiteral("mixed/sub/data.csv")), "Mixed/Sub/Data.CSV");
+    EXPECT_EQ(ExistingPathIgnoringCase(QStringLiteral("mixed/none")), "mixed/none");
+    QDir::setCurrent(previous);
 }
