@@ -557,3 +557,25 @@ TEST(DobleConvertedName, TheNameIsCutBeforeTheLastDot)
     for (const auto& c : cases)
         EXPECT_EQ(DobleConvertedFileName(c.text), c.proposed) << c.text;
 }
+
+TEST(DobleConversionWithoutStore, ANewFileTheStoreDoesNotOpenEndsWithTheFailureMessage)
+{
+    testing_kit::TempAppData appData;
+    testing_kit::BusRig rig;
+    const testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/doblenostore-XXXXXX"));
+    const QString file = folder.filePath("t.csv");
+    {
+        QFile text(file);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write(twoSweepText().join("\r\n").toLatin1());
+    }
+    const FileChooser previous =
+        SetFileChooser([&](const FileChoiceRequest&) { return FileChoice{{folder.filePath("t.zemi")}, 1}; });
+    prompt->answer(platform::prompt::AnswerYes);
+    EXPECT_FALSE(CDobleImport().Import(file, 1));
+    SetFileChooser(previous);
+    ASSERT_EQ(prompt->asked().size(), 2);
+    EXPECT_EQ(prompt->asked()[1].text, kDobleTextFailure);
+    EXPECT_FALSE(QFile::exists(folder.filePath("t.zemi")));
+}
