@@ -57,6 +57,10 @@ struct DobleColumn
     bool present = false;
     QString title;
     int sweep = 0;
+    // What the title holds, found once for every data line.
+    bool frequency = false;
+    bool magnitude = false;
+    bool phase = false;
 };
 
 struct DobleColumnTable
@@ -82,10 +86,12 @@ DobleColumnTable ReadColumnTable(const QString& header)
         const QString& title = titles[i];
         if (title.contains(QLatin1String("Peaks")))
             continue;
-        table.columns[std::size_t(i)] = DobleColumn{true, title, table.phaseColumns};
-        if (title.contains(QLatin1String("Phase")))
+        table.columns[std::size_t(i)] =
+            DobleColumn{true, title, table.phaseColumns, title.contains(QLatin1String("freq")),
+                        title.contains(QLatin1String("RMS")), title.contains(QLatin1String("Phase"))};
+        if (table.columns[std::size_t(i)].phase)
             ++table.phaseColumns;
-        if (title.contains(QLatin1String("freq")))
+        if (table.columns[std::size_t(i)].frequency)
             ++table.frequencyColumns;
     }
     return table;
@@ -107,13 +113,13 @@ void AddDataLine(const QString& line, const DobleColumnTable& table, std::vector
             continue;
         DobleSweepLists& sweep = sweeps[std::size_t(column->sweep)];
         const float value = DobleFieldValue(fields[i]);
-        if (table.frequencyColumns > 1 && column->title.contains(QLatin1String("freq")) && value != 0.0f)
+        if (table.frequencyColumns > 1 && column->frequency && value != 0.0f)
             sweep.frequencies.append(value);
-        if (column->title.contains(QLatin1String("RMS"))) {
+        if (column->magnitude) {
             sweep.magnitudes.append(static_cast<float>(std::pow(10.0, double(value / 20.0f))));
             if (oneFrequencyColumn)
                 sweep.frequencies.append(firstValue);
-        } else if (column->title.contains(QLatin1String("Phase"))) {
+        } else if (column->phase) {
             sweep.phases.append(value / kDobleTextDegreesPerRadian);
         }
     }
