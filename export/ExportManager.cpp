@@ -1,6 +1,7 @@
 #include "export/ExportManager.h"
 
 #include "export/BasicExport.h"
+#include "export/DobleExport.h"
 #include "export/SelectedTest.h"
 #include "export/IBaseExport.h"
 
@@ -92,7 +93,7 @@ void CExportManager::CreateExporters()
     IBaseExport* xfra = nullptr;
     IBaseExport* iecFra = nullptr;
     IBaseExport* basic = new (std::nothrow) CBasicExport();
-    IBaseExport* doble = nullptr;
+    IBaseExport* doble = new (std::nothrow) CDobleExport();
     for (IBaseExport* exporter : {iecFra, xfra, doble, basic})
         m_exporters.append(exporter);
 }

@@ -241,15 +241,20 @@ void CImportHandOver::Repaint()
 
 void CImportHandOver::WriteNameplate(const QString& fileKey, const tagIMPORTNAMEPLATE_DATA& nameplate)
 {
+    tagNAMEPLATELIST_DATA payload;
+    BuildImportNameplate(payload, nameplate);
+    WriteNameplate(fileKey, payload);
+}
+
+void CImportHandOver::WriteNameplate(const QString& fileKey, tagNAMEPLATELIST_DATA& payload)
+{
     tagFILE_DATA document;
     document.fileId = fileKey;
     SendToBus(message::kDataCreateFile, &document);
     tagTRANSACTION_DATA transaction;
     transaction.fileId = fileKey;
     SendToBus(message::kDataBeginTransaction, &transaction);
-    tagNAMEPLATELIST_DATA payload;
     payload.transaction = transaction.transaction;
-    BuildImportNameplate(payload, nameplate);
     SendToBus(message::kDataSetAllNameplateData, &payload);
 }
 

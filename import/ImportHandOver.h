@@ -102,6 +102,9 @@ public:
     // "DATA_BeginTransaction" and "DATA_SetAllNameplateData". The transaction stays open and the
     // document is not committed: it stays in the store under the file key.
     void WriteNameplate(const QString& fileKey, const tagIMPORTNAMEPLATE_DATA& nameplate);
+    // The same steps with a nameplate list the reader built itself; the payload's transaction id
+    // is filled here.
+    void WriteNameplate(const QString& fileKey, tagNAMEPLATELIST_DATA& payload);
     // "ZEMI_CloseFile" with each key.
     void CloseFiles(const QStringList& fileKeys);
 

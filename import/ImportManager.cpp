@@ -1,5 +1,6 @@
 #include "import/ImportManager.h"
 
+#include "import/DobleImport.h"
 #include "import/IBaseImport.h"
 #include "import/ImportFilters.h"
 #include "import/ImportHandOver.h"
@@ -36,7 +37,7 @@ void CImportManager::CreateImporters()
     // The built-in importers, in this order: Omicron, HP8751A, Doble, Framit, TDT, Tettex,
     // WuGaoSho, ULVO, ShangDong, North China, CIGRE TB342, IEC 60076-18. Each takes its place in
     // this list when it is built; a null entry is skipped.
-    const std::initializer_list<IBaseImport*> builtIn = {};
+    const std::initializer_list<IBaseImport*> builtIn = {new CDobleImport()};
     for (IBaseImport* importer : builtIn) {
         if (importer)
             m_importers.append(importer);

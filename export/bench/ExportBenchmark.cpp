@@ -6,6 +6,8 @@
 // one buffer and written.
 #include "export/BasicExport.h"
 #include "export/ExportHelper.h"
+#include "export/bench/DobleExportBenchmark.h"
+#include "export/bench/ExportBenchBus.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
@@ -34,46 +36,9 @@ namespace {
 
 constexpr int kGatherPoints = 100000;
 
-// The bus of an export: the file store, the file-opening helper and the real legend, with one
-// file of one sweep of 100,000 points open and its sweep selected.
-class ExportBus
-{
-public:
-    ExportBus()
-    {
-        rig.addHelper(CreateDataHelperManager(), 4);
-        rig.addHelper(new CZEMIOpenHlpManager(), 0);
-        legend.create();
-        testing_kit::SampleMeasurementFile sample;
-        testing_kit::SampleSweep& sweep = sample.addSweep(QStringLiteral("H1-X1"));
-        sweep.date = QStringLiteral("2019-05-14");
-        sweep.time = QStringLiteral("10:23:45");
-        sweep.systemSerial = QStringLiteral("12345");
-        sweep.properties = {{QStringLiteral("Tap"), QStringLiteral("2")}};
-        sweep.points = testing_kit::SampleMeasurementFile::points(kGatherPoints);
-        sample.nameplate = {{QStringLiteral("Location"), QStringLiteral("Sub")},
-                            {QStringLiteral("Notes"), QStringLiteral("a\nb")}};
-        const QString path = folder.filePath(QStringLiteral("bench.zemi"));
-        sample.write(path);
-        tagOPENFILE_DATA open{false, path};
-        ZEMISendMessage(message::kZemiOpenFile, &open);
-        const QList<testing_kit::RealLegend::Sweep> sweeps = legend.sweeps();
-        if (!sweeps.isEmpty())
-            legend.selectSweep(sweeps.first().key);
-        fileId = legend.selectedFile();
-    }
-    ~ExportBus() { legend.destroy(); }
-
-    testing_kit::TempAppData appData;
-    QTemporaryDir folder;
-    testing_kit::RealLegend legend;
-    testing_kit::BusRig rig;
-    QString fileId;
-};
-
 void StoreRead(benchmark::State& state)
 {
-    ExportBus bus;
+    ExportBus bus(kGatherPoints);
     const QString sweepKey = bus.legend.sweeps().value(0).key;
     for (auto _ : state) {
         tagTRANSACTION_DATA transaction;
@@ -98,7 +63,7 @@ void StoreRead(benchmark::State& state)
 
 void Gather(benchmark::State& state)
 {
-    ExportBus bus;
+    ExportBus bus(kGatherPoints);
     const ExportTestDialogRunner previous = SetExportTestDialogRunner([](CExportTestDialog&) { return LYTLayoutDialog::IDOK; });
     CExportHelper helper;
     for (auto _ : state) {
@@ -187,5 +152,6 @@ int main(int argc, char** argv)
             std::printf("the table of %d curves x %d points made and written / snprintf(\"%%f\") of its %d numbers "
                         "joined and written: %.2f (goal: 3 or less)\n",
                         kTableCurves, kTablePoints, 2 * kTableCurves * kTablePoints, table->real / reference->real);
+        PrintDobleExportRatio(reporter);
     });
 }

@@ -9,6 +9,9 @@
 #include "import/ImportManager.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataFileRecords.h"
+#include "common/messages/DataMessages.h"
+#include "common/messages/MeasurementRecords.h"
 #include "common/messages/ImportMessages.h"
 #include "common/ui/FileChooser.h"
 #include "datamanager/router/ZEMIComDataManager.h"
@@ -114,12 +117,20 @@ protected:
         m_rig.tearDown();
     }
 
-    // The manager under the main window, joined to the bus.
-    void makeManager()
+    enum class BuiltIn
+    {
+        Without,
+        With
+    };
+
+    // The manager under the main window, joined to the bus; the tests of the manager itself work
+    // with fake importers alone, so the built-in importers are made only when asked for.
+    void makeManager(BuiltIn builtIn = BuiltIn::Without)
     {
         manager = std::make_unique<CImportManager>();
         ASSERT_TRUE(manager->CreateManager(nullptr));
-        manager->CreateImporters();
+        if (builtIn == BuiltIn::With)
+            manager->CreateImporters();
         ASSERT_TRUE(manager->AttachToBus());
     }
 
@@ -150,6 +161,25 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path(name);
+    }
+
+    // The entries the store holds for the file key, read through a transaction of their own,
+    // without the date and time stamps the store writes itself.
+    QList<QPair<QString, QString>> storedNameplate(const QString& fileKey)
+    {
+        tagTRANSACTION_DATA transaction;
+        transaction.fileId = fileKey;
+        ZEMISendMessage(message::kDataBeginTransaction, &transaction);
+        tagNAMEPLATELIST_DATA read;
+        read.transaction = transaction.transaction;
+        ZEMISendMessage(message::kDataGetAllNameplateData, &read);
+        ZEMISendMessage(message::kDataEndTransaction, &transaction.transaction);
+        QList<QPair<QString, QString>> entries;
+        for (const auto& item : read.list) {
+            if (item->name != QLatin1String("Date") && item->name != QLatin1String("Time"))
+                entries.append({item->name, item->value});
+        }
+        return entries;
     }
 
     testing_kit::TempAppData appData;
