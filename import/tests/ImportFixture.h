@@ -114,12 +114,14 @@ protected:
         m_rig.tearDown();
     }
 
-    // The manager under the main window, joined to the bus.
-    void makeManager()
+    // The manager under the main window, joined to the bus; with the built-in importers or, for
+    // the tests of the manager's own work, with none but those registered later.
+    void makeManager(bool builtInImporters = false)
     {
         manager = std::make_unique<CImportManager>();
         ASSERT_TRUE(manager->CreateManager(nullptr));
-        manager->CreateImporters();
+        if (builtInImporters)
+            manager->CreateImporters();
         ASSERT_TRUE(manager->AttachToBus());
     }
 
