@@ -49,8 +49,14 @@ bool CIecFraFileExport::AppendOptionalChild(const XmlNode& parent, const QString
 
 bool CIecFraFileExport::WriteFile(const QString& path)
 {
-    if (!GatherTest())
+    if (!GatherTest() || !WriteGatheredTest(path))
         return false;
+    ReportTestExported(m_strSweepName, path);
+    return true;
+}
+
+bool CIecFraFileExport::WriteGatheredTest(const QString& path)
+{
     const QString time = StandardTestTime(m_strDate, m_strTime);
 
     XmlDocument document = CreateDocument();
@@ -60,10 +66,7 @@ bool CIecFraFileExport::WriteFile(const QString& path)
     WriteMeasurementSetup(root);
     WritePoints(root);
 
-    if (!SaveDocument(document, path))
-        return false;
-    ReportTestExported(m_strSweepName, path);
-    return true;
+    return SaveDocument(document, path);
 }
 
 void CIecFraFileExport::WriteTransformer(const XmlNode& root, const QString& time) const

@@ -18,9 +18,12 @@ public:
     IBaseExport* CreateInstance() override { return new CIecFraFileExport(); }
     void Release() override { delete this; }
 
-    // Gathers the test, builds the document and saves it whole; false when the gathering stops,
-    // the dialog is cancelled or the file cannot be written.
+    // Gathers the test, writes it and says so; false when the gathering stops, the dialog is
+    // cancelled or the file cannot be written.
     bool WriteFile(const QString& path);
+    // Builds the document of the gathered test and saves it whole, taking the points out of the
+    // list; false when the file cannot be written.
+    bool WriteGatheredTest(const QString& path);
 
     // An element of that name with the text, appended to the parent.
     static void AppendTextChild(const ZemiXML::XmlNode& parent, const QString& name, const QString& text);

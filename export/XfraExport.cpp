@@ -77,8 +77,14 @@ bool CXfraExport::WriteHeaderLine(QString& text, const QString& key, const QStri
 
 bool CXfraExport::WriteFile(const QString& path)
 {
-    if (!GatherTest())
+    if (!GatherTest() || !WriteGatheredTest(path))
         return false;
+    ReportTestExported(m_strSweepName, path);
+    return true;
+}
+
+bool CXfraExport::WriteGatheredTest(const QString& path)
+{
     QString text = HeaderText();
     text += QStringLiteral("\nfrequency (Hz)\tamplitude (dB)\tphase(degree)\n");
     const QByteArray bytes = XfraFileBytes(text) + PointLines();
@@ -86,7 +92,6 @@ bool CXfraExport::WriteFile(const QString& path)
         return false;
     // The points are written: the list is emptied as the writers leave it.
     m_sweepData = CSweepDataList();
-    ReportTestExported(m_strSweepName, path);
     return true;
 }
 

@@ -19,10 +19,12 @@ public:
     IBaseExport* CreateInstance() override { return new CXfraExport(); }
     void Release() override { delete this; }
 
-    // Gathers the test and writes the file whole under a temporary name that then replaces the
-    // target, so a file that cannot be written keeps what it held; false when the gathering
-    // stops, the dialog is cancelled or the file cannot be written.
+    // Gathers the test, writes it and says so; false when the gathering stops, the dialog is
+    // cancelled or the file cannot be written.
     bool WriteFile(const QString& path);
+    // Writes the gathered test whole under a temporary name that then replaces the target, so a
+    // file that cannot be written keeps what it held; the points leave the list once written.
+    bool WriteGatheredTest(const QString& path);
 
     // Appends "key: value" and a line feed when always is set or the value is not empty; true.
     static bool WriteHeaderLine(QString& text, const QString& key, const QString& value, bool always);

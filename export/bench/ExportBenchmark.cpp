@@ -3,6 +3,7 @@
 // the file store's own reading of the same sweep in one transaction (begin, the cursor moved to
 // the sweep, its points, end).
 #include "export/ExportHelper.h"
+#include "export/bench/StandardWritersBenchmark.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
@@ -116,5 +117,6 @@ int main(int argc, char** argv)
         if (store && gather)
             std::printf("gathering the selected test of %d points / the store's read of its sweep: %.2f (goal: 1.5 or less)\n",
                         kGatherPoints, gather->real / store->real);
+        PrintStandardWriterRatios(reporter);
     });
 }

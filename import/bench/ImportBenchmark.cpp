@@ -2,6 +2,8 @@
 // 100,000 points beside 100,000 plain sends to a subscriber that does nothing, and one whole curve
 // of 100,000 points beside filling the same vector of points.
 #include "import/ImportHandOver.h"
+#include "import/bench/ImportBenchBus.h"
+#include "import/bench/StandardImportBenchmark.h"
 
 #include "datamanager/store/ZEMIDataHlpManager.h"
 
@@ -32,26 +34,6 @@ private:
 ZEMI_BEGIN_SUBMAP(IdleSubscriber)
     ZEMI_ON_MESSAGE(kPingMessage, 0, OnPing)
 ZEMI_END_SUBMAP()
-
-// The bus of an import: the file store and the real legend, without the test kit's recorder, so
-// that the legend alone takes the points as in the program.
-class ImportBus
-{
-public:
-    ImportBus()
-    {
-        rig.addHelper(CreateDataHelperManager(), 4);
-        legend.create();
-    }
-    ~ImportBus() { legend.destroy(); }
-
-    // What an iteration left in the legend.
-    void forget() { legend.closeAllFiles(); }
-
-    testing_kit::TempAppData appData;
-    testing_kit::RealLegend legend;
-    testing_kit::BusRig rig;
-};
 
 ImportSweepLists SweepOfPoints()
 {
@@ -144,5 +126,6 @@ int main(int argc, char** argv)
         if (fill && curve)
             std::printf("whole curve of %d points / filling the vector: %.2f (goal: 2 or less)\n", kPoints,
                         curve->real / fill->real);
+        PrintStandardImportRatios(reporter);
     });
 }
