@@ -5,16 +5,15 @@
 #include "common/settings/Gettext.h"
 #include "common/text/ZEMINumbers.h"
 
-using namespace ZemiXML;
-
 namespace {
 
-// One attribute holding the C "%g" text of the value, whatever the locale.
-void AppendNumberAttributeG(const XmlNode& element, const QString& name, double value)
+// One attribute holding the C "%g" text of the value, whatever the locale; appended with its
+// text in one step, since a document holds three per point.
+void AppendNumberAttributeG(const ZemiXML::XmlNode& element, const QString& name, double value)
 {
     char text[kNumberGChars];
     char* const end = WriteNumberG(text, value);
-    SetChildText(AppendAttribute(element, name), QString::fromLatin1(text, end - text));
+    ZemiXML::AppendAttribute(element, name, QString::fromLatin1(text, end - text));
 }
 
 } // namespace
@@ -34,12 +33,12 @@ QString CIecFraFileExport::GetDefaultExtension(int format)
     return format == 0 ? QStringLiteral(".xml") : QString();
 }
 
-void CIecFraFileExport::AppendTextChild(const XmlNode& parent, const QString& name, const QString& text)
+void CIecFraFileExport::AppendTextChild(const ZemiXML::XmlNode& parent, const QString& name, const QString& text)
 {
-    SetChildText(AppendChild(parent, name), text);
+    ZemiXML::SetChildText(ZemiXML::AppendChild(parent, name), text);
 }
 
-bool CIecFraFileExport::AppendOptionalChild(const XmlNode& parent, const QString& name, const QString& text,
+bool CIecFraFileExport::AppendOptionalChild(const ZemiXML::XmlNode& parent, const QString& name, const QString& text,
                                             bool always)
 {
     if (always || !text.isEmpty())
@@ -59,20 +58,20 @@ bool CIecFraFileExport::WriteGatheredTest(const QString& path)
 {
     const QString time = StandardTestTime(m_strDate, m_strTime);
 
-    XmlDocument document = CreateDocument();
-    const XmlNode root = AppendChild(document, QStringLiteral("IECFraFile"));
-    SetChildText(AppendAttribute(root, QStringLiteral("Version")), QStringLiteral("1.0"));
+    ZemiXML::XmlDocument document = ZemiXML::CreateDocument();
+    const ZemiXML::XmlNode root = ZemiXML::AppendChild(document, QStringLiteral("IECFraFile"));
+    ZemiXML::SetChildText(ZemiXML::AppendAttribute(root, QStringLiteral("Version")), QStringLiteral("1.0"));
     WriteTransformer(root, time);
     WriteMeasurementSetup(root);
     WritePoints(root);
 
-    return SaveDocument(document, path);
+    return ZemiXML::SaveDocument(document, path);
 }
 
-void CIecFraFileExport::WriteTransformer(const XmlNode& root, const QString& time) const
+void CIecFraFileExport::WriteTransformer(const ZemiXML::XmlNode& root, const QString& time) const
 {
-    const XmlNode transformer = AppendChild(root, QStringLiteral("Transformer"));
-    SetChildText(AppendAttribute(transformer, QStringLiteral("identifier")), m_strObject);
+    const ZemiXML::XmlNode transformer = ZemiXML::AppendChild(root, QStringLiteral("Transformer"));
+    ZemiXML::SetChildText(ZemiXML::AppendAttribute(transformer, QStringLiteral("identifier")), m_strObject);
     AppendOptionalChild(transformer, QStringLiteral("Date"), m_strDate, true);
     AppendOptionalChild(transformer, QStringLiteral("Time"), time, false);
     const struct
@@ -114,9 +113,9 @@ void CIecFraFileExport::WriteTransformer(const XmlNode& root, const QString& tim
         AppendOptionalChild(transformer, QString::fromUtf16(child.name), child.text, false);
 }
 
-void CIecFraFileExport::WriteMeasurementSetup(const XmlNode& root) const
+void CIecFraFileExport::WriteMeasurementSetup(const ZemiXML::XmlNode& root) const
 {
-    const XmlNode setup = AppendChild(root, QStringLiteral("MeasurementSetup"));
+    const ZemiXML::XmlNode setup = ZemiXML::AppendChild(root, QStringLiteral("MeasurementSetup"));
     AppendOptionalChild(setup, QStringLiteral("ReferenceTerminal"), m_strReferenceTerminal, false);
     AppendOptionalChild(setup, QStringLiteral("ResponseTerminal"), m_strResponseTerminal, false);
     AppendOptionalChild(setup, QStringLiteral("ShortedTerminals"), m_strShortedTerminals, false);
@@ -125,16 +124,16 @@ void CIecFraFileExport::WriteMeasurementSetup(const XmlNode& root) const
     AppendOptionalChild(setup, QStringLiteral("Comments"), m_strComments, true);
 }
 
-void CIecFraFileExport::WritePoints(const XmlNode& root)
+void CIecFraFileExport::WritePoints(const ZemiXML::XmlNode& root)
 {
-    const XmlNode result = AppendChild(root, QStringLiteral("MeasurementResult"));
+    const ZemiXML::XmlNode result = ZemiXML::AppendChild(root, QStringLiteral("MeasurementResult"));
     const QString pointName = QStringLiteral("Point");
     const QString frequencyName = QStringLiteral("frequency");
     const QString amplitudeName = QStringLiteral("amplitude");
     const QString phaseName = QStringLiteral("phase");
     for (const tagSWEEPDATA_DATA& point : m_sweepData) {
         const StandardPointValues values = StandardPointOf(point);
-        const XmlNode element = AppendChild(result, pointName);
+        const ZemiXML::XmlNode element = ZemiXML::AppendChild(result, pointName);
         AppendNumberAttributeG(element, frequencyName, values.frequency);
         AppendNumberAttributeG(element, amplitudeName, values.amplitudeDb);
         AppendNumberAttributeG(element, phaseName, values.phaseDegrees);

@@ -8,8 +8,6 @@
 
 #include <algorithm>
 
-using namespace ZemiXML;
-
 namespace {
 
 // The children of "Transformer" that fill a field of their own, by exact name.
@@ -48,13 +46,13 @@ void AppendIecExtra(tagIMPORTNAMEPLATE_DATA& nameplate, const QString& name, con
     nameplate.extra += name + QStringLiteral(": ") + text + QLatin1Char('\n');
 }
 
-void ReadIecTransformer(const XmlNode& transformer, tagIMPORTNAMEPLATE_DATA& nameplate)
+void ReadIecTransformer(const ZemiXML::XmlNode& transformer, tagIMPORTNAMEPLATE_DATA& nameplate)
 {
-    if (const XmlNode identifier = GetAttribute(transformer, QStringLiteral("identifier")))
-        nameplate.identifier = GetChildText(identifier);
-    for (XmlNode child = GetFirstChild(transformer); child; child = GetNextSibling(child)) {
-        const QString name = GetNodeName(child);
-        const QString text = GetChildText(child);
+    if (const ZemiXML::XmlNode identifier = ZemiXML::GetAttribute(transformer, QStringLiteral("identifier")))
+        nameplate.identifier = ZemiXML::GetChildText(identifier);
+    for (ZemiXML::XmlNode child = ZemiXML::GetFirstChild(transformer); child; child = ZemiXML::GetNextSibling(child)) {
+        const QString name = ZemiXML::GetNodeName(child);
+        const QString text = ZemiXML::GetChildText(child);
         const auto* const end = std::end(kIecTransformerFields);
         const auto* const mapped = std::find_if(std::begin(kIecTransformerFields), end,
                                                 [&name](const IecTransformerField& f) { return name == f.name; });
@@ -65,14 +63,14 @@ void ReadIecTransformer(const XmlNode& transformer, tagIMPORTNAMEPLATE_DATA& nam
     }
 }
 
-void ReadIecSetup(const XmlNode& setup, tagIMPORTNAMEPLATE_DATA& nameplate)
+void ReadIecSetup(const ZemiXML::XmlNode& setup, tagIMPORTNAMEPLATE_DATA& nameplate)
 {
-    for (XmlNode child = GetFirstChild(setup); child; child = GetNextSibling(child)) {
-        const QString name = GetNodeName(child);
+    for (ZemiXML::XmlNode child = ZemiXML::GetFirstChild(setup); child; child = ZemiXML::GetNextSibling(child)) {
+        const QString name = ZemiXML::GetNodeName(child);
         if (name == u"Comments")
-            nameplate.comments = GetChildText(child);
+            nameplate.comments = ZemiXML::GetChildText(child);
         else
-            AppendIecExtra(nameplate, name, GetChildText(child));
+            AppendIecExtra(nameplate, name, ZemiXML::GetChildText(child));
     }
 }
 
@@ -87,21 +85,21 @@ double IecFrequencyOf(const QString& text)
     return number;
 }
 
-void ReadIecPoints(const XmlNode& result, ImportSweepLists& sweep)
+void ReadIecPoints(const ZemiXML::XmlNode& result, ImportSweepLists& sweep)
 {
     const QString pointName = QStringLiteral("Point");
     const QString frequencyName = QStringLiteral("frequency");
     const QString amplitudeName = QStringLiteral("amplitude");
     const QString phaseName = QStringLiteral("phase");
-    for (XmlNode point = GetFirstChild(result, pointName); point; point = GetNextSibling(point, pointName)) {
-        const XmlNode frequency = GetAttribute(point, frequencyName);
-        const XmlNode amplitude = GetAttribute(point, amplitudeName);
-        const XmlNode phase = GetAttribute(point, phaseName);
+    for (ZemiXML::XmlNode point = ZemiXML::GetFirstChild(result, pointName); point; point = ZemiXML::GetNextSibling(point, pointName)) {
+        const ZemiXML::XmlNode frequency = ZemiXML::GetAttribute(point, frequencyName);
+        const ZemiXML::XmlNode amplitude = ZemiXML::GetAttribute(point, amplitudeName);
+        const ZemiXML::XmlNode phase = ZemiXML::GetAttribute(point, phaseName);
         if (!frequency || !amplitude || !phase)
             continue;
-        sweep.frequencies.append(IecFrequencyOf(GetChildText(frequency)));
-        sweep.magnitudes.append(DecibelToRatio(static_cast<float>(strToFloat(GetChildText(amplitude)))));
-        sweep.phases.append(DegreesToRadians(strToFloat(GetChildText(phase))));
+        sweep.frequencies.append(IecFrequencyOf(ZemiXML::GetChildText(frequency)));
+        sweep.magnitudes.append(DecibelToRatio(static_cast<float>(strToFloat(ZemiXML::GetChildText(amplitude)))));
+        sweep.phases.append(DegreesToRadians(strToFloat(ZemiXML::GetChildText(phase))));
     }
 }
 
@@ -131,30 +129,30 @@ int CIecImport::Identify(const QString& path)
     return LoadIecRoot(ImportPathOnDisk(path)) ? 0 : -1;
 }
 
-XmlNode CIecImport::LoadIecRoot(const QString& path)
+ZemiXML::XmlNode CIecImport::LoadIecRoot(const QString& path)
 {
-    XmlDocument document;
-    if (!LoadDocument(document, path))
+    ZemiXML::XmlDocument document;
+    if (!ZemiXML::LoadDocument(document, path))
         return {};
-    const XmlNode root = GetFirstChild(document, QStringLiteral("IECFraFile"));
-    XmlNode version = GetAttribute(root, QStringLiteral("Version"));
+    const ZemiXML::XmlNode root = ZemiXML::GetFirstChild(document, QStringLiteral("IECFraFile"));
+    ZemiXML::XmlNode version = ZemiXML::GetAttribute(root, QStringLiteral("Version"));
     if (!version)
-        version = GetAttribute(root, QStringLiteral("version"));
-    if (!version || GetChildText(version).compare(QLatin1String("1.0"), Qt::CaseInsensitive) != 0)
+        version = ZemiXML::GetAttribute(root, QStringLiteral("version"));
+    if (!version || ZemiXML::GetChildText(version).compare(QLatin1String("1.0"), Qt::CaseInsensitive) != 0)
         return {};
     return root;
 }
 
 bool CIecImport::ReadIecDocument(const QString& path, tagIMPORTNAMEPLATE_DATA& nameplate, ImportSweepLists& sweep)
 {
-    const XmlNode root = LoadIecRoot(path);
+    const ZemiXML::XmlNode root = LoadIecRoot(path);
     if (!root)
         return false;
-    if (const XmlNode transformer = GetFirstChild(root, QStringLiteral("Transformer")))
+    if (const ZemiXML::XmlNode transformer = ZemiXML::GetFirstChild(root, QStringLiteral("Transformer")))
         ReadIecTransformer(transformer, nameplate);
-    if (const XmlNode setup = GetFirstChild(root, QStringLiteral("MeasurementSetup")))
+    if (const ZemiXML::XmlNode setup = ZemiXML::GetFirstChild(root, QStringLiteral("MeasurementSetup")))
         ReadIecSetup(setup, nameplate);
-    const XmlNode result = GetFirstChild(root, QStringLiteral("MeasurementResult"));
+    const ZemiXML::XmlNode result = ZemiXML::GetFirstChild(root, QStringLiteral("MeasurementResult"));
     if (!result)
         return false;
     ReadIecPoints(result, sweep);

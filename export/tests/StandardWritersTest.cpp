@@ -12,26 +12,24 @@
 
 #include <QtCore/QFile>
 
-using namespace ZemiXML;
-
 namespace {
 
 using NamedTexts = QList<QPair<QString, QString>>;
 
 // The child elements of the element with their texts, in order.
-NamedTexts ChildrenOf(const XmlNode& element)
+NamedTexts ChildrenOf(const ZemiXML::XmlNode& element)
 {
     NamedTexts children;
-    for (XmlNode child = GetFirstChild(element); child; child = GetNextSibling(child))
-        children.append({GetNodeName(child), GetChildText(child)});
+    for (ZemiXML::XmlNode child = ZemiXML::GetFirstChild(element); child; child = ZemiXML::GetNextSibling(child))
+        children.append({ZemiXML::GetNodeName(child), ZemiXML::GetChildText(child)});
     return children;
 }
 
 // The attributes of every "Point", names and texts in order.
-QList<NamedTexts> PointsOf(const XmlNode& result)
+QList<NamedTexts> PointsOf(const ZemiXML::XmlNode& result)
 {
     QList<NamedTexts> points;
-    for (XmlNode point = GetFirstChild(result, "Point"); point; point = GetNextSibling(point, "Point")) {
+    for (ZemiXML::XmlNode point = ZemiXML::GetFirstChild(result, "Point"); point; point = ZemiXML::GetNextSibling(point, "Point")) {
         NamedTexts attributes;
         for (pugi::xml_attribute a = point.node().first_attribute(); a; a = a.next_attribute())
             attributes.append({QString::fromUtf8(a.name()), QString::fromUtf8(a.value())});
@@ -82,13 +80,13 @@ protected:
     }
 
     // The IEC file of the selected test, written and loaded back; its root or null.
-    XmlNode writeIec(const QString& name = "t.xml")
+    ZemiXML::XmlNode writeIec(const QString& name = "t.xml")
     {
         CIecFraFileExport writer;
         EXPECT_TRUE(writer.Export(path(name), 0));
-        XmlDocument document;
-        EXPECT_TRUE(LoadDocument(document, path(name)));
-        return GetFirstChild(document, "IECFraFile");
+        ZemiXML::XmlDocument document;
+        EXPECT_TRUE(ZemiXML::LoadDocument(document, path(name)));
+        return ZemiXML::GetFirstChild(document, "IECFraFile");
     }
 
     QByteArray writeXfra(const QString& name = "t.xfra")
@@ -102,13 +100,13 @@ protected:
 TEST_F(StandardWriterTest, IecFileHoldsTheTransformerTheSetupAndThePointsInOrder)
 {
     openTest(StandardSample());
-    const XmlNode root = writeIec();
+    const ZemiXML::XmlNode root = writeIec();
     ASSERT_TRUE(root);
-    EXPECT_EQ(GetAttributeText(root, "Version"), "1.0");
+    EXPECT_EQ(ZemiXML::GetAttributeText(root, "Version"), "1.0");
     EXPECT_EQ(ChildrenOf(root), (NamedTexts{{"Transformer", ""}, {"MeasurementSetup", ""}, {"MeasurementResult", ""}}));
 
-    const XmlNode transformer = GetFirstChild(root, "Transformer");
-    EXPECT_EQ(GetAttributeText(transformer, "identifier"), "T1");
+    const ZemiXML::XmlNode transformer = ZemiXML::GetFirstChild(root, "Transformer");
+    EXPECT_EQ(ZemiXML::GetAttributeText(transformer, "identifier"), "T1");
     EXPECT_EQ(ChildrenOf(transformer), (NamedTexts{
                                            {"Date", "2019-05-14"},
                                            {"Time", "10h23"},
@@ -132,14 +130,14 @@ TEST_F(StandardWriterTest, IecFileHoldsTheTransformerTheSetupAndThePointsInOrder
                                            {"TopOilTemperature", "30"},
                                            {"TestedBy", "QA-7"},
                                        }));
-    EXPECT_EQ(ChildrenOf(GetFirstChild(root, "MeasurementSetup")), (NamedTexts{
+    EXPECT_EQ(ChildrenOf(ZemiXML::GetFirstChild(root, "MeasurementSetup")), (NamedTexts{
                                                                         {"ReferenceTerminal", "H1"},
                                                                         {"ResponseTerminal", "X1"},
                                                                         {"ShortedTerminals", "X2X3"},
                                                                         {"TapPosition", "5"},
                                                                         {"Comments", "line1\nline2"},
                                                                     }));
-    EXPECT_EQ(PointsOf(GetFirstChild(root, "MeasurementResult")),
+    EXPECT_EQ(PointsOf(ZemiXML::GetFirstChild(root, "MeasurementResult")),
               (QList<NamedTexts>{
                   {{"frequency", "20"}, {"amplitude", "0"}, {"phase", "0"}},
                   {{"frequency", "1000"}, {"amplitude", "-6.0206"}, {"phase", "-28.6479"}},
@@ -221,9 +219,9 @@ TEST_F(StandardWriterTest, EmptyNameplateAndTheTimesFormsInBothWriters)
         legend.closeAllFiles();
         openTest(StandardSample(StandardSamplePoints(), c.nameplate, c.time));
         const QString name = QString::number(index++);
-        const XmlNode root = writeIec(name + ".xml");
-        EXPECT_EQ(ChildrenOf(GetFirstChild(root, "Transformer")), c.iecTransformer);
-        EXPECT_EQ(ChildrenOf(GetFirstChild(root, "MeasurementSetup")).last(), (QPair<QString, QString>{"Comments", ""}));
+        const ZemiXML::XmlNode root = writeIec(name + ".xml");
+        EXPECT_EQ(ChildrenOf(ZemiXML::GetFirstChild(root, "Transformer")), c.iecTransformer);
+        EXPECT_EQ(ChildrenOf(ZemiXML::GetFirstChild(root, "MeasurementSetup")).last(), (QPair<QString, QString>{"Comments", ""}));
 
         const QStringList lines = QString::fromLatin1(writeXfra(name + ".xfra")).split("\r\n");
         for (const QString& line : c.xfraHeader)
@@ -237,7 +235,7 @@ TEST_F(StandardWriterTest, EmptyNameplateAndTheTimesFormsInBothWriters)
 TEST_F(StandardWriterTest, MagnitudeZeroIsWrittenAsMinusInfinity)
 {
     openTest(StandardSample({{50, {1, 1, 0, 0, 0, 0}}}, StandardSampleNameplate()));
-    EXPECT_EQ(PointsOf(GetFirstChild(writeIec(), "MeasurementResult")),
+    EXPECT_EQ(PointsOf(ZemiXML::GetFirstChild(writeIec(), "MeasurementResult")),
               (QList<NamedTexts>{{{"frequency", "50"}, {"amplitude", "-inf"}, {"phase", "0"}}}));
     EXPECT_TRUE(writeXfra().endsWith("\r\n5.000000E+01\t-INF\t0.000000E+00\r\n"));
 }
