@@ -1,0 +1,36 @@
+// The file that a path in lower case stands for, on a file system that tells letter cases apart.
+#include "import/ImportPathCase.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+TEST(ImportPathOnDisk, FindsTheFileWhoseLettersTheLowerCasePathLost)
+{
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/PathCase-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Sub Folder/ÄÖ")));
+    for (const char* name : {"Sub Folder/ÄÖ/Test.XML", "Sub Folder/a.xfra", "Sub Folder/A.xfra"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString root = folder.path();
+    const struct
+    {
+        QString asked;
+        QString found;
+    } cases[] = {
+        {(root + "/sub folder/äö/test.xml").toLower(), root + "/Sub Folder/ÄÖ/Test.XML"},
+        // Of two names that differ in case only, the exact one.
+        {(root + "/sub folder/a.xfra").toLower(), root + "/Sub Folder/a.xfra"},
+        {root + "/Sub Folder/a.xfra", root + "/Sub Folder/a.xfra"},
+        {(root + "/sub folder/none.xml").toLower(), (root + "/sub folder/none.xml").toLower()},
+        {QString(), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.toStdString());
+        EXPECT_EQ(ImportPathOnDisk(c.asked), c.found);
+    }
+}
