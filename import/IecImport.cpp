@@ -1,5 +1,6 @@
 #include "import/IecImport.h"
 
+#include "import/ImportNumbers.h"
 #include "import/ImportPathCase.h"
 
 #include "common/settings/Gettext.h"
@@ -74,10 +75,16 @@ void ReadIecSetup(const ZemiXML::XmlNode& setup, tagIMPORTNAMEPLATE_DATA& namepl
     }
 }
 
+// The leading number of an attribute text, 0 when it has none.
+double IecNumberOf(const QString& text)
+{
+    return ImportLeadingNumber(text).value_or(0.0);
+}
+
 // Hertz of a frequency text: its leading number, times 1000 for "kHz", else a million for "MHz".
 double IecFrequencyOf(const QString& text)
 {
-    const double number = strToFloat(text);
+    const double number = IecNumberOf(text);
     if (text.contains(QLatin1String("kHz")))
         return number * 1000.0;
     if (text.contains(QLatin1String("MHz")))
@@ -98,8 +105,8 @@ void ReadIecPoints(const ZemiXML::XmlNode& result, ImportSweepLists& sweep)
         if (!frequency || !amplitude || !phase)
             continue;
         sweep.frequencies.append(IecFrequencyOf(ZemiXML::GetChildText(frequency)));
-        sweep.magnitudes.append(DecibelToRatio(static_cast<float>(strToFloat(ZemiXML::GetChildText(amplitude)))));
-        sweep.phases.append(DegreesToRadians(strToFloat(ZemiXML::GetChildText(phase))));
+        sweep.magnitudes.append(DecibelToRatio(static_cast<float>(IecNumberOf(ZemiXML::GetChildText(amplitude)))));
+        sweep.phases.append(DegreesToRadians(IecNumberOf(ZemiXML::GetChildText(phase))));
     }
 }
 

@@ -1,13 +1,12 @@
 #include "import/XfraImport.h"
 
 #include "common/files/StdioFileEx.h"
+#include "import/ImportNumbers.h"
 #include "import/ImportPathCase.h"
 
 #include "common/settings/Gettext.h"
-#include "common/text/NumberToken.h"
 #include "common/text/ZEMINumbers.h"
 #include "common/ui/WaitCursor.h"
-#include "platform/NumberText.h"
 
 #include <optional>
 #include <string_view>
@@ -158,26 +157,6 @@ QString ReadXfraComments(const QStringList& comments)
     return text + QLatin1Char('\n');
 }
 
-// The number a field starts with, none when it starts with none; short plain numbers are read
-// straight, everything else as the system's number reader reads it.
-std::optional<double> XfraFieldNumber(QStringView field)
-{
-    char bytes[48];
-    if (field.size() <= qsizetype(sizeof bytes)) {
-        bool plain = true;
-        for (qsizetype i = 0; i < field.size() && plain; ++i) {
-            plain = field[i].unicode() < 0x80;
-            bytes[i] = static_cast<char>(field[i].unicode());
-        }
-        if (plain) {
-            if (const std::optional<double> value =
-                    ReadWholeNumber(std::string_view(bytes, static_cast<std::size_t>(field.size()))))
-                return value;
-        }
-    }
-    return platform::readLeadingNumberIfAny(field.toString());
-}
-
 // The first three fields of a data line split at tabs, a run of tabs counting as one; missing
 // fields are empty.
 std::array<QStringView, 3> XfraDataFields(QStringView line)
@@ -208,11 +187,11 @@ void ReadXfraPoints(const QStringList& data, ImportSweepLists& sweep)
         ++first;
     for (qsizetype i = first + 1; i < data.size(); ++i) {
         const std::array<QStringView, 3> fields = XfraDataFields(data[i]);
-        const std::optional<double> frequency = XfraFieldNumber(fields[0]);
+        const std::optional<double> frequency = ImportLeadingNumber(fields[0]);
         if (!frequency)
             continue;
-        const float dB = static_cast<float>(XfraFieldNumber(fields[1]).value_or(0.0));
-        const float degrees = static_cast<float>(XfraFieldNumber(fields[2]).value_or(0.0));
+        const float dB = static_cast<float>(ImportLeadingNumber(fields[1]).value_or(0.0));
+        const float degrees = static_cast<float>(ImportLeadingNumber(fields[2]).value_or(0.0));
         sweep.frequencies.append(*frequency);
         sweep.magnitudes.append(DecibelToRatio(dB));
         sweep.phases.append(DegToRad(degrees));
