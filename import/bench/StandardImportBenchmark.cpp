@@ -124,6 +124,29 @@ void XfraImport(benchmark::State& state)
     ImportEach(state, importer, true);
 }
 
+// The reading alone, without the hand-over: what the importer adds to the standard sequence.
+template <bool (*Read)(const QString&, tagIMPORTNAMEPLATE_DATA&, ImportSweepLists&)>
+void ReadOnly(benchmark::State& state, bool xfra)
+{
+    StandardBenchFiles files;
+    for (auto _ : state) {
+        tagIMPORTNAMEPLATE_DATA nameplate;
+        ImportSweepLists sweep;
+        if (!Read(xfra ? files.xfra : files.iec, nameplate, sweep) || sweep.frequencies.size() != kStandardPoints)
+            state.SkipWithError("the file was not read whole");
+    }
+}
+
+void IecRead(benchmark::State& state)
+{
+    ReadOnly<&CIecImport::ReadIecDocument>(state, false);
+}
+
+void XfraRead(benchmark::State& state)
+{
+    ReadOnly<&CXfraImport::ReadXfraFile>(state, true);
+}
+
 void PugiLoad(benchmark::State& state)
 {
     StandardBenchFiles files;
@@ -180,10 +203,14 @@ void LinesFromChars(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(IecImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The references first: the cases that make legend files leave the heap in a state in which later
+// cases run slower.
 BENCHMARK(PugiLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(XfraImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LinesFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IecRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(XfraRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(IecImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(XfraImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void PrintStandardImportRatios(const testing_kit::TimesReporter& reporter)
 {
