@@ -240,6 +240,15 @@ TEST_F(StandardWriterTest, MagnitudeZeroIsWrittenAsMinusInfinity)
     EXPECT_TRUE(writeXfra().endsWith("\r\n5.000000E+01\t-INF\t0.000000E+00\r\n"));
 }
 
+TEST_F(StandardWriterTest, SweepWithoutPointsEndsAfterTheColumnLineAndHasAnEmptyResult)
+{
+    openTest(StandardSample({}, StandardSampleNameplate()));
+    const ZemiXML::XmlNode result = ZemiXML::GetFirstChild(writeIec(), "MeasurementResult");
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(ZemiXML::GetFirstChild(result));
+    EXPECT_TRUE(writeXfra().endsWith("comments: line1\r\nline2\r\n\r\nfrequency (Hz)\tamplitude (dB)\tphase(degree)\r\n"));
+}
+
 TEST_F(StandardWriterTest, XfraCharactersBeyondOneByteBecomeWindows1252OrAQuestionMark)
 {
     QList<testing_kit::SampleNameplateEntry> nameplate = StandardSampleNameplate();
