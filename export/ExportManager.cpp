@@ -4,6 +4,8 @@
 #include "export/DobleExport.h"
 #include "export/SelectedTest.h"
 #include "export/IBaseExport.h"
+#include "export/IecFraFileExport.h"
+#include "export/XfraExport.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/files/ZEMIPaths.h"
@@ -90,8 +92,8 @@ void CExportManager::CreateExporters()
     // CDobleExport and listed as the save dialog shows them: IEC 60076-18, CIGRE TB342, Doble,
     // Data shown in SW. Each takes its place here when it is built; a writer that could not be
     // made stays a null entry, which every walk of the list skips.
-    IBaseExport* xfra = nullptr;
-    IBaseExport* iecFra = nullptr;
+    IBaseExport* xfra = new (std::nothrow) CXfraExport();
+    IBaseExport* iecFra = new (std::nothrow) CIecFraFileExport();
     IBaseExport* basic = new (std::nothrow) CBasicExport();
     IBaseExport* doble = new (std::nothrow) CDobleExport();
     for (IBaseExport* exporter : {iecFra, xfra, doble, basic})

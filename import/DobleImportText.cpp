@@ -35,7 +35,7 @@ bool DobleHasConditionLine(const QString& versionLine)
 
 bool OpenDobleText(CStdioFileEx& file, const QString& path)
 {
-    return file.Open(ExistingPathIgnoringCase(path), CStdioFileEx::modeRead | CStdioFileEx::typeText);
+    return file.Open(ImportPathOnDisk(path), CStdioFileEx::modeRead | CStdioFileEx::typeText);
 }
 
 // A field's number as the system's number reader reads it, in single precision. Fields are

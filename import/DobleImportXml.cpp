@@ -30,7 +30,7 @@ constexpr double kSfrxRadiansPerDegree = 0.017453292519943295;
 
 bool LoadDobleXml(tinyxml2::XMLDocument& document, const QString& path)
 {
-    return LoadImportXmlDocument(document, ExistingPathIgnoringCase(path));
+    return LoadImportXmlDocument(document, ImportPathOnDisk(path));
 }
 
 bool DobleHasRootNamed(const QString& path, const char* rootName)
@@ -201,7 +201,7 @@ bool CDobleImport::HasXmlDeclaration(const QString& path)
 {
     CStdioFileEx file;
     QString firstLine;
-    return file.Open(ExistingPathIgnoringCase(path), CStdioFileEx::modeRead | CStdioFileEx::typeText)
+    return file.Open(ImportPathOnDisk(path), CStdioFileEx::modeRead | CStdioFileEx::typeText)
            && file.ReadString(firstLine) && firstLine.contains(QLatin1String("<?xml version=\"1.0\""));
 }
 

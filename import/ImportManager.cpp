@@ -4,6 +4,8 @@
 #include "import/IBaseImport.h"
 #include "import/ImportFilters.h"
 #include "import/ImportHandOver.h"
+#include "import/IecImport.h"
+#include "import/XfraImport.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/ImportMessages.h"
@@ -37,7 +39,7 @@ void CImportManager::CreateImporters()
     // The built-in importers, in this order: Omicron, HP8751A, Doble, Framit, TDT, Tettex,
     // WuGaoSho, ULVO, ShangDong, North China, CIGRE TB342, IEC 60076-18. Each takes its place in
     // this list when it is built; a null entry is skipped.
-    const std::initializer_list<IBaseImport*> builtIn = {new CDobleImport()};
+    const std::initializer_list<IBaseImport*> builtIn = {new CDobleImport(), new CXfraImport(), new CIecImport()};
     for (IBaseImport* importer : builtIn) {
         if (importer)
             m_importers.append(importer);

@@ -6,14 +6,14 @@
 
 namespace {
 
-// The entry of the folder whose name equals the name without regard to case; empty when none.
-QString EntryIgnoringCase(const QString& folder, const QString& name)
+// The entry of the folder whose name in lower case is the part's; empty when none is.
+QString EntryMatchingLowerCase(const QString& folder, const QString& part)
 {
-    const QDir directory(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const QString lowerPart = part.toLower();
     const QStringList entries =
-        directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (entry.toLower() == lowerPart)
             return entry;
     }
     return QString();
@@ -21,25 +21,22 @@ QString EntryIgnoringCase(const QString& folder, const QString& name)
 
 } // namespace
 
-QString ExistingPathIgnoringCase(const QString& path)
+QString ImportPathOnDisk(const QString& path)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return path;
-    // A relative path is resolved from the working folder, its first component too.
-    const bool absolute = path.startsWith(QLatin1Char('/'));
-    const QStringList parts = path.split(QLatin1Char('/'));
-    QString resolved = absolute ? QString() : QStringLiteral(".");
-    for (qsizetype i = absolute ? 1 : 0; i < parts.size(); ++i) {
-        const QString& part = parts[i];
-        const QString exact = resolved + QLatin1Char('/') + part;
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || QFileInfo::exists(exact)) {
-            resolved = exact;
-            continue;
+    // Ends with "/" after every part taken.
+    QString resolved = path.startsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+    for (const QString& part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QString candidate = resolved + part;
+        if (!QFileInfo::exists(candidate)) {
+            const QString entry = EntryMatchingLowerCase(resolved.isEmpty() ? QStringLiteral(".") : resolved, part);
+            if (entry.isEmpty())
+                return path;
+            candidate = resolved + entry;
         }
-        const QString entry = EntryIgnoringCase(resolved.isEmpty() ? QStringLiteral("/") : resolved, part);
-        if (entry.isEmpty())
-            return path;
-        resolved += QLatin1Char('/') + entry;
+        resolved = candidate + QLatin1Char('/');
     }
-    return absolute ? resolved : resolved.mid(2);
+    resolved.chop(1);
+    return resolved;
 }

@@ -2,11 +2,10 @@
 
 #include <QtCore/QString>
 
-// The import manager hands importers the chosen path in lower case (identification compares
-// extensions without regard to case). On a file system whose names keep their case that path
-// may name no file: content tests open the file through this instead.
-
-// The path itself when a file or folder of that path exists; otherwise the existing path whose
-// components equal the path's without regard to case (an exact match preferred at each level);
-// the path unchanged when there is none.
-QString ExistingPathIgnoringCase(const QString& path);
+// The manager asks the importers about a file by its path in lower case, as the extension tests
+// want it; on a file system that tells letter cases apart that path may name no file. This is
+// the path of the file the lower-case path stands for: the path itself when it names an entry,
+// else the path whose every part, compared in lower case, matches an entry of its folder (an
+// exact match first, then the first such entry in name order); the path unchanged when no file
+// matches.
+QString ImportPathOnDisk(const QString& path);

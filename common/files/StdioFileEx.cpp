@@ -34,9 +34,22 @@ QByteArray converterName(int codePage)
 // trailing incomplete sequence is not held back for a next call that never comes.
 constexpr auto kConverterFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
+// Opening a converter costs far more than decoding a line, and files are read line by line: each
+// thread keeps the stateless decoder of the code page it used last.
+QStringDecoder& decoderOf(int codePage)
+{
+    thread_local int cachedCodePage = 0;
+    thread_local QStringDecoder cached;
+    if (cachedCodePage != codePage || !cached.isValid()) {
+        cached = QStringDecoder(converterName(codePage).constData(), kConverterFlags);
+        cachedCodePage = codePage;
+    }
+    return cached;
+}
+
 QString decode(const QByteArray& bytes, int codePage)
 {
-    QStringDecoder decoder(converterName(codePage).constData(), kConverterFlags);
+    QStringDecoder& decoder = decoderOf(codePage);
     if (!decoder.isValid())
         return {};
     return decoder.decode(bytes);
@@ -217,9 +230,24 @@ bool CStdioFileEx::ReadUnicodeLine(QString& line)
 
 bool CStdioFileEx::ReadMultiByteLine(QString& line)
 {
-    const QByteArray bytes = m_file.readLine();
-    if (bytes.isEmpty())
+    // Read into a buffer kept by the thread: a line of its own allocation per call costs more than
+    // the line's decoding. A line longer than the buffer makes it grow.
+    thread_local QByteArray buffer(4096, Qt::Uninitialized);
+    qsizetype length = 0;
+    for (;;) {
+        const qsizetype room = buffer.size() - length;
+        const qint64 read = m_file.readLine(buffer.data() + length, room);
+        if (read <= 0)
+            break;
+        length += qsizetype(read);
+        // Stopped short of the room: at the line feed or at the end of the file.
+        if (buffer[length - 1] == '\n' || qsizetype(read) < room - 1)
+            break;
+        buffer.resize(buffer.size() * 2);
+    }
+    if (length == 0)
         return false;
+    const QByteArray bytes(buffer.constData(), length);
     const QString text = decode(bytes, m_codePage);
     if (!text.isEmpty())
         line = text;

@@ -8,6 +8,7 @@
 #include "export/ExportHelper.h"
 #include "export/bench/DobleExportBenchmark.h"
 #include "export/bench/ExportBenchBus.h"
+#include "export/bench/StandardWritersBenchmark.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
@@ -153,5 +154,6 @@ int main(int argc, char** argv)
                         "joined and written: %.2f (goal: 3 or less)\n",
                         kTableCurves, kTablePoints, 2 * kTableCurves * kTablePoints, table->real / reference->real);
         PrintDobleExportRatio(reporter);
+        PrintStandardWriterRatios(reporter);
     });
 }

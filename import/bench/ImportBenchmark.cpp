@@ -4,6 +4,7 @@
 #include "import/ImportHandOver.h"
 #include "import/bench/DobleImportBenchmark.h"
 #include "import/bench/ImportBenchBus.h"
+#include "import/bench/StandardImportBenchmark.h"
 
 #include "datamanager/store/ZEMIDataHlpManager.h"
 
@@ -118,5 +119,6 @@ int main(int argc, char** argv)
             std::printf("whole curve of %d points / filling the vector: %.2f (goal: 2 or less)\n", kPoints,
                         curve->real / fill->real);
         PrintDobleImportRatios(reporter);
+        PrintStandardImportRatios(reporter);
     });
 }

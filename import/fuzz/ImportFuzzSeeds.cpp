@@ -2,6 +2,7 @@
 // into <folder>/<program>/ (tools/fuzz.sh passes the build's growing corpus folder).
 #include "import/fuzz/SpineFuzzInput.h"
 #include "import/tests/ImportSamples.h"
+#include "import/tests/StandardImportSamples.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -38,6 +39,22 @@ bool WriteSpineSeeds(const QString& corpus)
                                        points.mid(0, 1), QByteArray("<a x=\"Caf\xE9\"><b/></a>")));
 }
 
+// The standard importers' program: a first byte choosing the importer, then the file.
+bool WriteStandardSeeds(const QString& corpus)
+{
+    const QString folder = corpus + QStringLiteral("/fuzz_import_standard");
+    return WriteSeed(folder, QStringLiteral("iec-sample.txt"), QByteArray(1, '\0') + IecSampleFile())
+           && WriteSeed(folder, QStringLiteral("iec-no-transformer.txt"),
+                        QByteArray(1, '\0')
+                            + IecSampleDocument("version=\"1.0\"", nullptr, "<Comments>c</Comments>",
+                                                R"(<Point frequency="2.5kHz" amplitude="nan" phase="180"/>)"))
+           && WriteSeed(folder, QStringLiteral("xfra-sample.txt"), QByteArray(1, '\1') + XfraSampleFile())
+           && WriteSeed(folder, QStringLiteral("xfra-odd-lines.txt"),
+                        QByteArray(1, '\1')
+                            + XfraSampleLines({"identifier:x", "Comments : a", "", "frequency (Hz)", "\t\t",
+                                               "nan\t1e999", "comments: x", ""}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -47,5 +64,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s <corpus-folder>\n", argv[0]);
         return 2;
     }
-    return WriteSpineSeeds(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    const QString corpus = QString::fromLocal8Bit(argv[1]);
+    return WriteSpineSeeds(corpus) && WriteStandardSeeds(corpus) ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "import/IBaseImport.h"
+#include "import/fuzz/ImportFuzzBus.h"
 #include "import/fuzz/SpineFuzzInput.h"
 #include "import/ImportFilters.h"
 #include "import/ImportHandOver.h"
@@ -102,39 +103,13 @@ void WalkXml(const tinyxml2::XMLElement* element)
     }
 }
 
-// Ends the transactions and drops the documents and legend files an input made.
-void ForgetImport()
-{
-    for (const auto& heard : g_legend->heardOf(QString::fromLatin1(message::kDataSetAllNameplateData))) {
-        QString transaction = heard.key;
-        ZEMISendMessage(message::kDataEndTransaction, &transaction);
-    }
-    for (const QString& fileKey : g_legend->fileIds()) {
-        tagFILE_DATA document;
-        document.fileId = fileKey;
-        ZEMISendMessage(message::kDataCloseFile, &document);
-    }
-    g_legend->closeAllFiles();
-    g_legend->journal.clear();
-    g_legend->points.clear();
-    g_legend->measured.clear();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzz_support::startApplication();
     fuzz_support::answerPromptsWithDefaults();
-    auto* manager = new CZEMIComDataManager();
-    manager->AddHelperManager(CreateDataHelperManager(), 4);
-    manager->InitHelperManager(4);
-    g_legend = new testing_kit::RealLegend();
-    g_legend->AttachDataManager(g_legend);
-    if (!g_legend->create())
-        qFatal("no legend from the graph library");
-    auto* dataRecorder = new testing_kit::DataMessageRecorder(*g_legend);
-    dataRecorder->AttachDataManager(dataRecorder);
+    g_legend = StartImportFuzzBus();
     return 0;
 }
 
@@ -162,15 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         qFatal("a Qt filter per entry is missing");
 
     HandOverWithNameplate(nameplate.identifier, nameplate, PointsOf(LinesOf(sections[3])));
-    for (const tagMEASVALUES_DATA& point : g_legend->points) {
-        if (!std::isfinite(point.frequency))
-            qFatal("an undefined frequency reached the legend");
-        for (float value : point.values) {
-            if (!std::isfinite(value))
-                qFatal("an undefined value reached the legend");
-        }
-    }
-    ForgetImport();
+    CheckImportFuzzPointsFinite(*g_legend);
+    ForgetImportFuzzInput(*g_legend);
 
     const QString xmlPath = fuzz_support::scratchPath(QStringLiteral("spine/document.xml"));
     fuzz_support::writeFile(xmlPath, reinterpret_cast<const uint8_t*>(sections[4].data()), size_t(sections[4].size()));

@@ -7,6 +7,7 @@
 
 #include "import/IBaseImport.h"
 #include "import/ImportManager.h"
+#include "import/tests/StoredNameplate.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
@@ -163,24 +164,7 @@ protected:
         return path(name);
     }
 
-    // The entries the store holds for the file key, read through a transaction of their own,
-    // without the date and time stamps the store writes itself.
-    QList<QPair<QString, QString>> storedNameplate(const QString& fileKey)
-    {
-        tagTRANSACTION_DATA transaction;
-        transaction.fileId = fileKey;
-        ZEMISendMessage(message::kDataBeginTransaction, &transaction);
-        tagNAMEPLATELIST_DATA read;
-        read.transaction = transaction.transaction;
-        ZEMISendMessage(message::kDataGetAllNameplateData, &read);
-        ZEMISendMessage(message::kDataEndTransaction, &transaction.transaction);
-        QList<QPair<QString, QString>> entries;
-        for (const auto& item : read.list) {
-            if (item->name != QLatin1String("Date") && item->name != QLatin1String("Time"))
-                entries.append({item->name, item->value});
-        }
-        return entries;
-    }
+    QList<QPair<QString, QString>> storedNameplate(const QString& fileKey) { return StoredImportNameplate(fileKey); }
 
     testing_kit::TempAppData appData;
     testing_kit::BusRig m_rig;

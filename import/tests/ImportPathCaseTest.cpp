@@ -1,4 +1,4 @@
-// The path an importer opens when the manager handed it in lower case.
+// The file that a path in lower case stands for, on a file system that tells letter cases apart.
 #include "import/ImportPathCase.h"
 
 #include <QtCore/QDir>
@@ -7,37 +7,37 @@
 
 #include <gtest/gtest.h>
 
-TEST(ImportPathCase, ALowerCasePathFindsTheFileOfAnyCase)
+TEST(ImportPathOnDisk, FindsTheFileWhoseLettersTheLowerCasePathLost)
 {
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/PathCase-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
-    const QString root = folder.path();
-    ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("Mixed/Sub")));
-    for (const char* name : {"Mixed/Sub/Data.CSV", "Mixed/twin.txt", "Mixed/Twin.txt"}) {
-        QFile file(root + QLatin1Char('/') + QLatin1String(name));
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Sub Folder/ÄÖ")));
+    for (const char* name : {"Sub Folder/ÄÖ/Test.XML", "Sub Folder/a.xfra", "Sub Folder/A.xfra"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
+    const QString root = folder.path();
     const struct
     {
         QString asked;
         QString found;
     } cases[] = {
-        {root + "/Mixed/Sub/Data.CSV", root + "/Mixed/Sub/Data.CSV"},
-        // The temporary folder's own letters are lower-cased along with the rest.
-        {(root + "/Mixed/Sub/Data.CSV").toLower(), root + "/Mixed/Sub/Data.CSV"},
-        // Where two names differ in case alone, the one that matches exactly is taken.
-        {root + "/mixed/twin.txt", root + "/Mixed/twin.txt"},
-        {root + "/Mixed/Twin.txt", root + "/Mixed/Twin.txt"},
-        {root + "/mixed/missing.csv", root + "/mixed/missing.csv"},
+        {(root + "/sub folder/äö/test.xml").toLower(), root + "/Sub Folder/ÄÖ/Test.XML"},
+        // Of two names that differ in case only, the exact one.
+        {(root + "/sub folder/a.xfra").toLower(), root + "/Sub Folder/a.xfra"},
+        {root + "/Sub Folder/a.xfra", root + "/Sub Folder/a.xfra"},
+        {(root + "/sub folder/none.xml").toLower(), (root + "/sub folder/none.xml").toLower()},
         {QString(), QString()},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ExistingPathIgnoringCase(c.asked), c.found) << c.asked.toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.asked.toStdString());
+        EXPECT_EQ(ImportPathOnDisk(c.asked), c.found);
+    }
 
-    // A relative path from the working folder.
+    // A relative path is resolved from the working folder.
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(root));
-    EXPECT_EQ(ExistingPathIgnoringCase(QStringLiteral("mixed/sub/data.csv")), "Mixed/Sub/Data.CSV");
-    EXPECT_EQ(ExistingPathIgnoringCase(QStringLiteral("mixed/none")), "mixed/none");
+    EXPECT_EQ(ImportPathOnDisk(QStringLiteral("sub folder/a.xfra")), QStringLiteral("Sub Folder/a.xfra"));
+    EXPECT_EQ(ImportPathOnDisk(QStringLiteral("sub folder/none")), QStringLiteral("sub folder/none"));
     QDir::setCurrent(previous);
 }

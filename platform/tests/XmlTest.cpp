@@ -238,8 +238,9 @@ TEST(Xml, FindBestElementTakesTheNewestVersionNotAboveTheOneAsked)
 
 TEST(Xml, NamesFollowTheXmlRules)
 {
-    for (const char* good : {"Name", "_x", "a-b.c", "ns:tag", "Ärger"})
+    // A character beyond the 16-bit range counts whole: U+10000 may start a name, U+F0000 is none.
+    for (const char* good : {"Name", "_x", "a-b.c", "ns:tag", "Ärger", "\U00010000x", "x\U00010000"})
         EXPECT_TRUE(IsXmlName(QString::fromUtf8(good))) << good;
-    for (const char* bad : {"", "1a", "a b", "-x", "a(b)", "it's"})
+    for (const char* bad : {"", "1a", "a b", "-x", "a(b)", "it's", "x\U000F0000", "\U000F0000"})
         EXPECT_FALSE(IsXmlName(QString::fromUtf8(bad))) << bad;
 }

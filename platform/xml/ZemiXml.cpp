@@ -390,12 +390,22 @@ XmlNode FindBestElementMS(const XmlNode& element, int version)
 
 bool IsXmlName(const QString& name)
 {
-    const QList<uint> codePoints = name.toUcs4();
-    if (codePoints.isEmpty() || !isNameStartChar(codePoints.front()))
+    // Walked in place: every element and attribute a document gets is checked, and a copy of each
+    // name would cost more than the check. A lone surrogate reads as U+FFFD, as toUcs4 gives it.
+    if (name.isEmpty())
         return false;
-    for (uint c : codePoints) {
-        if (!isNameChar(c))
+    bool first = true;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(name[i], name[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            c = QChar::ReplacementCharacter;
+        }
+        if (!(first ? isNameStartChar(c) : isNameChar(c)))
             return false;
+        first = false;
     }
     return true;
 }

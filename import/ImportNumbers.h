@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QtCore/QStringView>
+
+#include <optional>
+
+// The number a field of a foreign file starts with, as the system's number reader (strToFloat)
+// reads it; none when the field starts with no number at all. A field that is one plain number
+// is read straight, without a copy, since files hold hundreds of thousands of them.
+std::optional<double> ImportLeadingNumber(QStringView field);
