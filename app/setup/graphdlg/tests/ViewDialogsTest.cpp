@@ -187,9 +187,9 @@ protected:
     ViewPresetsList presets;
 };
 
-const GraphSpec kPhase{QStringLiteral("Phase"), 5, QStringLiteral("-180"), QStringLiteral("180"), QStringLiteral("0"),
+const GraphSpec kPhaseGraph{QStringLiteral("Phase"), 5, QStringLiteral("-180"), QStringLiteral("180"), QStringLiteral("0"),
                        QStringLiteral("0")};
-const GraphSpec kImpedance{QStringLiteral("Impedance"), 4, QStringLiteral("1"), QStringLiteral("1000"),
+const GraphSpec kImpedanceGraph{QStringLiteral("Impedance"), 4, QStringLiteral("1"), QStringLiteral("1000"),
                            QStringLiteral("1"), QStringLiteral("1")};
 
 TEST_F(ViewDialogs, CheckBoxFollowsTheStoredVisibilityAndOkWritesItBack)
@@ -380,7 +380,7 @@ TEST_F(ViewDialogs, CancelKeepsTheCallersListsOkHandsOverRemovalsAndAdditions)
 
 TEST_F(ViewDialogs, EditingAViewInTheListChangesTheSameObjectOnOkOnly)
 {
-    tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kPhase});
+    tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kPhaseGraph});
     const auto rename = [](CCustomViewDlg& d) {
         pickRow(d.Grid(), 1);
         onNextModal<CCustomViewSettingsDlg>([](CCustomViewSettingsDlg& s) {
@@ -402,7 +402,7 @@ TEST_F(ViewDialogs, EditingAViewInTheListChangesTheSameObjectOnOkOnly)
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].get(), &view);
     EXPECT_EQ(view.name, QStringLiteral("Renamed"));
-    EXPECT_EQ(graphsOf(view), QList<GraphSpec>{kPhase});
+    EXPECT_EQ(graphsOf(view), QList<GraphSpec>{kPhaseGraph});
 }
 
 TEST_F(ViewDialogs, SettingsKeepEachGraphsAxisWhileNameOrTypeChange)
@@ -413,14 +413,14 @@ TEST_F(ViewDialogs, SettingsKeepEachGraphsAxisWhileNameOrTypeChange)
         QString typed; // empty: the graph is not edited
         QList<GraphSpec> expected;
     } cases[] = {
-        {"renamed only", "", {kPhase}},
+        {"renamed only", "", {kPhaseGraph}},
         {"type 12abc", "12abc", {{"Phase", 12, "-180", "180", "0", "0"}}},
         {"type abc", "abc", {{"Phase", 0, "-180", "180", "0", "0"}}},
     };
     for (const auto& c : cases) {
         views.clear();
         presets.clear();
-        tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kPhase});
+        tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kPhaseGraph});
         QList<QStringList> shown;
         const int result = runSettings(view, [&](CCustomViewSettingsDlg& s) {
             EXPECT_EQ(s.Grid().GetItemText(1, 1), QStringLiteral("5"));
@@ -445,7 +445,7 @@ TEST_F(ViewDialogs, SettingsKeepEachGraphsAxisWhileNameOrTypeChange)
 
 TEST_F(ViewDialogs, AddedGraphReadsItsTypeFromTheLeadingDigits)
 {
-    tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kImpedance});
+    tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kImpedanceGraph});
     runSettings(view, [](CCustomViewSettingsDlg& s) {
         confirmProperties(QStringLiteral("Text only"), QStringLiteral("abc"));
         buttonOf(s, CCustomViewSettingsDlg::kAdd)->click();
@@ -455,7 +455,7 @@ TEST_F(ViewDialogs, AddedGraphReadsItsTypeFromTheLeadingDigits)
         buttonOf(s, LYTLayoutDialog::IDOK)->click();
     });
     EXPECT_EQ(graphsOf(view),
-              (QList<GraphSpec>{kImpedance, {"Text only", 0, "", "", "", ""}, {"Digits first", 12, "", "", "", ""}}));
+              (QList<GraphSpec>{kImpedanceGraph, {"Text only", 0, "", "", "", ""}, {"Digits first", 12, "", "", "", ""}}));
 }
 
 TEST_F(ViewDialogs, SettingsRefuseOkWithoutNameOrGraphAndCancelChangesNothing)
@@ -472,7 +472,7 @@ TEST_F(ViewDialogs, SettingsRefuseOkWithoutNameOrGraphAndCancelChangesNothing)
     for (const auto& c : cases) {
         views.clear();
         presets.clear();
-        tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kPhase});
+        tagVIEW_SETTINGS& view = addView("Mine.view", false, true, {kPhaseGraph});
         bool stayedOpen = false;
         const int result = runSettings(view, [&](CCustomViewSettingsDlg& s) {
             editOf(s, CCustomViewSettingsDlg::kNameEdit)->setText(c.name);
@@ -488,6 +488,6 @@ TEST_F(ViewDialogs, SettingsRefuseOkWithoutNameOrGraphAndCancelChangesNothing)
         EXPECT_TRUE(stayedOpen) << c.what;
         EXPECT_EQ(result, LYTLayoutDialog::IDCANCEL) << c.what;
         EXPECT_EQ(view.name, QStringLiteral("Mine")) << c.what;
-        EXPECT_EQ(graphsOf(view), QList<GraphSpec>{kPhase}) << c.what;
+        EXPECT_EQ(graphsOf(view), QList<GraphSpec>{kPhaseGraph}) << c.what;
     }
 }
