@@ -6,6 +6,7 @@
 #include "common/messages/LegendListMessages.h"
 #include "common/messages/ModelRecords.h"
 #include "common/messages/SweepEditRecords.h"
+#include "app/setup/models/ModelMath.h"
 #include "graph/models/BaseModel.h"
 
 #include <QtCore/QTimer>
@@ -14,6 +15,7 @@ ZEMI_BEGIN_SUBMAP(MainDialogCommands)
     ZEMI_ON_MESSAGE(message::kGraphModifyModels, 0, OnModifyModels)
     ZEMI_ON_MESSAGE(message::kGraphSetupModel, 0, OnSetupModel)
     ZEMI_ON_MESSAGE(message::kGraphChangeSweepColor, 0, OnChangeSweepColorMessage)
+    ZEMI_ON_MESSAGE(message::kGraphSelectGraphType, 0, OnSelectGraphType)
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -72,4 +74,22 @@ void MainDialogCommands::OnChangeSweepColorMessage(IZEMIDataItem* item)
     dialog.SetSweepId(request->sweepId);
     runDialogSteps(dialog, inSweepSettings);
     dialog.DoModal();
+}
+
+void MainDialogCommands::OnSelectGraphType(IZEMIDataItem* item)
+{
+    auto* type = static_cast<int*>(item->GetData());
+    if (type == nullptr)
+        return;
+    askedGraphTypes.append(*type);
+    CGraphTypesDlg dialog(nullptr);
+    if (*type != -1)
+        dialog.SetSelectedType(QString::number(*type));
+    runDialogSteps(dialog, inGraphTypes);
+    if (dialog.DoModal() != LYTLayoutDialog::IDOK)
+        return;
+    chosenGraphType = dialog.GetSelectedType();
+    // Nothing chosen and nothing preset: the number stays as it was rather than becoming 0.
+    if (!chosenGraphType.isEmpty())
+        *type = ZmLeadingInteger(chosenGraphType);
 }
