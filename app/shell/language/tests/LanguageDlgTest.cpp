@@ -2,6 +2,7 @@
 // language step with a resource loader that finds no bundle.
 #include "app/shell/language/LanguageDlg.h"
 #include "app/shell/program/App.h"
+#include "app/shell/program/MainMenu.h"
 #include "app/shell/program/SplitterDlg.h"
 
 #include "common/settings/Gettext.h"
@@ -15,10 +16,13 @@
 #include "testing/Screenshots.h"
 
 #include <QtCore/QDir>
+#include <QtCore/QSet>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QComboBox>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -200,6 +204,39 @@ TEST_F(LanguageDialogs, TheShippedGermanCatalogueTranslatesTheProgramsTexts)
     for (const Case& c : cases)
         EXPECT_EQ(ZmTranslate(c.english), QString::fromUtf8(c.german)) << c.english;
     EXPECT_EQ(CSplitterDlg::MakeTitle(0, true, false, false, 0), QStringLiteral("ZEMI (Verbunden) (Servicemodus)"));
+
+    // The menu in German: every entry translated, and no two entries of one menu (nor two titles
+    // of the bar) share their Alt letter.
+    QMenuBar german;
+    BuildMainMenu(german, [](int) {});
+    CGettext::Get()->SetLocale("en");
+    QMenuBar english;
+    BuildMainMenu(english, [](int) {});
+    CGettext::Get()->SetLocale("de-DE");
+    const auto mnemonicOf = [](const QString& text) {
+        const qsizetype at = text.indexOf(QLatin1Char('&'));
+        return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();
+    };
+    const auto expectTranslatedWithDistinctMnemonics = [&](const QList<QAction*>& translated,
+                                                           const QList<QAction*>& source) {
+        ASSERT_EQ(translated.size(), source.size());
+        QSet<QChar> taken;
+        for (qsizetype i = 0; i < translated.size(); ++i) {
+            if (translated[i]->isSeparator())
+                continue;
+            const QString text = translated[i]->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_NE(text, source[i]->text());
+            const QChar mnemonic = mnemonicOf(text);
+            EXPECT_FALSE(mnemonic.isNull());
+            EXPECT_FALSE(taken.contains(mnemonic));
+            taken.insert(mnemonic);
+        }
+    };
+    expectTranslatedWithDistinctMnemonics(german.actions(), english.actions());
+    for (qsizetype i = 0; i < german.actions().size() && i < english.actions().size(); ++i)
+        expectTranslatedWithDistinctMnemonics(german.actions()[i]->menu()->actions(), english.actions()[i]->menu()->actions());
+    EXPECT_EQ(german.actions().first()->text(), QStringLiteral("&Datei"));
 
     CChangeLangDlg dialog;
     ASSERT_TRUE(dialog.Create());
