@@ -14,8 +14,10 @@
 #include "common/settings/Gettext.h"
 #include "graph/models/BaseModel.h"
 #include "platform/Prompt.h"
+#include "platform/Timing.h"
 #include "platform/controls/grid/GridCtrl.h"
 
+#include <QtCore/QEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
 
@@ -36,8 +38,34 @@ CCorrAnalyzer::CCorrAnalyzer() = default;
 
 CCorrAnalyzer::~CCorrAnalyzer() = default;
 
+bool CCorrAnalyzer::Start()
+{
+    CreateManager(nullptr);
+    QWidget* window = GetManagerWindow();
+    if (window != nullptr) {
+        AttachDataManager(window);
+        m_timerId = window->startTimer(platform::scaledMilliseconds(kRefreshMilliseconds));
+    }
+    return true;
+}
+
+void CCorrAnalyzer::Stop()
+{
+    DestroyManager();
+    m_timerId = 0;
+}
+
+void CCorrAnalyzer::Release()
+{
+    delete this;
+}
+
 bool CCorrAnalyzer::OnManagerWindowEvent(QEvent* event)
 {
+    if (event->type() == QEvent::Timer) {
+        OnTimer();
+        return true;
+    }
     return ForwardAnalyzerDataItem(*this, event);
 }
 

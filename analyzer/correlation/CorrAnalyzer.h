@@ -34,6 +34,9 @@ public:
         tagCALCULATION_MODEL* calculation = nullptr;
     };
 
+    // The refresh timer's period; at each tick an analyzer recomputes what changed.
+    static constexpr int kRefreshMilliseconds = 500;
+
     CCorrAnalyzer();
     ~CCorrAnalyzer() override;
 
@@ -46,6 +49,11 @@ public:
     void OnPanelSize() override;
     void ShowSettings(QWidget*) override {}
     bool HasSettings() override { return false; }
+    // Joins the bus through the analyzer's window and starts the refresh timer.
+    bool Start() override;
+    // The window leaves the bus and takes its timer with it.
+    void Stop() override;
+    void Release() override;
 
     // --- IBaseGuiManager: the analyzers are never hosted in a dialog item ---
     void OnCreateGuiItems(IBaseGuiItem*, IBaseGuiItem*) override {}
@@ -64,6 +72,8 @@ public:
     virtual void SetupTextItems();
     // Empties the curves, the result cells and the text.
     virtual void ClearResults() = 0;
+    // The refresh timer's tick.
+    virtual void OnTimer() = 0;
 
     // --- Bus handlers ---
     void OnRecalcModels(IZEMIDataItem* item);
@@ -129,6 +139,7 @@ protected:
     CGraphCurvePtr m_curve2;
     QPointer<QWidget> m_hGraphWnd;
     QString m_strExcludedModelId;
+    int m_timerId = 0;
     // The records the model list's entries carry, freed when the list is emptied.
     std::vector<std::unique_ptr<ModelEntry>> m_modelEntries;
 };

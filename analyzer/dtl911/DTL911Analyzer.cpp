@@ -15,7 +15,6 @@
 #include "common/settings/Gettext.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "common/text/ZmFormat.h"
-#include "platform/Timing.h"
 #include "platform/controls/ControlColours.h"
 #include "platform/controls/grid/GridCtrl.h"
 
@@ -128,38 +127,6 @@ QString CDTL911Analyzer::GetGuid()
 IBaseAnalyzer* CDTL911Analyzer::CreateInstance()
 {
     return new CDTL911Analyzer();
-}
-
-void CDTL911Analyzer::Release()
-{
-    delete this;
-}
-
-bool CDTL911Analyzer::Start()
-{
-    CreateManager(nullptr);
-    QWidget* window = GetManagerWindow();
-    if (window != nullptr) {
-        AttachDataManager(window);
-        m_timerId = window->startTimer(platform::scaledMilliseconds(kRefreshMilliseconds));
-    }
-    return true;
-}
-
-void CDTL911Analyzer::Stop()
-{
-    // The window takes its subscriptions and its timer with it.
-    DestroyManager();
-    m_timerId = 0;
-}
-
-bool CDTL911Analyzer::OnManagerWindowEvent(QEvent* event)
-{
-    if (event->type() == QEvent::Timer) {
-        OnTimer();
-        return true;
-    }
-    return CCorrAnalyzer::OnManagerWindowEvent(event);
 }
 
 QString CDTL911Analyzer::FormatR(double value)

@@ -19,8 +19,6 @@ class CDTL911Analyzer : public CCorrAnalyzer
 
 public:
     static constexpr int kGraphType = 101;
-    // The refresh timer's period; it only reloads the curves of sweeps whose values changed.
-    static constexpr int kRefreshMilliseconds = 500;
 
     // The figures of one pair as shown: a value above 10 (no figure) shows empty and leaves the
     // conclusion empty.
@@ -44,10 +42,7 @@ public:
     void CreatePanel(QWidget* host) override;
     void DestroyPanel() override;
     void OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessage* message) override;
-    bool Start() override;
-    void Stop() override;
     IBaseAnalyzer* CreateInstance() override;
-    void Release() override;
 
     // --- CCorrAnalyzer ---
     void RedrawCurves() override;
@@ -60,7 +55,7 @@ public:
     // --- Bus handlers and the timer ---
     void OnSweepValuesUpdated(IZEMIDataItem* item);
     void OnReportStarting(IZEMIDataItem* item);
-    void OnTimer();
+    void OnTimer() override;
 
     void SelectPair(int row);
 
@@ -71,7 +66,6 @@ public:
     QString GetPhase(int phase) const { return m_strPhase.at(static_cast<std::size_t>(phase)); }
 
 protected:
-    bool OnManagerWindowEvent(QEvent* event) override;
 
 private:
     void ComputePair(int pair);
@@ -106,5 +100,4 @@ private:
     std::array<double, 3> m_dRhf{};
     // The result grid's selected row (1 to 3), 0 for none.
     int m_nSelectedRow = 0;
-    int m_timerId = 0;
 };

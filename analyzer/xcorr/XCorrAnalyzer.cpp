@@ -18,7 +18,6 @@
 #include "common/text/ZEMINumbers.h"
 #include "common/text/ZmFormat.h"
 #include "platform/Prompt.h"
-#include "platform/Timing.h"
 #include "platform/controls/grid/GridCtrl.h"
 
 #include <QtCore/QTimerEvent>
@@ -127,38 +126,6 @@ QString CXCorrAnalyzer::GetGuid()
 IBaseAnalyzer* CXCorrAnalyzer::CreateInstance()
 {
     return new CXCorrAnalyzer();
-}
-
-void CXCorrAnalyzer::Release()
-{
-    delete this;
-}
-
-bool CXCorrAnalyzer::Start()
-{
-    CreateManager(nullptr);
-    QWidget* window = GetManagerWindow();
-    if (window != nullptr) {
-        AttachDataManager(window);
-        m_timerId = window->startTimer(platform::scaledMilliseconds(kRefreshMilliseconds));
-    }
-    return true;
-}
-
-void CXCorrAnalyzer::Stop()
-{
-    // The window takes its subscriptions and its timer with it.
-    DestroyManager();
-    m_timerId = 0;
-}
-
-bool CXCorrAnalyzer::OnManagerWindowEvent(QEvent* event)
-{
-    if (event->type() == QEvent::Timer) {
-        OnTimer();
-        return true;
-    }
-    return CCorrAnalyzer::OnManagerWindowEvent(event);
 }
 
 void CXCorrAnalyzer::ShowSettings(QWidget* parent)

@@ -23,8 +23,6 @@ class CXCorrAnalyzer : public CCorrAnalyzer
 
 public:
     static constexpr int kGraphType = 100;
-    // The refresh timer's period; it recomputes the pairs of sweeps whose values changed.
-    static constexpr int kRefreshMilliseconds = 500;
 
     // Classes of a band figure; the largest of a pair's bands concludes it.
     enum BandClass : int {
@@ -51,12 +49,9 @@ public:
     void CreatePanel(QWidget* host) override;
     void DestroyPanel() override;
     void OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessage* message) override;
-    bool Start() override;
-    void Stop() override;
     void ShowSettings(QWidget* parent) override;
     bool HasSettings() override { return true; }
     IBaseAnalyzer* CreateInstance() override;
-    void Release() override;
 
     // --- CCorrAnalyzer ---
     void RedrawCurves() override;
@@ -87,7 +82,7 @@ public:
     void OnSetSweepColor(IZEMIDataItem* item);
     void OnSweepValuesUpdated(IZEMIDataItem* item);
     void OnReportStarting(IZEMIDataItem* item);
-    void OnTimer();
+    void OnTimer() override;
 
     // --- Panel ---
     void FillResults();
@@ -126,7 +121,6 @@ public:
     const QStringList& GetRangeKeys() const { return m_rangeKeys; }
 
 protected:
-    bool OnManagerWindowEvent(QEvent* event) override;
 
 private:
     // The phase ids of a pair: (first, second).
@@ -160,5 +154,4 @@ private:
     std::array<double, 3> m_dMagDiff{};
     // The result grid's selected row (1 to 3), 0 for none.
     int m_nSelectedRow = 0;
-    int m_timerId = 0;
 };

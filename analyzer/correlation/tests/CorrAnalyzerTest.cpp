@@ -148,6 +148,7 @@ public:
     void RefreshSweeps(bool fileOpened) override { refreshes.append(fileOpened); }
     void LayoutPanel() override { ++layouts; }
     void ClearResults() override {}
+    void OnTimer() override {}
 
     QStringList modelEntries() const { return entriesOf(m_pModelCombo); }
     QStringList curveTypeEntries() const { return entriesOf(m_pCurveTypeCombo); }
