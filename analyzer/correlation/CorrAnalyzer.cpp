@@ -55,6 +55,34 @@ void CCorrAnalyzer::Stop()
     m_timerId = 0;
 }
 
+QString CCorrAnalyzer::PairSweep(int pair, int which) const
+{
+    if (pair < 0 || pair > 2)
+        return {};
+    const auto phase = static_cast<std::size_t>(which == 0 ? kPairFirst.at(pair) : kPairSecond.at(pair));
+    return m_strPhase.at(phase);
+}
+
+QString CCorrAnalyzer::GetConclusionText() const
+{
+    auto* edit = m_pTextItem ? qobject_cast<QLineEdit*>(m_pTextItem->GetWnd()) : nullptr;
+    return edit ? edit->text() : QString();
+}
+
+void CCorrAnalyzer::OnSweepValuesUpdated(IZEMIDataItem* item)
+{
+    const auto* sweepId = item ? static_cast<const QString*>(item->GetData()) : nullptr;
+    if (sweepId == nullptr || sweepId->isEmpty())
+        return;
+    // Any phase counts, shown or not.
+    if (std::find(m_strPhase.begin(), m_strPhase.end(), *sweepId) == m_strPhase.end())
+        return;
+    m_lock.Enter(true);
+    if (!m_changedSweeps.contains(*sweepId))
+        m_changedSweeps.append(*sweepId);
+    m_lock.Leave();
+}
+
 void CCorrAnalyzer::Release()
 {
     delete this;

@@ -3,6 +3,7 @@
 #include "analyzer/IBaseAnalyzer.h"
 
 #include "common/bus/ZEMIDataClient.h"
+#include "common/bus/ZmThreadSafe.h"
 #include "common/messages/LegendCtrlRecords.h"
 #include "common/ui/GraphHandles.h"
 #include "common/ui/GuiItems.h"
@@ -10,7 +11,9 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -34,6 +37,9 @@ public:
         tagCALCULATION_MODEL* calculation = nullptr;
     };
 
+    // Pair p compares phase kPairFirst[p] with phase kPairSecond[p]; its row is p + 1.
+    static constexpr std::array<int, 3> kPairFirst{0, 1, 2};
+    static constexpr std::array<int, 3> kPairSecond{1, 2, 0};
     // The refresh timer's period; at each tick an analyzer recomputes what changed.
     static constexpr int kRefreshMilliseconds = 500;
 
@@ -82,6 +88,8 @@ public:
     void OnVisibleCurveCount(IZEMIDataItem* item);
     void OnFileChange(IZEMIDataItem* item);
     void OnSetSweepColor(IZEMIDataItem* item);
+    // A compared sweep's values changed: its pairs are recomputed at the next tick.
+    void OnSweepValuesUpdated(IZEMIDataItem* item);
 
     // --- Operations for the derived classes ---
     void FillModelCombo();
@@ -102,6 +110,12 @@ public:
     int GetGraphType() const { return m_nGraphType; }
     QWidget* GetGraphWindow() const { return m_hGraphWnd; }
     IGraphCurve* GetCurve(int index) const { return index == 0 ? m_curve1 : m_curve2; }
+    // The sweep id of a phase (0 to 2), and of a pair's first (which 0) or second phase; empty
+    // for a pair out of range.
+    QString GetPhase(int phase) const { return m_strPhase.at(static_cast<std::size_t>(phase)); }
+    QString PairSweep(int pair, int which) const;
+    // The conclusion box's text.
+    QString GetConclusionText() const;
 
 protected:
     bool OnManagerWindowEvent(QEvent* event) override;
@@ -140,6 +154,11 @@ protected:
     QPointer<QWidget> m_hGraphWnd;
     QString m_strExcludedModelId;
     int m_timerId = 0;
+    // The first three visible sweeps, the phases compared pair by pair.
+    std::array<QString, 3> m_strPhase;
+    // Guards the sweeps whose values changed since the last tick, noted on the bus's thread.
+    CZmThreadSafe m_lock;
+    QStringList m_changedSweeps;
     // The records the model list's entries carry, freed when the list is emptied.
     std::vector<std::unique_ptr<ModelEntry>> m_modelEntries;
 };

@@ -54,9 +54,6 @@ constexpr std::array<Dtl911Band, 3> kDtl911Bands{{
     {"R-HF", 600000, 1000000, 0xFFDCAA},
 }};
 
-// Pair p compares phase kPairFirst[p] with phase kPairSecond[p]; its row is p + 1.
-constexpr std::array<int, 3> kPairFirst{0, 1, 2};
-constexpr std::array<int, 3> kPairSecond{1, 2, 0};
 constexpr std::array<const char*, 3> kPairKeys{"1_2", "2_3", "3_1"};
 
 // Figures above this are the band statistics' sentinels: the band could not be computed.
@@ -153,20 +150,6 @@ CDTL911Analyzer::Conclusion CDTL911Analyzer::ConcludeValues(double rlf, double r
     else
         result.text = ZmTranslate("Error");
     return result;
-}
-
-QString CDTL911Analyzer::PairSweep(int pair, int which) const
-{
-    if (pair < 0 || pair > 2)
-        return {};
-    const auto phase = static_cast<std::size_t>(which == 0 ? kPairFirst.at(pair) : kPairSecond.at(pair));
-    return m_strPhase.at(phase);
-}
-
-QString CDTL911Analyzer::GetConclusionText() const
-{
-    auto* edit = m_pTextItem ? qobject_cast<QLineEdit*>(m_pTextItem->GetWnd()) : nullptr;
-    return edit ? edit->text() : QString();
 }
 
 // --- Panel -------------------------------------------------------------------------------------
@@ -520,22 +503,6 @@ void CDTL911Analyzer::RedrawCurves()
 }
 
 // --- Changed sweeps ----------------------------------------------------------------------------
-
-void CDTL911Analyzer::OnSweepValuesUpdated(IZEMIDataItem* item)
-{
-    const auto* sweepId = item ? static_cast<const QString*>(item->GetData()) : nullptr;
-    if (sweepId == nullptr || sweepId->isEmpty())
-        return;
-    // Any phase counts, shown or not: its pairs' figures are recomputed at the next tick.
-    const bool compared = *sweepId == m_strSweep1 || *sweepId == m_strSweep2
-                          || std::find(m_strPhase.begin(), m_strPhase.end(), *sweepId) != m_strPhase.end();
-    if (!compared)
-        return;
-    m_lock.Enter(true);
-    if (!m_changedSweeps.contains(*sweepId))
-        m_changedSweeps.append(*sweepId);
-    m_lock.Leave();
-}
 
 void CDTL911Analyzer::OnTimer()
 {

@@ -53,7 +53,6 @@ public:
     void ClearResults() override;
 
     // --- Bus handlers and the timer ---
-    void OnSweepValuesUpdated(IZEMIDataItem* item);
     void OnReportStarting(IZEMIDataItem* item);
     void OnTimer() override;
 
@@ -62,8 +61,6 @@ public:
     // The panel's grids, null without a panel.
     CGridCtrl* GetResultGrid() const { return GridOf(m_pResultGrid); }
     CGridCtrl* GetBandTable() const { return GridOf(m_pGridItem); }
-    QString GetConclusionText() const;
-    QString GetPhase(int phase) const { return m_strPhase.at(static_cast<std::size_t>(phase)); }
 
 protected:
 
@@ -81,16 +78,10 @@ private:
     void SetupBandTable();
     void SendReportPair(const QString& name1, const QString& name2, const QString& key, int pair, quint32 colour1,
                         quint32 colour2);
-    // The phase ids of a pair: (first, second).
-    QString PairSweep(int pair, int which) const;
     // Recomputes every pair that holds one of the sweeps and refreshes what shows them.
     void RecomputePairsOf(const QStringList& sweepIds);
 
-    CZmThreadSafe m_lock;
-    // Compared sweeps whose values changed since the last tick.
-    QStringList m_changedSweeps;
     IBaseGuiItem* m_pResultGrid = nullptr;
-    std::array<QString, 3> m_strPhase;
     std::array<QString, 3> m_strConclusion;
     std::array<QString, 3> m_strRlf;
     std::array<QString, 3> m_strRmf;

@@ -43,9 +43,6 @@ ZEMI_END_SUBMAP()
 
 namespace {
 
-// Pair p compares phase kXCorrPairFirst[p] with phase kXCorrPairSecond[p]; its row is p + 1.
-constexpr std::array<int, 3> kXCorrPairFirst{0, 1, 2};
-constexpr std::array<int, 3> kXCorrPairSecond{1, 2, 0};
 constexpr std::array<const char*, 3> kXCorrPairKeys{"1_2", "2_3", "3_1"};
 
 // A figure at or above this (single precision) is a band statistics' sentinel: no figure.
@@ -154,14 +151,6 @@ double CXCorrAnalyzer::BandStatistic(double fMin, double fMax, const tagRAWVALUE
     case kStatParamNcepri: return CBandStatistics::MeanSquaredDifference(fMin, fMax, a, b, freqs);
     default: return 0.0;
     }
-}
-
-QString CXCorrAnalyzer::PairSweep(int pair, int which) const
-{
-    if (pair < 0 || pair > 2)
-        return {};
-    const auto phase = static_cast<std::size_t>(which == 0 ? kXCorrPairFirst.at(pair) : kXCorrPairSecond.at(pair));
-    return m_strPhase.at(phase);
 }
 
 void CXCorrAnalyzer::ComputePair(int pair)
@@ -575,8 +564,8 @@ void CXCorrAnalyzer::RefreshSweeps(bool reset)
     for (std::size_t i = 0; i < names.size(); ++i)
         names.at(i) = TranslatedSweepName(m_strPhase.at(i));
     for (int pair = 0; pair < 3; ++pair)
-        SetPairText(grid, pair + 1, names.at(static_cast<std::size_t>(kXCorrPairFirst.at(pair))),
-                    names.at(static_cast<std::size_t>(kXCorrPairSecond.at(pair))));
+        SetPairText(grid, pair + 1, names.at(static_cast<std::size_t>(kPairFirst.at(pair))),
+                    names.at(static_cast<std::size_t>(kPairSecond.at(pair))));
     FillResults();
     if (QWidget* window = grid->GetWnd())
         window->update();
@@ -706,12 +695,6 @@ void CXCorrAnalyzer::ClearResults()
         m_pMagText->SetText(QString());
 }
 
-QString CXCorrAnalyzer::GetConclusionText() const
-{
-    auto* edit = m_pTextItem ? qobject_cast<QLineEdit*>(m_pTextItem->GetWnd()) : nullptr;
-    return edit ? edit->text() : QString();
-}
-
 QString CXCorrAnalyzer::GetMagnitudeText() const
 {
     auto* edit = m_pMagText ? qobject_cast<QLineEdit*>(m_pMagText->GetWnd()) : nullptr;
@@ -761,19 +744,6 @@ void CXCorrAnalyzer::OnSetSweepColor(IZEMIDataItem* item)
         return;
     if (std::find(m_strPhase.begin(), m_strPhase.end(), record->sweepId) != m_strPhase.end())
         RedrawCurves();
-}
-
-void CXCorrAnalyzer::OnSweepValuesUpdated(IZEMIDataItem* item)
-{
-    const auto* sweepId = item ? static_cast<const QString*>(item->GetData()) : nullptr;
-    if (sweepId == nullptr || sweepId->isEmpty())
-        return;
-    if (std::find(m_strPhase.begin(), m_strPhase.end(), *sweepId) == m_strPhase.end())
-        return;
-    m_lock.Enter(true);
-    if (!m_changedSweeps.contains(*sweepId))
-        m_changedSweeps.append(*sweepId);
-    m_lock.Leave();
 }
 
 void CXCorrAnalyzer::OnTimer()
@@ -849,8 +819,8 @@ void CXCorrAnalyzer::OnReportStarting(IZEMIDataItem*)
         GetPhaseNameAndColour(names.at(static_cast<std::size_t>(phase - 1)),
                               colours.at(static_cast<std::size_t>(phase - 1)), phase);
     for (int pair = 0; pair < 3; ++pair) {
-        const auto a = static_cast<std::size_t>(kXCorrPairFirst.at(pair));
-        const auto b = static_cast<std::size_t>(kXCorrPairSecond.at(pair));
+        const auto a = static_cast<std::size_t>(kPairFirst.at(pair));
+        const auto b = static_cast<std::size_t>(kPairSecond.at(pair));
         SendReportPair(names.at(a), names.at(b), QString::fromLatin1(kXCorrPairKeys.at(pair)), pair, colours.at(a),
                        colours.at(b));
     }

@@ -80,7 +80,6 @@ public:
     // --- Bus handlers and the timer ---
     void OnSettingsChange(IZEMIDataItem* item);
     void OnSetSweepColor(IZEMIDataItem* item);
-    void OnSweepValuesUpdated(IZEMIDataItem* item);
     void OnReportStarting(IZEMIDataItem* item);
     void OnTimer() override;
 
@@ -104,10 +103,8 @@ public:
     // --- For the owner's tab and for tests ---
     CGridCtrl* GetResultGrid() const { return GridOf(m_pResultGrid); }
     CGridCtrl* GetBandTable() const { return GridOf(m_pGridItem); }
-    QString GetConclusionText() const;
     QString GetMagnitudeText() const;
     bool IsMagnitudeRowShown() const;
-    QString GetPhase(int phase) const { return m_strPhase.at(static_cast<std::size_t>(phase)); }
     IGraphCurve* GetPhaseCurve(int phase) const { return m_curves.at(static_cast<std::size_t>(phase)); }
     int GetTechnique() const { return m_nTechnique; }
     bool GetMagnitudeDifference() const { return m_bMagnitudeDifference; }
@@ -123,8 +120,6 @@ public:
 protected:
 
 private:
-    // The phase ids of a pair: (first, second).
-    QString PairSweep(int pair, int which) const;
     // A band figure as the band table shows it.
     QString FormatBandValue(double value) const;
     // Writes the pair's conclusion and magnitude cells into its row of the result grid.
@@ -135,15 +130,12 @@ private:
 
     QString m_strReplyText;
     QStringList m_rangeKeys;
-    CZmThreadSafe m_lock;
-    QStringList m_changedSweeps;
     IBaseGuiItem* m_pResultGrid = nullptr;
     IBaseGuiItem* m_pMagLabel = nullptr;
     IBaseGuiItem* m_pMagText = nullptr;
     int m_nTechnique = 0;
     bool m_bMagnitudeDifference = true;
     double m_dMagnitudeDifferenceLimit = 0.25;
-    std::array<QString, 3> m_strPhase;
     std::array<CGraphCurvePtr, 3> m_curves;
     std::unique_ptr<FreqBandArray> m_pBands = std::make_unique<FreqBandArray>();
     std::unique_ptr<std::vector<std::unique_ptr<tagRESULT>>> m_pResults;
