@@ -231,6 +231,11 @@ TEST_F(DobleExportTest, TheSaveDialogListsTheWritersInTheirOrderWithDobleThird)
     EXPECT_EQ(manager->BuildFilter(formats), entries);
     const ExportFilterList list = BuildExportFilterList(exporters);
     EXPECT_EQ(list.text, entries.join(QString()));
+    // With every writer built, the whole text and its indices 1 to 5.
+    EXPECT_EQ(list.text, QStringLiteral("IEC 60076-18(*.xml)|*.xml|CIGRE TB342 (*.xfra)|*.xfra|Doble (*.sfra)|*.sfra|"
+                                        "Data shown in SW (*.csv)|*.csv|Data shown in SW (*.txt)|*.txt|"));
+    for (int index = 1; index <= 5; ++index)
+        EXPECT_EQ(list.exporters.value(index), exporters[index <= 3 ? index - 1 : 3]) << index;
     const qsizetype dobleIndex = entries.indexOf("Doble (*.sfra)|*.sfra|") + 1;
     EXPECT_EQ(list.exporters.value(int(dobleIndex)), exporters[2]);
     EXPECT_EQ(list.formats.value(int(dobleIndex), -1), 0);
