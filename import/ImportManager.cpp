@@ -6,6 +6,7 @@
 #include "import/ImportHandOver.h"
 #include "import/IecImport.h"
 #include "import/XfraImport.h"
+#include "import/OmicronImport.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/ImportMessages.h"
@@ -15,6 +16,7 @@
 #include "platform/Prompt.h"
 
 #include <initializer_list>
+#include <new>
 
 ZEMI_BEGIN_SUBMAP(CImportManager)
     ZEMI_ON_MESSAGE(message::kZemiImport, 0, OnImport)
@@ -39,7 +41,8 @@ void CImportManager::CreateImporters()
     // The built-in importers, in this order: Omicron, HP8751A, Doble, Framit, TDT, Tettex,
     // WuGaoSho, ULVO, ShangDong, North China, CIGRE TB342, IEC 60076-18. Each takes its place in
     // this list when it is built; a null entry is skipped.
-    const std::initializer_list<IBaseImport*> builtIn = {new CDobleImport(), new CXfraImport(), new CIecImport()};
+    const std::initializer_list<IBaseImport*> builtIn = {new (std::nothrow) COmicronImport(), new (std::nothrow) CDobleImport(),
+                                                         new (std::nothrow) CXfraImport(), new (std::nothrow) CIecImport()};
     for (IBaseImport* importer : builtIn) {
         if (importer)
             m_importers.append(importer);

@@ -3,10 +3,12 @@
 #include "import/fuzz/SpineFuzzInput.h"
 #include "import/tests/ImportSamples.h"
 #include "import/tests/StandardImportSamples.h"
+#include "import/tests/OmicronSamples.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 
 #include <cstdio>
 
@@ -55,6 +57,37 @@ bool WriteStandardSeeds(const QString& corpus)
                                                "nan\t1e999", "comments: x", ""}));
 }
 
+// An archive of the entries as its bytes, written through a scratch file; empty when libzip refuses.
+QByteArray OmicronArchiveBytes(const QList<QPair<QByteArray, QByteArray>>& entries, const char* password = nullptr)
+{
+    const QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("seed.tfra"));
+    QFile file(path);
+    if (!scratch.isValid() || !WriteOmicronArchive(path, entries, password) || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The first byte chooses the form: '0' a document, '1' an archive.
+bool WriteOmicronSeeds(const QString& corpus)
+{
+    const QString folder = corpus + QStringLiteral("/fuzz_import_omicron");
+    const QByteArray document = OmicronDocumentText({});
+    const QByteArray unversioned = OmicronDocumentText(OmicronSample{.version = nullptr});
+    const QByteArray archive =
+        OmicronArchiveBytes({{"a.fra", document}, {"b.fra", unversioned}, {"readme.txt", "text"}});
+    const QByteArray hostile =
+        OmicronArchiveBytes({{"../up.fra", document}, {"/tmp/abs.fra", document}, {"dir\\..\\..\\bs.fra", document}});
+    const QByteArray encrypted = OmicronArchiveBytes({{"s.fra", document}}, "secret");
+    return !archive.isEmpty() && !hostile.isEmpty() && !encrypted.isEmpty()
+           && WriteSeed(folder, QStringLiteral("document.bin"), "0" + document)
+           && WriteSeed(folder, QStringLiteral("refused-point.bin"),
+                        "0" + OmicronDocumentText(OmicronSample{.knownPointWithoutFrequency = true}))
+           && WriteSeed(folder, QStringLiteral("archive.bin"), "1" + archive)
+           && WriteSeed(folder, QStringLiteral("hostile-names.bin"), "1" + hostile)
+           && WriteSeed(folder, QStringLiteral("encrypted.bin"), "1" + encrypted);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -65,5 +98,5 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString corpus = QString::fromLocal8Bit(argv[1]);
-    return WriteSpineSeeds(corpus) && WriteStandardSeeds(corpus) ? 0 : 1;
+    return WriteSpineSeeds(corpus) && WriteStandardSeeds(corpus) && WriteOmicronSeeds(corpus) ? 0 : 1;
 }
