@@ -340,6 +340,11 @@ void CCorrAnalyzer::InitGraph()
     if (m_curve2)
         m_curve2->SetGraphType(m_nGraphType);
 
+    SetMagnitudeAxisLabels();
+}
+
+void CCorrAnalyzer::SetMagnitudeAxisLabels()
+{
     tagAXISLABEL_DATA labels;
     labels.type = static_cast<quint16>(m_nGraphType);
     labels.x = ZmTranslate("Frequency (Hz)");

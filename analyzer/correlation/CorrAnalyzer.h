@@ -120,6 +120,8 @@ public:
 protected:
     bool OnManagerWindowEvent(QEvent* event) override;
     void OnManagerWindowDestroyed() override;
+    // The graph's axes and cursor read frequency in Hz against magnitude in dB.
+    void SetMagnitudeAxisLabels();
     // Sends to the analyzer's graph window alone.
     void SendToGraph(const char* name, void* data) const;
     // The dB of a magnitude ratio as the analyzers compute it: the logarithm in double precision

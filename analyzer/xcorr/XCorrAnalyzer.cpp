@@ -448,13 +448,7 @@ void CXCorrAnalyzer::InitGraph()
             curve->SetGraphType(m_nGraphType);
     }
 
-    tagAXISLABEL_DATA labels;
-    labels.type = static_cast<quint16>(m_nGraphType);
-    labels.x = ZmTranslate("Frequency (Hz)");
-    labels.y = ZmTranslate("Magnitude (dB)");
-    SendToGraph(message::kGraphSetAxisLabel, &labels);
-    tagCURSORLABEL_DATA cursor = labels;
-    SendToGraph(message::kGraphSetCursorLabel, &cursor);
+    SetMagnitudeAxisLabels();
     UpdateRanges();
 }
 
