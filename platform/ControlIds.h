@@ -13,6 +13,14 @@ inline QString controlName(long long controlId)
     return QStringLiteral("ctl%1").arg(controlId);
 }
 
+// The widget, named for the control id; for making a control in one expression.
+template <class Widget>
+Widget* withControlId(Widget* widget, long long controlId)
+{
+    widget->setObjectName(controlName(controlId));
+    return widget;
+}
+
 // The id of a "ctl<id>" object name, 0 for any other name.
 inline int controlIdOf(const QObject& object)
 {

@@ -14,13 +14,6 @@
 
 namespace {
 
-QPushButton* makeViewDialogButton(QWidget* dialog, const QString& caption, int id)
-{
-    auto* button = new QPushButton(caption, dialog);
-    button->setObjectName(platform::controlName(id));
-    return button;
-}
-
 std::vector<std::unique_ptr<tagGRAPH_TYPE>> copyGraphs(const std::vector<std::unique_ptr<tagGRAPH_TYPE>>& graphs)
 {
     std::vector<std::unique_ptr<tagGRAPH_TYPE>> copies;
@@ -89,11 +82,11 @@ CCustomViewSettingsDlg::CCustomViewSettingsDlg(QWidget* parent)
     : DataClientWindow<CZmDialog>(kTemplateId, parent, QStringLiteral("CustomViewSettingsDlg"))
     , m_nameEdit(new QLineEdit(this))
     , m_descriptionEdit(new QLineEdit(this))
-    , m_add(makeViewDialogButton(this, QStringLiteral("Add"), kAdd))
-    , m_remove(makeViewDialogButton(this, QStringLiteral("Remove"), kRemove))
-    , m_edit(makeViewDialogButton(this, QStringLiteral("Edit"), kEdit))
-    , m_ok(makeViewDialogButton(this, QStringLiteral("OK"), IDOK))
-    , m_cancel(makeViewDialogButton(this, QStringLiteral("Cancel"), IDCANCEL))
+    , m_add(platform::withControlId(new QPushButton(QStringLiteral("Add"), this), kAdd))
+    , m_remove(platform::withControlId(new QPushButton(QStringLiteral("Remove"), this), kRemove))
+    , m_edit(platform::withControlId(new QPushButton(QStringLiteral("Edit"), this), kEdit))
+    , m_ok(platform::withControlId(new QPushButton(QStringLiteral("OK"), this), IDOK))
+    , m_cancel(platform::withControlId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL))
 {
     setWindowTitle(QStringLiteral("Graph view"));
     m_nameEdit->setObjectName(platform::controlName(kNameEdit));
@@ -247,11 +240,11 @@ ZEMI_END_SUBMAP()
 
 CCustomViewDlg::CCustomViewDlg(QWidget* parent)
     : DataClientWindow<CZmDialog>(kTemplateId, parent, QStringLiteral("CustomViewDlg"))
-    , m_add(makeViewDialogButton(this, QStringLiteral("Add"), kAdd))
-    , m_remove(makeViewDialogButton(this, QStringLiteral("Remove"), kRemove))
-    , m_edit(makeViewDialogButton(this, QStringLiteral("Edit"), kEdit))
-    , m_ok(makeViewDialogButton(this, QStringLiteral("OK"), IDOK))
-    , m_cancel(makeViewDialogButton(this, QStringLiteral("Cancel"), IDCANCEL))
+    , m_add(platform::withControlId(new QPushButton(QStringLiteral("Add"), this), kAdd))
+    , m_remove(platform::withControlId(new QPushButton(QStringLiteral("Remove"), this), kRemove))
+    , m_edit(platform::withControlId(new QPushButton(QStringLiteral("Edit"), this), kEdit))
+    , m_ok(platform::withControlId(new QPushButton(QStringLiteral("OK"), this), IDOK))
+    , m_cancel(platform::withControlId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL))
 {
     setWindowTitle(QStringLiteral("Graph views"));
     m_ok->setDefault(true);

@@ -15,13 +15,6 @@
 
 namespace {
 
-QPushButton* makeDialogButton(QWidget* dialog, const QString& caption, int id)
-{
-    auto* button = new QPushButton(caption, dialog);
-    button->setObjectName(platform::controlName(id));
-    return button;
-}
-
 // The number the type text stands for when asking for the type list: -1 for no text.
 int graphTypeAsked(const QString& typeText)
 {
@@ -39,9 +32,9 @@ CGraphTypeDlg::CGraphTypeDlg(QWidget* parent)
     : DataClientWindow<CZmDialog>(kTemplateId, parent, QStringLiteral("GraphTypeDlg"))
     , m_descriptionEdit(new QLineEdit(this))
     , m_typeEdit(new QLineEdit(this))
-    , m_selectType(makeDialogButton(this, QStringLiteral("..."), kSelectType))
-    , m_ok(makeDialogButton(this, QStringLiteral("OK"), IDOK))
-    , m_cancel(makeDialogButton(this, QStringLiteral("Cancel"), IDCANCEL))
+    , m_selectType(platform::withControlId(new QPushButton(QStringLiteral("..."), this), kSelectType))
+    , m_ok(platform::withControlId(new QPushButton(QStringLiteral("OK"), this), IDOK))
+    , m_cancel(platform::withControlId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL))
 {
     setWindowTitle(QStringLiteral("Graph type"));
     m_descriptionEdit->setObjectName(platform::controlName(kDescriptionEdit));
@@ -120,8 +113,8 @@ ZEMI_END_SUBMAP()
 
 CGraphTypesDlg::CGraphTypesDlg(QWidget* parent)
     : DataClientWindow<CZmDialog>(kTemplateId, parent, QStringLiteral("GraphTypesDlg"))
-    , m_ok(makeDialogButton(this, QStringLiteral("OK"), IDOK))
-    , m_cancel(makeDialogButton(this, QStringLiteral("Cancel"), IDCANCEL))
+    , m_ok(platform::withControlId(new QPushButton(QStringLiteral("OK"), this), IDOK))
+    , m_cancel(platform::withControlId(new QPushButton(QStringLiteral("Cancel"), this), IDCANCEL))
 {
     setWindowTitle(QStringLiteral("Graph types"));
     m_ok->setDefault(true);

@@ -51,13 +51,6 @@ QStringList fromTemplateFilterEntries(const QString& filter)
     return entries;
 }
 
-QPushButton* fromTemplateButton(QWidget* parent, int id, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(platform::controlName(id));
-    return button;
-}
-
 } // namespace
 
 CFromTemplateTpl::CFromTemplateTpl(QWidget* parent)
@@ -84,8 +77,8 @@ void CFromTemplateTpl::createControls()
     m_sourceGroup->setObjectName(platform::controlName(kSourceGroup));
     m_fileEdit = new CFileEditCtrl(this);
     m_fileEdit->setObjectName(platform::controlName(kSourceFile));
-    m_loadButton = fromTemplateButton(this, kLoadFile, QStringLiteral("Load File"));
-    m_indexButton = fromTemplateButton(this, kSearchIndex, QStringLiteral("Search"));
+    m_loadButton = platform::withControlId(new QPushButton(QStringLiteral("Load File"), this), kLoadFile);
+    m_indexButton = platform::withControlId(new QPushButton(QStringLiteral("Search"), this), kSearchIndex);
     m_descriptionEdit = new QLineEdit(this);
     m_descriptionEdit->setObjectName(platform::controlName(kDescription));
     m_descriptionEdit->setReadOnly(true);
@@ -94,8 +87,8 @@ void CFromTemplateTpl::createControls()
     m_placeholder = new QFrame(this);
     m_placeholder->setObjectName(platform::controlName(kTestsPlaceholder));
     m_placeholder->setMinimumSize(120, 80);
-    m_addButton = fromTemplateButton(this, kAddTest, QStringLiteral("Add Test"));
-    m_deleteButton = fromTemplateButton(this, kDeleteTest, QStringLiteral("Delete Test"));
+    m_addButton = platform::withControlId(new QPushButton(QStringLiteral("Add Test"), this), kAddTest);
+    m_deleteButton = platform::withControlId(new QPushButton(QStringLiteral("Delete Test"), this), kDeleteTest);
 
     connect(m_loadButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(m_indexButton, &QPushButton::clicked, this, [this] { OnBrowseIndex(); });

@@ -25,13 +25,6 @@ constexpr int kTemplatePropertiesColumn = 2;
 // The owner's mark on a test's name cell.
 constexpr unsigned kTemplateNameMark = 0x40;
 
-QPushButton* templatesButton(QWidget* parent, int id, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(platform::controlName(id));
-    return button;
-}
-
 QFrame* templatesPlaceholder(QWidget* parent, int id)
 {
     auto* frame = new QFrame(parent);
@@ -71,11 +64,11 @@ void CMultipleSweepsTpl::createControls()
 {
     m_groupsPlaceholder = templatesPlaceholder(this, kGroupsPlaceholder);
     m_testsPlaceholder = templatesPlaceholder(this, kTestsPlaceholder);
-    m_newGroup = templatesButton(this, kNewGroup, QStringLiteral("New Group"));
-    m_copyGroup = templatesButton(this, kCopyGroup, QStringLiteral("Copy Group"));
-    m_deleteGroup = templatesButton(this, kDeleteGroup, QStringLiteral("Delete Group"));
-    m_addTest = templatesButton(this, kAddTest, QStringLiteral("Add Test"));
-    m_deleteTest = templatesButton(this, kDeleteTest, QStringLiteral("Delete Test"));
+    m_newGroup = platform::withControlId(new QPushButton(QStringLiteral("New Group"), this), kNewGroup);
+    m_copyGroup = platform::withControlId(new QPushButton(QStringLiteral("Copy Group"), this), kCopyGroup);
+    m_deleteGroup = platform::withControlId(new QPushButton(QStringLiteral("Delete Group"), this), kDeleteGroup);
+    m_addTest = platform::withControlId(new QPushButton(QStringLiteral("Add Test"), this), kAddTest);
+    m_deleteTest = platform::withControlId(new QPushButton(QStringLiteral("Delete Test"), this), kDeleteTest);
     connect(m_newGroup, &QPushButton::clicked, this, [this] { OnNewGroup(); });
     connect(m_copyGroup, &QPushButton::clicked, this, [this] { OnCopyGroup(); });
     connect(m_deleteGroup, &QPushButton::clicked, this, [this] { OnDeleteGroup(); });
