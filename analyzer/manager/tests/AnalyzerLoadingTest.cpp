@@ -2,6 +2,7 @@
 // manager with the correlation and DL/T 911 analyzers under the main window and joins it to the
 // bus; the ANALYZER_ messages reach the registry and the active list; unloading releases every
 // registered analyzer once.
+#include "analyzer/tests/InertAnalyzer.h"
 #include "analyzer/IBaseAnalyzer.h"
 
 #include "common/bus/ZEMISend.h"
@@ -21,7 +22,7 @@
 namespace {
 
 // An analyzer registered from outside; it counts its releases in a place that outlives it.
-class LoadingTestAnalyzer final : public IBaseAnalyzer
+class LoadingTestAnalyzer final : public InertAnalyzer
 {
 public:
     explicit LoadingTestAnalyzer(int* releases)
@@ -30,18 +31,6 @@ public:
     }
     QString GetName() override { return QStringLiteral("Test Analyzer"); }
     QString GetGuid() override { return QStringLiteral("{00000000-0000-0000-0000-000000000001}"); }
-    void OnTabActivate(bool) override {}
-    void ShowDialogs(bool) override {}
-    void ShowErrorCurve(bool) override {}
-    IBaseGuiItem* GetPanel() override { return nullptr; }
-    void CreatePanel(QWidget*) override {}
-    void DestroyPanel() override {}
-    void OnGuiItemMessage(IBaseGuiItem*, const ZmGuiItemMessage*) override {}
-    void OnPanelSize() override {}
-    bool Start() override { return true; }
-    void Stop() override {}
-    void ShowSettings(QWidget*) override {}
-    bool HasSettings() override { return false; }
     IBaseAnalyzer* CreateInstance() override { return new LoadingTestAnalyzer(m_releases); }
     void Release() override
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analyzer/tests/InertAnalyzer.h"
+
 // A temporary application-data folder for the analyzer settings file, scripted message boxes,
 // and small helpers to write and read the file.
 
@@ -96,25 +98,10 @@ inline bool sameBands(const FreqBandArray& a, const FreqBandArray& b)
 }
 
 // An analyzer that only has a name, the one thing the settings dialogs ask of it.
-class NamedAnalyzerStandIn : public IBaseAnalyzer
+class NamedAnalyzerStandIn : public InertAnalyzer
 {
 public:
     QString GetName() override { return QStringLiteral("Test analyzer"); }
-    QString GetGuid() override { return QString(); }
-    void OnTabActivate(bool) override {}
-    void ShowDialogs(bool) override {}
-    void ShowErrorCurve(bool) override {}
-    IBaseGuiItem* GetPanel() override { return nullptr; }
-    void CreatePanel(QWidget*) override {}
-    void DestroyPanel() override {}
-    void OnGuiItemMessage(IBaseGuiItem*, const ZmGuiItemMessage*) override {}
-    void OnPanelSize() override {}
-    bool Start() override { return true; }
-    void Stop() override {}
-    void ShowSettings(QWidget*) override {}
-    bool HasSettings() override { return false; }
-    IBaseAnalyzer* CreateInstance() override { return nullptr; }
-    void Release() override {}
 };
 
 // Runs the action once the modal loop that the call starts is running; a dialog the action leaves
