@@ -1,5 +1,6 @@
 // The main dialog's command routing, the commands that send one message, the log window's command
 // and the frame of long commands, on the real bus in a temporary application-data folder.
+#include "app/shell/main/tests/CommandRecorder.h"
 #include "app/shell/LogDlg.h"
 #include "app/shell/language/LanguageDlg.h"
 #include "app/shell/main/LongCommand.h"
@@ -79,21 +80,6 @@ ZEMI_BEGIN_SUBMAP(CommandTrafficRecorder)
     ZEMI_ON_MESSAGE(message::kAppFocusTab, 1, OnHeard)
     ZEMI_ON_MESSAGE(message::kMenuMenuCmdProxy, 1, OnHeard)
 ZEMI_END_SUBMAP()
-
-// Records the commands posted to a window.
-class PostedCommandRecorder : public QObject
-{
-public:
-    QList<int> commands;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (platform::WindowMessage* message = platform::WindowMessage::match(event, WM_COMMAND))
-            commands.append(static_cast<int>(message->wParam()));
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 class MainDlgCommandsTest : public ::testing::Test
 {
@@ -279,7 +265,7 @@ TEST_F(MainDlgCommandsTest, LongCommandRunsOnlyWithItsButtonEnabledAndGreysItMea
 
 TEST_F(MainDlgCommandsTest, LongCommandPostsItselfAgainWhileTheLinkTestHoldsTheLock)
 {
-    PostedCommandRecorder posted;
+    CommandRecorder posted;
     dialog->installEventFilter(&posted);
     std::atomic<bool> held{false};
     std::atomic<bool> release{false};

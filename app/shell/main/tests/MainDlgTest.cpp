@@ -1,3 +1,4 @@
+#include "app/shell/main/tests/CommandRecorder.h"
 #include "app/shell/main/MainDlg.h"
 
 #include "app/shell/bottom/ButtomWnd.h"
@@ -95,21 +96,6 @@ protected:
     {
         started = CMainDlg::OnInitDialog();
         return started;
-    }
-};
-
-// Records the commands posted to a window.
-class CommandRecorder : public QObject
-{
-public:
-    QList<int> commands;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (platform::WindowMessage* message = platform::WindowMessage::match(event, WM_COMMAND))
-            commands.append(static_cast<int>(message->wParam()));
-        return QObject::eventFilter(watched, event);
     }
 };
 

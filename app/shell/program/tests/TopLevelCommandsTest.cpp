@@ -1,5 +1,6 @@
 // The top-level window's commands, bus answers, accelerators, legend pane and close, started
 // in-process on the real bus, graph library and data helpers, in a temporary data folder.
+#include "app/shell/main/tests/CommandRecorder.h"
 #include "app/shell/LogDlg.h"
 #include "app/shell/main/MainDlg.h"
 #include "app/shell/program/App.h"
@@ -184,21 +185,6 @@ ZEMI_BEGIN_SUBMAP(CloseApplicationClient)
     ZEMI_ON_MESSAGE(message::kZemiCloseApplication, 0, OnCloseApplication)
 ZEMI_END_SUBMAP()
 
-// Records the commands a window receives, posted or sent.
-class WindowCommandRecorder : public QObject
-{
-public:
-    QList<int> commands;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (platform::WindowMessage* message = platform::WindowMessage::match(event, WM_COMMAND))
-            commands.append(static_cast<int>(message->wParam()));
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 // Takes the key presses that reach it.
 class KeyTaker : public QLineEdit
 {
@@ -352,7 +338,7 @@ TEST_F(TopLevelCommandsTest, AnswersTheWindowServicesAndTakesTheIndexerState)
 TEST_F(TopLevelCommandsTest, CommandsReachTheMainDialogFirstButCancelAndExit)
 {
     startWindow();
-    WindowCommandRecorder seen;
+    CommandRecorder seen;
     mainDlg().installEventFilter(&seen);
 
     // Service mode: the menu manager is told, the main dialog saw the command first.
