@@ -111,6 +111,9 @@ int main(int argc, char** argv)
         if (open == nullptr || read == nullptr)
             return;
         std::printf("open through the bus / store read: %.2f (goal: 3 or less)\n", open->real / read->real);
+        // The open waits on two threads; on a loaded machine the waits stretch the real time, so
+        // the processor time of the main thread's side is shown beside it.
+        std::printf("the same in processor time: %.2f\n", open->cpu / read->cpu);
         std::printf("cross-thread sends per open: %ld (%.1f per sweep)\n", g_crossThreadSendsPerOpen,
                     static_cast<double>(g_crossThreadSendsPerOpen) / store_bench::kSweeps);
     });

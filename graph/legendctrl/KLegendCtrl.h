@@ -139,6 +139,16 @@ private:
     // The table's handlers.
     QString OnAllocateFile(IZEMIDataItem* item);
     QString OnAllocateSweep(IZEMIDataItem* item);
+    // A file's opening holds the painting of the legend and its buttons until the load ends:
+    // its sweeps arrive one by one while the open pumps events, and painting the whole legend
+    // after each of them cost more than the open itself. Every road of an open ends with
+    // "ZEMI_OpenedFile", the file's selection or its close (a converted file sends no
+    // "ZEMI_OpenedFile"), so each of them lets the painting go; enabling the updates again
+    // repaints once.
+    void OnOpeningFile(IZEMIDataItem* item);
+    void OnOpenedFile(IZEMIDataItem* item);
+    void HoldPainting();
+    void ReleasePainting();
     void OnRenameFile(IZEMIDataItem* item);
     void OnCloseFile(IZEMIDataItem* item);
     void OnRenameSweep(IZEMIDataItem* item);
@@ -206,6 +216,7 @@ private:
     void OnRepaint(IZEMIDataItem* item);
 
     QPointer<CKLegend> m_legend;
+    bool m_paintingHeld = false;
     QPointer<CKLegendButtons> m_buttons;
     CSweepPalette m_palette;
     bool m_measuring = false;

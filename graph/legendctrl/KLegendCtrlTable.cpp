@@ -13,10 +13,13 @@
 #include "graph/legend/LegendItems.h"
 
 #include <algorithm>
+#include <utility>
 
 ZEMI_BEGIN_SUBMAP(CKLegendCtrl)
     ZEMI_ON_TEXTREPLY(message::kZemiAllocateFile, 0, OnAllocateFile)
     ZEMI_ON_TEXTREPLY(message::kZemiAllocateSweep, 0, OnAllocateSweep)
+    ZEMI_ON_MESSAGE(message::kZemiOpeningFile, 0, OnOpeningFile)
+    ZEMI_ON_MESSAGE(message::kZemiOpenedFile, 0, OnOpenedFile)
     ZEMI_ON_MESSAGE(message::kZemiRenameFile, 0, OnRenameFile)
     ZEMI_ON_MESSAGE(message::kZemiCloseFile, 0, OnCloseFile)
     ZEMI_ON_MESSAGE(message::kZemiRenameSweep, 0, OnRenameSweep)
@@ -186,6 +189,28 @@ QString CKLegendCtrl::OnAllocateSweep(IZEMIDataItem* item)
     return sweepId;
 }
 
+void CKLegendCtrl::OnOpeningFile(IZEMIDataItem*)
+{
+    HoldPainting();
+}
+
+void CKLegendCtrl::OnOpenedFile(IZEMIDataItem*)
+{
+    ReleasePainting();
+}
+
+void CKLegendCtrl::HoldPainting()
+{
+    if (!std::exchange(m_paintingHeld, true))
+        setUpdatesEnabled(false);
+}
+
+void CKLegendCtrl::ReleasePainting()
+{
+    if (std::exchange(m_paintingHeld, false))
+        setUpdatesEnabled(true);
+}
+
 void CKLegendCtrl::OnRenameFile(IZEMIDataItem* item)
 {
     const auto* rename = Payload<tagIDTEXT_DATA>(item);
@@ -199,6 +224,7 @@ void CKLegendCtrl::OnRenameFile(IZEMIDataItem* item)
 
 void CKLegendCtrl::OnCloseFile(IZEMIDataItem* item)
 {
+    ReleasePainting();
     const QString* fileId = Payload<QString>(item);
     if (fileId == nullptr)
         return;
@@ -517,6 +543,7 @@ void CKLegendCtrl::OnGetSelectedFile(IZEMIDataItem* item)
 
 void CKLegendCtrl::OnSetSelectedFile(IZEMIDataItem* item)
 {
+    ReleasePainting();
     if (const QString* fileId = Payload<QString>(item); fileId && m_legend)
         m_legend->SelectFileById(*fileId);
 }
