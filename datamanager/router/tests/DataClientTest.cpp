@@ -17,6 +17,12 @@ TEST_F(BusTest, MapMatchesNamesWithoutCaseAndKindsExactly)
     EXPECT_TRUE(ZEMISendSingleMessage(&a, "data_openfile", nullptr));
     EXPECT_EQ(journal, QStringList{"A:OpenFile"});
 
+    // A name one character shorter or longer is another name.
+    journal.clear();
+    for (const char* other : {"data_openfil", "data_openfilex", ""})
+        ZEMISendSingleMessage(&a, other, nullptr);
+    EXPECT_TRUE(journal.isEmpty()) << journal.join(u',').toStdString();
+
     // The right name under another kind runs nothing.
     journal.clear();
     int record = 0;
