@@ -145,6 +145,7 @@ CPrintReportDlg::CPrintReportDlg(QWidget* parent)
     connect(m_saveWord, &QPushButton::clicked, this, [this] { OnSaveWord(); });
     connect(m_chooseLogo, &QPushButton::clicked, this, [this] { OnChooseLogo(); });
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    resize(260, 190);
 }
 
 CPrintReportDlg::~CPrintReportDlg() = default;

@@ -4,6 +4,7 @@
 
 #include "common/files/ZEMIPaths.h"
 #include "platform/ControlIds.h"
+#include "testing/Screenshots.h"
 #include "testing/TimeScale.h"
 
 #include <QtCore/QDate>
@@ -378,6 +379,7 @@ TEST_F(ReportOutputsTest, DialogRunsItsOutputsOverTheViewTabUntilOk)
         for (const int id : {CPrintReportDlg::kSaveHtmlButton, CPrintReportDlg::kSaveWordButton})
             dialog.findChild<QAbstractButton*>(platform::controlName(id))->click();
         shownAfterOutputs = dialog.isVisible();
+        testing_kit::saveScreenshot(dialog, QStringLiteral("report-dialog"));
         dialog.findChild<QAbstractButton*>(platform::controlName(LYTLayoutDialog::IDOK))->click();
     });
     EXPECT_EQ(dialog.DoModal(), LYTLayoutDialog::IDOK);
