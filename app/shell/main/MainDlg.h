@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/LogDlg.h"
+#include "app/shell/gsettings/CustomGSTab.h"
 #include "app/shell/state/CritSection.h"
 #include "app/shell/state/StateThread.h"
 #include "app/shell/views/ViewTabs.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 class CButtomWnd;
+class CGraphSettingsDlg;
 class CGraphSettingBtn;
 class CLogDlg;
 class CStateButton;
@@ -289,7 +291,16 @@ public:
     void OnDefaultBands() {}
     void OnChangeSweepColor() {}
     void OnShowIndexViewer() {}
-    void OnGraphSettings() {}
+    // Opens the graph-settings dialog modeless over the presets of every view tab with presets,
+    // the active one first. When one is open already, its values are saved first: refused, it
+    // stays open on the refusing page and nothing else happens; saved, it ends and a new one opens
+    // over the presets as they are now.
+    void OnGraphSettings();
+    // The open graph-settings dialog; null when none.
+    CGraphSettingsDlg* GetGraphSettingsDlg() const;
+    // "GRAPH_SelectGraphType": the graph type list, preset with the item's type unless it is -1;
+    // on OK a chosen type is written back. Nothing chosen leaves the number as it was.
+    void OnSelectGraphType(IZEMIDataItem* item);
     void OnStateButton(int /*presetIndex*/) {}
     void OnManageViews() {}
     void OnActivePageCommand() {}
@@ -426,6 +437,10 @@ private:
     CStateButton* m_pMeasureButton = nullptr;
     CStateButton* m_pStopButton = nullptr;
     std::array<CGraphSettingBtn*, 5> m_presetButtons{};
+    // The graph-settings dialog (a child, ended with the dialog) and the records of its pages,
+    // which live as long as it does.
+    QPointer<CGraphSettingsDlg> m_graphSettingsDlg;
+    GraphTabList m_graphTabs;
     QIcon m_icon;
     int m_nConnectionState = kDisconnected;
 
