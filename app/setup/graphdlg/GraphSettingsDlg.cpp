@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kTabStripHeight = 26;
+constexpr int kSettingsTabStripHeight = 26;
 const QString kSameFrequencySection = QStringLiteral("GraphSettings");
 const QString kSameFrequencyKey = QStringLiteral("SameFreq");
 
@@ -29,7 +29,7 @@ CGraphSettingsDlg::CGraphSettingsDlg(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Graph settings"));
     m_ok->setDefault(true);
-    m_tabCtrl->setFixedHeight(kTabStripHeight);
+    m_tabCtrl->setFixedHeight(kSettingsTabStripHeight);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_apply, &QPushButton::clicked, this, [this] { OnApply(); });
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

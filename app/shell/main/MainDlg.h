@@ -296,7 +296,7 @@ public:
     // stays open on the refusing page and nothing else happens; saved, it ends and a new one opens
     // over the presets as they are now.
     void OnGraphSettings();
-    // The open graph-settings dialog; null when none.
+    // The graph-settings dialog of the last command, open or ended; null before the first.
     CGraphSettingsDlg* GetGraphSettingsDlg() const;
     // "GRAPH_SelectGraphType": the graph type list, preset with the item's type unless it is -1;
     // on OK a chosen type is written back. Nothing chosen leaves the number as it was.
@@ -437,10 +437,14 @@ private:
     CStateButton* m_pMeasureButton = nullptr;
     CStateButton* m_pStopButton = nullptr;
     std::array<CGraphSettingBtn*, 5> m_presetButtons{};
-    // The graph-settings dialog (a child, ended with the dialog) and the records of its pages,
-    // which live as long as it does.
-    QPointer<CGraphSettingsDlg> m_graphSettingsDlg;
+    // The records of the graph-settings dialog's pages and the dialog (a child window), which
+    // goes before them.
+    struct GraphSettingsDlgDeleter
+    {
+        void operator()(CGraphSettingsDlg* dialog) const;
+    };
     GraphTabList m_graphTabs;
+    std::unique_ptr<CGraphSettingsDlg, GraphSettingsDlgDeleter> m_graphSettingsDlg;
     QIcon m_icon;
     int m_nConnectionState = kDisconnected;
 

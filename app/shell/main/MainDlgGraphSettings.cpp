@@ -49,9 +49,14 @@ std::unique_ptr<tagGRAPH_TAB> makeGraphTab(const tagVIEW_SETTINGS& view, TabPres
 
 } // namespace
 
+void CMainDlg::GraphSettingsDlgDeleter::operator()(CGraphSettingsDlg* dialog) const
+{
+    delete dialog;
+}
+
 CGraphSettingsDlg* CMainDlg::GetGraphSettingsDlg() const
 {
-    return m_graphSettingsDlg;
+    return m_graphSettingsDlg.get();
 }
 
 void CMainDlg::OnGraphSettings()
@@ -63,8 +68,8 @@ void CMainDlg::OnGraphSettings()
             return;
         m_graphSettingsDlg->EndDialog(IDOK);
     }
-    // The old dialog's pages point into the old records: both go together.
-    delete m_graphSettingsDlg.data();
+    // The old dialog's pages point into the old records: the dialog goes first.
+    m_graphSettingsDlg.reset();
     m_graphTabs.clear();
 
     const int activeViewTab = m_pTabCtrl != nullptr ? m_pTabCtrl->GetSSLActivePage() - 1 : -1;
@@ -82,8 +87,8 @@ void CMainDlg::OnGraphSettings()
         m_graphTabs.push_back(makeGraphTab(*view, *presets));
     }
 
-    auto* dialog = new CGraphSettingsDlg(this);
-    m_graphSettingsDlg = dialog;
+    m_graphSettingsDlg.reset(new CGraphSettingsDlg(this));
+    CGraphSettingsDlg* dialog = m_graphSettingsDlg.get();
     dialog->SetActiveTab(activePosition);
     dialog->SetTabSettings(&m_graphTabs);
     dialog->SetHostCalls([this] { ReloadGraphSettings(); }, [this] { CaptureTabPresets(); });
