@@ -157,7 +157,15 @@ TEST_F(GraphSettingsDialog, WithTheOptionOnAFrequencyChangeShowsOnEveryPageOnce)
 {
     SetConfigString(QStringLiteral("GraphSettings"), QStringLiteral("SameFreq"), QStringLiteral("1"));
     CGraphSettingsDlg& dlg = open();
+    // Page 1's reports, counted on their way to the dialog.
+    int reports = 0;
+    dlg.GetPage(0)->SetFrequencySink(
+        [&dlg, &reports](int preset, const QString& minimum, const QString& maximum, bool autoScale, bool log) {
+            ++reports;
+            dlg.SyncFrequencyAxis(preset, minimum, maximum, autoScale, log);
+        });
     frequencyRow(0, 1).minimum->setText(QStringLiteral("50"));
+    EXPECT_EQ(reports, 1);
     EXPECT_EQ(frequencyRow(1, 1).minimum->text(), QStringLiteral("50"));
     EXPECT_EQ(frequencyRow(1, 1).homeMinimum, 50.0);
     EXPECT_EQ(frequencyRow(1, 0).minimum->text(), QStringLiteral("10"));
