@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/shell/LogDlg.h"
+#include "app/shell/gsettings/CustomGSTab.h"
 #include "app/shell/state/CritSection.h"
 #include "app/shell/state/StateThread.h"
 #include "app/shell/views/ViewTabs.h"
@@ -20,6 +21,7 @@
 #include <memory>
 
 class CButtomWnd;
+class CGraphSettingsDlg;
 class CGraphSettingBtn;
 class CLogDlg;
 class CStateButton;
@@ -289,7 +291,16 @@ public:
     void OnDefaultBands() {}
     void OnChangeSweepColor() {}
     void OnShowIndexViewer() {}
-    void OnGraphSettings() {}
+    // Opens the graph-settings dialog modeless over the presets of every view tab with presets,
+    // the active one first. When one is open already, its values are saved first: refused, it
+    // stays open on the refusing page and nothing else happens; saved, it ends and a new one opens
+    // over the presets as they are now.
+    void OnGraphSettings();
+    // The graph-settings dialog of the last command, open or ended; null before the first.
+    CGraphSettingsDlg* GetGraphSettingsDlg() const;
+    // "GRAPH_SelectGraphType": the graph type list, preset with the item's type unless it is -1;
+    // on OK a chosen type is written back. Nothing chosen leaves the number as it was.
+    void OnSelectGraphType(IZEMIDataItem* item);
     void OnStateButton(int /*presetIndex*/) {}
     void OnManageViews() {}
     void OnActivePageCommand() {}
@@ -426,6 +437,14 @@ private:
     CStateButton* m_pMeasureButton = nullptr;
     CStateButton* m_pStopButton = nullptr;
     std::array<CGraphSettingBtn*, 5> m_presetButtons{};
+    // The records of the graph-settings dialog's pages and the dialog (a child window), which
+    // goes before them.
+    struct GraphSettingsDlgDeleter
+    {
+        void operator()(CGraphSettingsDlg* dialog) const;
+    };
+    GraphTabList m_graphTabs;
+    std::unique_ptr<CGraphSettingsDlg, GraphSettingsDlgDeleter> m_graphSettingsDlg;
     QIcon m_icon;
     int m_nConnectionState = kDisconnected;
 

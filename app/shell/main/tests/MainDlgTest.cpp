@@ -1,6 +1,10 @@
 #include "app/shell/main/tests/CommandRecorder.h"
 #include "app/shell/main/MainDlg.h"
 
+#include "app/setup/graphdlg/GraphSettingsDlg.h"
+#include "app/setup/graphdlg/GraphTypeDlg.h"
+#include "platform/controls/edits/VLDEdit.h"
+
 #include "app/shell/bottom/ButtomWnd.h"
 #include "app/shell/tabs/CustomTab.h"
 #include "app/shell/tabs/NameplateTab.h"
@@ -30,6 +34,9 @@
 #include "tools/instrument-sim/InstrumentSimulator.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -1239,6 +1246,127 @@ TEST_F(MainDlgTest, InstrumentModelOnePostsTheConnectCommandAfterStartUp)
         qunsetenv("BrName");
     QCoreApplication::processEvents();
     EXPECT_TRUE(commands.commands.contains(CMainDlg::kConnectCommand));
+}
+
+// The graph-settings command over the custom views "My View.view" (graph types 4 and 5) and "B".
+TEST_F(MainDlgTest, GraphSettingsOpenModelessOverEveryViewTabWithItsPresetsAndKeys)
+{
+    writeAppDataFile(kCustomViewsFolder, QStringLiteral("My View.view"), kImpedanceView);
+    writeAppDataFile(kCustomViewsFolder, QStringLiteral("b.view"), kViewB);
+    StartedMainDlg& dlg = start();
+    ASSERT_EQ(dlg.GetViewTabCount(), 2);
+    ASSERT_TRUE(dlg.GetTabCtrl()->ActivateSSLPage(2));
+    EXPECT_TRUE(dlg.OnCommand(CMainDlg::IDC_GRAPH_SETTINGS));
+
+    CGraphSettingsDlg* settings = dlg.GetGraphSettingsDlg();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_FALSE(settings->isModal());
+    EXPECT_EQ(settings->parentWidget(), &dlg);
+    ASSERT_EQ(settings->GetPageCount(), 2);
+    // Pages in tab order; the active view tab's page in front.
+    const tagGRAPH_TAB* impedance = settings->GetPage(1)->GetTabSettings();
+    EXPECT_EQ(settings->GetPage(0)->GetTabSettings()->name, QStringLiteral("B"));
+    EXPECT_EQ(impedance->name, QStringLiteral("Impedance"));
+    EXPECT_EQ(settings->GetTabCtrl()->GetSSLActivePage(), 1);
+    EXPECT_EQ(impedance->keyPrefix, QStringLiteral("my_view_custom"));
+    ASSERT_EQ(impedance->presets.size(), 5U);
+    TabPresets* presets = dlg.FindPresets(QStringLiteral("Impedance"));
+    ASSERT_NE(presets, nullptr);
+    for (size_t index = 0; index < 5; ++index) {
+        const tagGRAPHSETTING_LIST& list = impedance->presets[index];
+        EXPECT_EQ(list.preset, &(*presets)[index]);
+        ASSERT_EQ(list.graphs.size(), 2U);
+        EXPECT_EQ(list.graphs[1].line, &(*presets)[index].lines[1]);
+        EXPECT_EQ(list.graphs[0].type, 4);
+        EXPECT_EQ(list.graphs[1].type, 5);
+    }
+
+    // Saved through the dialog, the keys are those the view's presets are read from.
+    const tagSETTING_BLOCK& second = settings->GetPage(1)->GetBlock(1);
+    if (second.frequency.autoScale->isChecked())
+        second.frequency.autoScale->click();
+    second.frequency.minimum->setText(QStringLiteral("20"));
+    second.frequency.maximum->setText(QStringLiteral("2000000"));
+    settings->findChild<QPushButton*>(QStringLiteral("ctl1"))->click();
+    EXPECT_FALSE(settings->isVisible());
+    EXPECT_EQ(GetConfigString(QStringLiteral("GraphSetting1"), QStringLiteral("my_view_custom_x_4_max"), QString()),
+              QStringLiteral("2e6"));
+    TabPresets readBack;
+    dlg.LoadTabSettings(*dlg.FindView(QStringLiteral("Impedance")), readBack);
+    EXPECT_EQ(readBack[1].homeMinimum, 20.0);
+    EXPECT_EQ(readBack[1].homeMaximum, 2e6);
+}
+
+TEST_F(MainDlgTest, GraphSettingsAgainSaveTheOpenDialogAndEndItOnlyWhenItsPagesAccept)
+{
+    writeAppDataFile(kCustomViewsFolder, QStringLiteral("My View.view"), kImpedanceView);
+    StartedMainDlg& dlg = start();
+    dlg.OnCommand(CMainDlg::IDC_GRAPH_SETTINGS);
+    QPointer<CGraphSettingsDlg> first = dlg.GetGraphSettingsDlg();
+    ASSERT_TRUE(first);
+    const tagSETTING_LINE& row = first->GetPage(0)->GetBlock(0).lines[1];
+    if (row.autoScale->isChecked())
+        row.autoScale->click();
+    row.minimum->setText(QStringLiteral("30"));
+    row.maximum->setText(QStringLiteral("30"));
+
+    // Refused: the same dialog stays open with what the user typed.
+    const qsizetype asked = prompt->asked().size();
+    dlg.OnCommand(40015);
+    ASSERT_EQ(prompt->asked().size(), asked + 1);
+    EXPECT_EQ(prompt->asked().last().text, QStringLiteral("The maximum value must be greater than the minimum value."));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(dlg.GetGraphSettingsDlg(), first.data());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(row.maximum->text(), QStringLiteral("30"));
+
+    // Accepted: saved, ended, and a new one opens over the presets as they are now.
+    row.maximum->setText(QStringLiteral("300"));
+    dlg.OnCommand(40024);
+    EXPECT_FALSE(first);
+    CGraphSettingsDlg* second = dlg.GetGraphSettingsDlg();
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    EXPECT_EQ(GetConfigString(QStringLiteral("GraphSetting0"), QStringLiteral("my_view_custom_y_5_max"), QString()),
+              QStringLiteral("300"));
+    EXPECT_EQ(second->GetPage(0)->GetBlock(0).lines[1].maximum->text(), QStringLiteral("300"));
+}
+
+TEST_F(MainDlgTest, GraphTypeRequestWritesBackOnlyAChosenType)
+{
+    start();
+    struct Case
+    {
+        const char* name;
+        int asked;
+        bool ok;
+        int after;
+    };
+    // No model is applied, so the list is empty: only a preset type can come back.
+    const Case cases[] = {
+        {"nothing chosen and no preset keeps -1", -1, true, -1},
+        {"the preset comes back", 7, true, 7},
+        {"cancel keeps the number", 5, false, 5},
+    };
+    for (const Case& c : cases) {
+        int type = c.asked;
+        QString banner;
+        QTimer::singleShot(0, [&c, &banner] {
+            auto* list = dynamic_cast<CGraphTypesDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(list, nullptr);
+            banner = list->Banner()->Title();
+            if (c.ok)
+                list->accept();
+            else
+                list->reject();
+        });
+        ZEMISendMessage(message::kGraphSelectGraphType, &type);
+        EXPECT_EQ(type, c.after) << c.name;
+        EXPECT_EQ(banner, QStringLiteral("Available/Registered Graph types")) << c.name;
+    }
+    // A request without a number opens nothing.
+    ZEMISendMessage(message::kGraphSelectGraphType, nullptr);
 }
 
 } // namespace
