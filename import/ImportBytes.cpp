@@ -97,3 +97,17 @@ std::optional<float> CImportByteCursor::LittleFloat()
     const std::optional<quint32> bits = LittleU32();
     return bits ? std::optional<float>(std::bit_cast<float>(*bits)) : std::nullopt;
 }
+
+bool CImportByteCursor::LittleFloats(qint64 count, std::vector<float>& values)
+{
+    if (count < 0 || count > Remaining() / qint64(sizeof(float)))
+        return false;
+    const QByteArrayView bytes = *Take(count * qint64(sizeof(float)));
+    values.resize(std::size_t(count));
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        quint32 bits;
+        std::memcpy(&bits, bytes.data() + i * sizeof bits, sizeof bits);
+        values[i] = std::bit_cast<float>(qFromLittleEndian(bits));
+    }
+    return true;
+}

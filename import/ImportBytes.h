@@ -5,6 +5,7 @@
 #include <QtCore/QString>
 
 #include <optional>
+#include <vector>
 
 // Binary foreign files are read whole into memory and then walked with a cursor that checks every
 // count against the bytes that are left, so that a damaged file can never make a reader look past
@@ -40,6 +41,9 @@ public:
     std::optional<qint32> LittleI32();
     std::optional<quint32> LittleU32();
     std::optional<float> LittleFloat();
+    // count little-endian floats into values (replacing what it held); false, with values and
+    // the cursor untouched, when fewer bytes are left.
+    bool LittleFloats(qint64 count, std::vector<float>& values);
 
 private:
     template <typename T>

@@ -217,13 +217,10 @@ std::optional<std::vector<tagTRACE_DATA>> CULVOImport::ReadTraces(QByteArrayView
         const qint32 count = (*counts)[std::size_t(i)];
         // Every value must be in the file before any is taken, so a count never makes the reader
         // allocate more than the file holds.
-        if (count < 0 || !cursor.Has(qint64(count) * 4))
-            return std::nullopt;
         tagTRACE_DATA trace = SplitTraceCode((*codes)[std::size_t(i)]);
         trace.count = count;
-        trace.values.reserve(std::size_t(count));
-        for (qint32 k = 0; k < count; ++k)
-            trace.values.push_back(*cursor.LittleFloat());
+        if (!cursor.LittleFloats(count, trace.values))
+            return std::nullopt;
         traces.push_back(std::move(trace));
     }
     return traces;
@@ -344,6 +341,7 @@ void CULVOImport::AppendRangePoints(int trace, float previousEnd, std::vector<ta
     }
     // A short trace gives the points it has values for; values beyond the grid are not used.
     const int count = std::min<int>(int(magnitude.values.size()), kUlvoPointsPerRange);
+    points.reserve(points.size() + std::size_t(count));
     for (int k = 0; k < count; ++k) {
         const float frequency = PointFrequency(magnitude.range, k);
         if (frequency < previousEnd)

@@ -164,6 +164,20 @@ void UlvoBareRead(benchmark::State& state)
     }
 }
 
+// The reading alone, without the hand-over: the file read whole and its traces checked and taken.
+void UlvoReadTraces(benchmark::State& state)
+{
+    const BinaryBenchFiles files;
+    for (auto _ : state) {
+        QFile file(files.ulvo);
+        if (!file.open(QIODevice::ReadOnly))
+            state.SkipWithError("no file");
+        const auto traces = CULVOImport::ReadTraces(file.readAll());
+        if (!traces || traces->size() != std::size_t(2 * kBinaryConnections * kBinaryRanges))
+            state.SkipWithError("the file was not read whole");
+    }
+}
+
 void HpImport(benchmark::State& state)
 {
     const BinaryBenchFiles files;
@@ -251,6 +265,7 @@ BENCHMARK(UlvoBareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HpBareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HpPlainSends)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Tdt5LinesFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(UlvoReadTraces)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UlvoImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HpImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Tdt5Import)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -21,6 +21,15 @@ inline const QString& BinaryReadFailure()
     return text;
 }
 
+// Message names joined by blanks, as BinaryImportOutcome::steps gives them.
+inline std::string StepsOf(std::initializer_list<const char*> names)
+{
+    std::string joined;
+    for (const char* name : names)
+        joined += (joined.empty() ? "" : " ") + std::string(name);
+    return joined;
+}
+
 // What one import left behind: the prompts, the messages the legend and the store heard in
 // order, and what the legend holds.
 struct BinaryImportOutcome

@@ -30,9 +30,12 @@ TEST_F(HP8751AImportTest, TwoBlocksBecomeTwoReadOnlySweepsInTheOrderOfAnImportWi
 {
     const BinaryImportOutcome outcome = importAs("t.all", Hp8751aSampleFile(kHpQuadrants), hpFilter());
     EXPECT_TRUE(outcome.messages.isEmpty());
-    EXPECT_EQ(outcome.steps(), "ZEMI_AllocateFile GRAPH_SetSelectedFile GRAPH_SetReadOnly ZEMI_AllocateSweep "
-                               "GRAPH_SetReadOnly ZEMI_MeasMeasured ZEMI_AllocateSweep GRAPH_SetReadOnly "
-                               "ZEMI_MeasMeasured GRAPH_Repaint");
+    EXPECT_EQ(outcome.steps(),
+              StepsOf({message::kZemiAllocateFile, message::kGraphSetSelectedFile,
+                       message::kGraphSetReadOnly, message::kZemiAllocateSweep,
+                       message::kGraphSetReadOnly, message::kZemiMeasMeasured,
+                       message::kZemiAllocateSweep, message::kGraphSetReadOnly,
+                       message::kZemiMeasMeasured, message::kGraphRepaint}));
     EXPECT_FALSE(outcome.anyDataMessage());
     EXPECT_EQ(outcome.keyOf(message::kZemiAllocateFile), path("t.all"));
     ASSERT_EQ(outcome.files.size(), 1);

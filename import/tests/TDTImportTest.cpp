@@ -61,8 +61,11 @@ TEST_F(TDTImportTest, Tdt4ValuesBecomeOneWholeCurveOnTheFixedGrid)
     const BinaryImportOutcome outcome =
         importAs("t4.dat", Tdt4SampleFile({0, 32767, -32768}, "T1 HV-LV"), filterOf(kTdt4Entry));
     EXPECT_TRUE(outcome.messages.isEmpty());
-    EXPECT_EQ(outcome.steps(), "ZEMI_AllocateFile ZEMI_AllocateSweep GRAPH_SetSelectedFile GRAPH_SetReadOnly "
-                               "GRAPH_SetReadOnly ZEMI_FullCurveData ZEMI_MeasMeasured GRAPH_Repaint");
+    EXPECT_EQ(outcome.steps(),
+              StepsOf({message::kZemiAllocateFile, message::kZemiAllocateSweep,
+                       message::kGraphSetSelectedFile, message::kGraphSetReadOnly,
+                       message::kGraphSetReadOnly, message::kZemiFullCurveData,
+                       message::kZemiMeasMeasured, message::kGraphRepaint}));
     EXPECT_EQ(outcome.keyOf(message::kZemiAllocateFile), path("t4.dat"));
     ASSERT_EQ(outcome.sweeps.size(), 1);
     EXPECT_EQ(outcome.sweeps[0].name, "T1 HV-LV");
@@ -134,8 +137,10 @@ TEST_F(TDTImportTest, Tdt5LinesWithTheirFields)
                         "2,5kHz,0", "x,y,z", "10,-3.5,", "1e999,0"}),
         filterOf(kTdt5Entry));
     EXPECT_TRUE(outcome.messages.isEmpty());
-    EXPECT_EQ(outcome.steps(), "ZEMI_AllocateFile ZEMI_AllocateSweep GRAPH_SetSelectedFile GRAPH_SetReadOnly "
-                               "GRAPH_SetReadOnly ZEMI_MeasMeasured GRAPH_Repaint");
+    EXPECT_EQ(outcome.steps(),
+              StepsOf({message::kZemiAllocateFile, message::kZemiAllocateSweep,
+                       message::kGraphSetSelectedFile, message::kGraphSetReadOnly,
+                       message::kGraphSetReadOnly, message::kZemiMeasMeasured, message::kGraphRepaint}));
     EXPECT_EQ(outcome.keyOf(message::kZemiAllocateFile), path("T1.HV.csv"));
     ASSERT_EQ(outcome.sweeps.size(), 1);
     EXPECT_EQ(outcome.sweeps[0].name, "T1.HV");

@@ -58,9 +58,13 @@ TEST_F(ULVOImportTest, OneConnectionOfThreeRangesBecomesOneSweepWithItsPropertie
 {
     const BinaryImportOutcome outcome = importAs("c.dat", UlvoSampleFile(UlvoConnectionSample()), dataFilter());
     EXPECT_TRUE(outcome.messages.isEmpty());
-    EXPECT_EQ(outcome.steps(), "ZEMI_AllocateFile GRAPH_SetReadOnly GRAPH_SetSelectedFile ZEMI_AllocateSweep "
-                               "ZEMI_FullCurveData GRAPH_SetReadOnly ZEMI_MeasMeasured GRAPH_SetSweepProperty "
-                               "GRAPH_SetSweepProperty GRAPH_SetSweepProperty GRAPH_Repaint");
+    EXPECT_EQ(outcome.steps(),
+              StepsOf({message::kZemiAllocateFile, message::kGraphSetReadOnly,
+                       message::kGraphSetSelectedFile, message::kZemiAllocateSweep,
+                       message::kZemiFullCurveData, message::kGraphSetReadOnly,
+                       message::kZemiMeasMeasured, message::kGraphSetSweepProperty,
+                       message::kGraphSetSweepProperty, message::kGraphSetSweepProperty,
+                       message::kGraphRepaint}));
     EXPECT_EQ(outcome.keyOf(message::kZemiAllocateFile), path("c.dat"));
     EXPECT_EQ(outcome.keyOf(message::kZemiAllocateSweep), "$(Winding), Tap $(Tap), $(Phase)");
     ASSERT_EQ(outcome.sweeps.size(), 1);
