@@ -76,8 +76,9 @@ bool ImportBinaryFuzzFile(BinaryFuzzForm form, const QString& path)
         CTDTImport importer;
         const int format = importer.Identify(path.toLower());
         const bool imported = importer.Import(path, format < 0 ? 1 : format);
-        if (imported != (format >= 0))
-            qFatal("identification and import disagree on a TDT text file");
+        // A TDT 6 header alone identifies a file that has no second line to read.
+        if (imported && format < 0)
+            qFatal("a TDT text file that identification refused was imported");
         return imported;
     }
     }
