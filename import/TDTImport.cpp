@@ -11,6 +11,8 @@
 
 #include <QtCore/QFileInfo>
 
+#include <array>
+
 namespace {
 
 constexpr qint64 kTdt4FileBytes = 688;
@@ -33,12 +35,39 @@ const QString& Tdt6ColumnHeader()
 
 // One point of a text line: the kHz field, the dB field and the phase in degrees; channel 0 is
 // 1 and phase 0 is 0, as the instruments store a single measurement in channels 1 and 2.
-tagCURVEPOINT_DATA TdtTextPoint(const QString& kHz, const QString& dB, float degrees)
+tagCURVEPOINT_DATA TdtTextPoint(QStringView kHz, QStringView dB, float degrees)
 {
     const float frequency = float(ImportLeadingNumber(kHz).value_or(0.0)) * 1000.0f;
     const float ratio = DecibelToRatio(float(ImportLeadingNumber(dB).value_or(0.0)));
     const float radians = degrees / kTdtDegreesPerRadian;
     return tagCURVEPOINT_DATA{frequency, {1.0f, ratio, ratio, 0.0f, radians, radians}};
+}
+
+// The fields of a line as SplitToList gives them at commas (every comma closes a field, the rest
+// after the last one is a field when it is not empty), counted whole but only the first three
+// kept, as views into the line: files hold hundreds of thousands of such lines.
+struct TdtLineFields
+{
+    std::array<QStringView, 3> first;
+    qsizetype count = 0;
+};
+
+TdtLineFields SplitTdtLine(QStringView line)
+{
+    TdtLineFields fields;
+    qsizetype start = 0;
+    const auto append = [&fields, line](qsizetype from, qsizetype to) {
+        if (fields.count < qsizetype(fields.first.size()))
+            fields.first[std::size_t(fields.count)] = line.sliced(from, to - from);
+        ++fields.count;
+    };
+    for (qsizetype at = line.indexOf(u','); at >= 0; at = line.indexOf(u',', start)) {
+        append(start, at);
+        start = at + 1;
+    }
+    if (start < line.size())
+        append(start, line.size());
+    return fields;
 }
 
 // The point of one data line, or none for a line that is no point.
@@ -48,15 +77,17 @@ std::optional<tagCURVEPOINT_DATA> TdtTextLinePoint(QString line, int format)
         return std::nullopt;
     if (format == kTdt6Format)
         line.remove(QLatin1Char('"'));
-    QStringList fields;
-    const int count = SplitToList(fields, line, QStringLiteral(","));
-    if (format == kTdt6Format)
-        return count == 2 ? std::optional(TdtTextPoint(fields[0], fields[1], 0.0f)) : std::nullopt;
-    if (count < 2)
+    const TdtLineFields fields = SplitTdtLine(line);
+    if (format == kTdt6Format) {
+        if (fields.count != 2)
+            return std::nullopt;
+        return TdtTextPoint(fields.first[0], fields.first[1], 0.0f);
+    }
+    if (fields.count < 2)
         return std::nullopt;
     // A phase is read only from a line of exactly three fields.
-    const float degrees = count == 3 ? float(ImportLeadingNumber(fields[2]).value_or(0.0)) : 0.0f;
-    return TdtTextPoint(fields[0], fields[1], degrees);
+    const float degrees = fields.count == 3 ? float(ImportLeadingNumber(fields.first[2]).value_or(0.0)) : 0.0f;
+    return TdtTextPoint(fields.first[0], fields.first[1], degrees);
 }
 
 // The hand-over: TDT 4 sends its sweep as one whole curve, the text formats point by point.
@@ -215,6 +246,8 @@ std::optional<CTDTImport::Reading> CTDTImport::ReadTdtText(const QString& path, 
         return std::nullopt;
     Reading reading;
     reading.sweepName = SweepNameOfPath(path);
+    // A point's line is rarely shorter than 16 bytes; the vector grows past this when it is.
+    reading.points.reserve(std::size_t(std::max<qint64>(file.GetLength(), 0) / 16));
     while (file.ReadString(line)) {
         if (std::optional<tagCURVEPOINT_DATA> point = TdtTextLinePoint(line, format))
             reading.points.push_back(std::move(*point));

@@ -227,6 +227,17 @@ void Tdt5Import(benchmark::State& state)
     BinaryImportEach(state, importer, files.tdt5, 1, kBinaryTdtLines);
 }
 
+// The reading alone, without the hand-over.
+void Tdt5Read(benchmark::State& state)
+{
+    const BinaryBenchFiles files;
+    for (auto _ : state) {
+        const auto reading = CTDTImport::ReadTdtText(files.tdt5, 1);
+        if (!reading || reading->points.size() != std::size_t(kBinaryTdtLines))
+            state.SkipWithError("the file was not read whole");
+    }
+}
+
 // The lines found with memchr and every comma-separated field read with std::from_chars.
 void Tdt5LinesFromChars(benchmark::State& state)
 {
@@ -266,6 +277,7 @@ BENCHMARK(HpBareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HpPlainSends)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Tdt5LinesFromChars)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UlvoReadTraces)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Tdt5Read)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UlvoImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(HpImport)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Tdt5Import)->Unit(benchmark::kMillisecond)->UseRealTime();

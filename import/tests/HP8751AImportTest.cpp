@@ -3,7 +3,12 @@
 // anything is sent.
 #include "import/tests/BinaryImportFixture.h"
 
+#include "import/DobleImport.h"
 #include "import/HP8751AImport.h"
+#include "import/OmicronImport.h"
+#include "import/TDTImport.h"
+#include "import/ULVOImport.h"
+#include "import/XfraImport.h"
 
 #include <cmath>
 #include <limits>
@@ -178,4 +183,38 @@ TEST_F(HP8751AImportTest, IdentificationFormatsAndMissingFiles)
     ExpectRefused(importExisting("missing.all", hpFilter()));
     // Under "All Supported Files" the path alone decides.
     EXPECT_EQ(importExisting("t.all", kAllSupportedFiles).sweeps.size(), 2);
+}
+
+TEST_F(BinaryImportTest, BinaryImportersTakeTheirPlacesInTheList)
+{
+    // The list decides which importer reads a file that several claim: the HP8751A importer
+    // follows Omicron's, the TDT importer Doble's, and the ULVO importer comes after TDT's and
+    // before the CIGRE one. Importers of other formats may stand between them.
+    const QList<IBaseImport*> importers = manager->GetImporters();
+    const auto indexOf = [&importers](auto isOfClass) {
+        const auto found = std::find_if(importers.begin(), importers.end(), isOfClass);
+        return found == importers.end() ? -1 : int(found - importers.begin());
+    };
+    const int omicron = indexOf([](IBaseImport* i) { return dynamic_cast<COmicronImport*>(i) != nullptr; });
+    const int hp = indexOf([](IBaseImport* i) { return dynamic_cast<CHP8751AImport*>(i) != nullptr; });
+    const int doble = indexOf([](IBaseImport* i) { return dynamic_cast<CDobleImport*>(i) != nullptr; });
+    const int tdt = indexOf([](IBaseImport* i) { return dynamic_cast<CTDTImport*>(i) != nullptr; });
+    const int ulvo = indexOf([](IBaseImport* i) { return dynamic_cast<CULVOImport*>(i) != nullptr; });
+    const int xfra = indexOf([](IBaseImport* i) { return dynamic_cast<CXfraImport*>(i) != nullptr; });
+    EXPECT_EQ(omicron, 0);
+    EXPECT_EQ(hp, 1);
+    EXPECT_EQ(doble, 2);
+    EXPECT_GT(tdt, doble);
+    EXPECT_GT(ulvo, tdt);
+    EXPECT_GT(xfra, ulvo);
+
+    // Under "All Supported Files" each file goes to the importer its content fits.
+    writeFile("u.dat", UlvoSampleFile({.traces = {{1050110, UlvoSampleValues(0)}}}));
+    const BinaryImportOutcome ulvoFile = importExisting("u.dat", kAllSupportedFiles);
+    ASSERT_EQ(ulvoFile.sweeps.size(), 1);
+    EXPECT_EQ(ulvoFile.sweeps[0].properties.size(), 3);
+    writeFile("t.dat", Tdt4SampleFile({}, "T"));
+    const BinaryImportOutcome tdtFile = importExisting("t.dat", kAllSupportedFiles);
+    ASSERT_EQ(tdtFile.sweeps.size(), 1);
+    EXPECT_EQ(tdtFile.sweeps[0].name, "T");
 }

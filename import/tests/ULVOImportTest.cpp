@@ -126,6 +126,10 @@ TEST_F(ULVOImportTest, TracesOfAFileBecomeTheirSweeps)
          {{400, 10, 1.5707963f, UlvoPropertiesOf("T", "1", "Tertiary")}}},
         {"phase traces alone", {{1050112, UlvoSampleValues(90)}}, {}},
         {"ten values", {{1050110, UlvoSampleValues(0, 10)}}, {{10, 10, 0, UlvoPropertiesOf("R", "5", "HV")}}},
+        // The next range still starts behind the short range's last grid point, 2000 Hz.
+        {"short range joined",
+         {{1050110, UlvoSampleValues(0, 10)}, {1050120, UlvoSampleValues(0)}},
+         {{370, 10, 0, UlvoPropertiesOf("R", "5", "HV")}}},
         {"values beyond the grid", {{1050110, UlvoSampleValues(0, 450)}}, {{400, 10, 0, UlvoPropertiesOf("R", "5", "HV")}}},
         {"short phase partner",
          {{1050110, UlvoSampleValues(0)}, {1050112, UlvoSampleValues(90, 3)}},
