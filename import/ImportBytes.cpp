@@ -92,12 +92,6 @@ std::optional<quint32> CImportByteCursor::LittleU32()
     return value ? std::optional<quint32>(qFromLittleEndian(*value)) : std::nullopt;
 }
 
-std::optional<float> CImportByteCursor::LittleFloat()
-{
-    const std::optional<quint32> bits = LittleU32();
-    return bits ? std::optional<float>(std::bit_cast<float>(*bits)) : std::nullopt;
-}
-
 bool CImportByteCursor::LittleFloats(qint64 count, std::vector<float>& values)
 {
     if (count < 0 || count > Remaining() / qint64(sizeof(float)))

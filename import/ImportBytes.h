@@ -40,7 +40,6 @@ public:
     std::optional<quint16> LittleU16();
     std::optional<qint32> LittleI32();
     std::optional<quint32> LittleU32();
-    std::optional<float> LittleFloat();
     // count little-endian floats into values (replacing what it held); false, with values and
     // the cursor untouched, when fewer bytes are left.
     bool LittleFloats(qint64 count, std::vector<float>& values);
