@@ -222,6 +222,12 @@ int CImportHandOver::SendCurve(const QString& sweepKey, std::vector<tagCURVEPOIN
     return sent;
 }
 
+void CImportHandOver::SetSweepProperty(const QString& sweepKey, const QString& name, const QString& value)
+{
+    tagSWEEPPROPERTY_DATA property{sweepKey, name, value};
+    SendToBus(message::kGraphSetSweepProperty, &property);
+}
+
 void CImportHandOver::SelectFile(const QString& fileKey)
 {
     QString key = fileKey;

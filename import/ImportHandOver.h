@@ -92,6 +92,8 @@ public:
     // One "ZEMI_FullCurveData" with the points that are finite throughout, in order; with the
     // hand-over flag the legend takes them. Returns the number of points sent.
     int SendCurve(const QString& sweepKey, std::vector<tagCURVEPOINT_DATA> points, bool handOver);
+    // "GRAPH_SetSweepProperty" (key, name, value).
+    void SetSweepProperty(const QString& sweepKey, const QString& name, const QString& value);
     // "GRAPH_SetSelectedFile".
     void SelectFile(const QString& fileKey);
     // "ZEMI_MeasMeasured".

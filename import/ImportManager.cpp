@@ -1,12 +1,15 @@
 #include "import/ImportManager.h"
 
 #include "import/DobleImport.h"
+#include "import/HP8751AImport.h"
 #include "import/IBaseImport.h"
 #include "import/ImportFilters.h"
 #include "import/ImportHandOver.h"
 #include "import/IecImport.h"
 #include "import/XfraImport.h"
 #include "import/OmicronImport.h"
+#include "import/TDTImport.h"
+#include "import/ULVOImport.h"
 
 #include "common/bus/ZEMISend.h"
 #include "common/messages/ImportMessages.h"
@@ -41,8 +44,15 @@ void CImportManager::CreateImporters()
     // The built-in importers, in this order: Omicron, HP8751A, Doble, Framit, TDT, Tettex,
     // WuGaoSho, ULVO, ShangDong, North China, CIGRE TB342, IEC 60076-18. Each takes its place in
     // this list when it is built; a null entry is skipped.
-    const std::initializer_list<IBaseImport*> builtIn = {new (std::nothrow) COmicronImport(), new (std::nothrow) CDobleImport(),
-                                                         new (std::nothrow) CXfraImport(), new (std::nothrow) CIecImport()};
+    const std::initializer_list<IBaseImport*> builtIn = {
+        new (std::nothrow) COmicronImport(),
+        new (std::nothrow) CHP8751AImport(),
+        new (std::nothrow) CDobleImport(),
+        new (std::nothrow) CTDTImport(),
+        new (std::nothrow) CULVOImport(),
+        new (std::nothrow) CXfraImport(),
+        new (std::nothrow) CIecImport(),
+    };
     for (IBaseImport* importer : builtIn) {
         if (importer)
             m_importers.append(importer);

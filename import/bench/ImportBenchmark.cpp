@@ -6,6 +6,7 @@
 // documents imported in a row.
 #include "import/ImportHandOver.h"
 #include "import/OmicronImport.h"
+#include "import/bench/BinaryImportBenchmark.h"
 #include "import/bench/DobleImportBenchmark.h"
 #include "import/bench/ImportBenchBus.h"
 #include "import/bench/StandardImportBenchmark.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv)
                         curve->real / fill->real);
         PrintDobleImportRatios(reporter);
         PrintStandardImportRatios(reporter);
+        PrintBinaryImportRatios(reporter);
         const auto* bare = reporter.find("OmicronBareParseAndSends");
         const auto* document = reporter.find("OmicronDocumentImport");
         const auto* tenDocuments = reporter.find("OmicronTenDocuments");

@@ -1,6 +1,7 @@
 // Writes the seed inputs of the import library's fuzz programs from the samples the tests use,
 // into <folder>/<program>/ (tools/fuzz.sh passes the build's growing corpus folder).
 #include "import/fuzz/SpineFuzzInput.h"
+#include "import/tests/BinaryImportSamples.h"
 #include "import/tests/ImportSamples.h"
 #include "import/tests/StandardImportSamples.h"
 #include "import/tests/OmicronSamples.h"
@@ -88,6 +89,30 @@ bool WriteOmicronSeeds(const QString& corpus)
            && WriteSeed(folder, QStringLiteral("encrypted.bin"), "1" + encrypted);
 }
 
+// The binary importers' program: a first byte choosing the form (0 HP8751A, 1 ULVO data file,
+// 2 TDT 4, 3 TDT text, 4 ULVO test file), then the file.
+bool WriteBinarySeeds(const QString& corpus)
+{
+    const QString folder = corpus + QStringLiteral("/fuzz_import_binary");
+    const UlvoSample connection{
+        .traces = {{1050110, UlvoSampleValues(0)},
+                   {1050112, UlvoSampleValues(90, 10)},
+                   {1050120, UlvoSampleValues(-20)},
+                   {-2050130, UlvoSampleValues(-20, 450)}},
+        .headerBlocks = {{1, 3}, {1, 0}},
+        .trailerEntries = 2,
+    };
+    const QByteArray ulvo = UlvoSampleFile(connection);
+    const QByteArray hp = Hp8751aSampleFile({.first = {{1, 1}, {-1, 1}, {-1, -1}}, .second = {{-1, 0}, {0, 0}}});
+    return WriteSeed(folder, QStringLiteral("hp8751a.bin"), QByteArray(1, '\0') + hp)
+           && WriteSeed(folder, QStringLiteral("ulvo-data.bin"), QByteArray(1, '\1') + ulvo)
+           && WriteSeed(folder, QStringLiteral("tdt4.bin"), QByteArray(1, '\2') + Tdt4SampleFile({0, 32767, -32768}, "T1 HV-LV"))
+           && WriteSeed(folder, QStringLiteral("tdt5.bin"),
+                        QByteArray(1, '\3') + Tdt5SampleFile({"10,-3.5,45", "10,-3.5", "1;2,3", "5", "1e999,nan,inf"}))
+           && WriteSeed(folder, QStringLiteral("tdt6.bin"), QByteArray(1, '\3') + Tdt6SampleFile({"\"10\",\"-3.5\"", "1,2,3"}))
+           && WriteSeed(folder, QStringLiteral("ulvo-test.bin"), QByteArray(1, '\4') + ulvo);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,5 +123,5 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString corpus = QString::fromLocal8Bit(argv[1]);
-    return WriteSpineSeeds(corpus) && WriteStandardSeeds(corpus) && WriteOmicronSeeds(corpus) ? 0 : 1;
+    return WriteSpineSeeds(corpus) && WriteStandardSeeds(corpus) && WriteOmicronSeeds(corpus) && WriteBinarySeeds(corpus) ? 0 : 1;
 }
