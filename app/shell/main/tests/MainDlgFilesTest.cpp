@@ -6,10 +6,13 @@
 #include "app/setup/newtest/TemplateSheet.h"
 #include "app/shell/main/MainDlg.h"
 #include "app/shell/program/App.h"
+#include "app/shell/program/LegendDlg.h"
+#include "app/shell/program/SplitterDlg.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
 #include "common/messages/DataMessages.h"
 #include "common/messages/HelperRecords.h"
+#include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendListMessages.h"
 #include "common/messages/SweepEditRecords.h"
 #include "common/messages/ZemiMessages.h"
@@ -627,6 +630,120 @@ TEST_F(MainDlgFilesTest, AFailedCloseIsReported)
     ZEMISendMessage(message::kGraphFailedCloseFile, &path);
     ASSERT_FALSE(prompt->asked().isEmpty());
     EXPECT_EQ(prompt->asked().last().text, QStringLiteral("Failed to close the file /data/T9.zemi."));
+}
+
+// Hears, at priority 1, the messages of the legend pane's add-test and delete-test commands (the
+// allocation is a question the legend answers first, so the saving shows it was answered).
+class SweepCommandRecorder : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(SweepCommandRecorder)
+
+public:
+    QStringList heard;
+
+private:
+    void OnHeard(IZEMIDataItem* item) { heard.append(item->GetName()); }
+};
+
+ZEMI_BEGIN_SUBMAP(SweepCommandRecorder)
+    ZEMI_ON_MESSAGE(message::kZemiSaveNewSweep, 1, OnHeard)
+    ZEMI_ON_MESSAGE(message::kGraphSelectSweep, 1, OnHeard)
+    ZEMI_ON_MESSAGE(message::kZemiRemoveSweep, 1, OnHeard)
+ZEMI_END_SUBMAP()
+
+TEST_F(MainDlgFilesTest, WithoutTheLegendPaneAddAndDeleteDoNothing)
+{
+    for (int id : {1182, 40043, 1181, 40051}) {
+        SCOPED_TRACE(id);
+        command(id);
+        EXPECT_TRUE(steps.shown.isEmpty());
+        EXPECT_TRUE(prompt->asked().isEmpty());
+    }
+}
+
+// The main dialog inside the top-level window, whose legend pane holds the add-test and
+// delete-test buttons.
+class MainDlgLegendPaneTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_bundle.registered());
+        m_previousAppDataDir = GetZmAppDataDir();
+        m_app.emplace();
+        SetZmBaseDir(CApp::GetProgramFolder());
+        m_app->InitEnvironment();
+        m_rig.emplace();
+        ASSERT_TRUE(m_rig->attach(sweeps));
+        window = std::make_unique<CSplitterDlg>();
+        ASSERT_TRUE(window->Create());
+    }
+
+    void TearDown() override
+    {
+        if (window) {
+            window->hide();
+            window->DestroyWindow();
+        }
+        window.reset();
+        m_rig.reset();
+        m_app.reset();
+        SetZmAppDataDir(m_previousAppDataDir);
+        UninitializeConfig();
+    }
+
+    void command(int id)
+    {
+        platform::sendWindowMessage(window->GetMainDlg(), WM_COMMAND, static_cast<quintptr>(id), 0);
+    }
+
+    testing_kit::TempAppData m_appData;
+    testing_kit::ScopedResourceBundle m_bundle;
+    testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
+    QString m_previousAppDataDir;
+    std::optional<CApp> m_app;
+    std::optional<testing_kit::BusRig> m_rig;
+    SweepCommandRecorder sweeps;
+    ModalSteps steps;
+    std::unique_ptr<CSplitterDlg> window;
+};
+
+TEST_F(MainDlgLegendPaneTest, AddAndDeleteRunTheLegendPanesCommands)
+{
+    testing_kit::SampleMeasurementFile sample;
+    sample.addSweep(QStringLiteral("S1"));
+    const QString path = m_appData.dataHome() + QStringLiteral("/pane.zemi");
+    ASSERT_TRUE(sample.write(path));
+    window->GetMainDlg()->OpenFileFromCommandLine(path);
+    ASSERT_TRUE(window->GetSubDlgItem(CLegendDlg::IDC_ADD_SWEEP)->isEnabled());
+
+    // Add: the measurement settings, then the new test saved and selected.
+    steps.end(LYTLayoutDialog::IDOK);
+    command(40043);
+    EXPECT_EQ(steps.shown, QStringList{QStringLiteral("CMeasSettingsDlg")});
+    EXPECT_EQ(sweeps.heard, (QStringList{QString::fromLatin1(message::kZemiSaveNewSweep),
+                                         QString::fromLatin1(message::kGraphSelectSweep)}));
+    ASSERT_TRUE(window->GetSubDlgItem(CLegendDlg::IDC_DELETE_TEST)->isEnabled());
+
+    // Delete: the question; only Yes removes the selected test.
+    const struct
+    {
+        int answer;
+        QStringList heard;
+    } answers[] = {
+        {platform::prompt::AnswerNo, {}},
+        {platform::prompt::AnswerYes, {QString::fromLatin1(message::kZemiRemoveSweep)}},
+    };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.answer);
+        sweeps.heard.clear();
+        const qsizetype asked = prompt->asked().size();
+        prompt->answer(a.answer);
+        command(40051);
+        ASSERT_EQ(prompt->asked().size(), asked + 1);
+        EXPECT_EQ(prompt->asked().last().text, QStringLiteral("Are you sure you want to delete the test?"));
+        EXPECT_EQ(sweeps.heard, a.heard);
+    }
 }
 
 } // namespace
