@@ -514,6 +514,31 @@ TEST_F(MainDlgFilesTest, OnlyAFileOpenedFromDiskAsksBeforeItsNameplateIsEdited)
     }
 }
 
+TEST_F(MainDlgFilesTest, AReadOnlyFileTurnsNameplateAndCloseOffWhileSelected)
+{
+    QStringList paths;
+    for (const char* name : {"locked.zemi", "open.zemi"}) {
+        testing_kit::SampleMeasurementFile sample;
+        sample.addSweep(QStringLiteral("S"));
+        paths.append(tmpPath(QLatin1String(name)));
+        ASSERT_TRUE(sample.write(paths.last()));
+    }
+    ASSERT_TRUE(QFile::setPermissions(paths.first(), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    QWidget* nameplate = control(CMainDlg::IDC_EDIT_NAMEPLATE);
+    QWidget* closeFile = control(CMainDlg::IDC_CLOSE_FILE);
+
+    // Kept read-only when the loader offers to write-enable it.
+    prompt->answer(platform::prompt::AnswerNo);
+    dialog->OpenFileFromCommandLine(paths.first());
+    ASSERT_TRUE(legend.holdsFile(paths.first()));
+    EXPECT_FALSE(nameplate->isEnabled());
+    EXPECT_FALSE(closeFile->isEnabled());
+
+    dialog->OpenFileFromCommandLine(paths.last());
+    EXPECT_TRUE(nameplate->isEnabled());
+    EXPECT_TRUE(closeFile->isEnabled());
+}
+
 TEST_F(MainDlgFilesTest, OpenFileOpensTheChosenFilesInOrderAndRemembersTheFirstFolder)
 {
     QStringList paths;
