@@ -5,6 +5,7 @@
 #include "app/setup/newtest/NewTestIds.h"
 #include "app/setup/newtest/TemplateSheet.h"
 #include "app/shell/main/MainDlg.h"
+#include "app/shell/main/tests/ModalSteps.h"
 #include "app/shell/program/App.h"
 #include "app/shell/program/LegendDlg.h"
 #include "app/shell/program/SplitterDlg.h"
@@ -127,57 +128,6 @@ ZEMI_BEGIN_SUBMAP(BusyStoreStandIn)
     ZEMI_ON_MESSAGE(message::kZemiWorking, 1, OnWorking)
 ZEMI_END_SUBMAP()
 
-// Ends each modal layout dialog as it shows with the next scripted step, and records the class of
-// every one shown. A dialog with no step left is cancelled and counted as unexpected, so that a
-// fault never leaves a test waiting.
-class ModalSteps : public QObject
-{
-public:
-    using Step = std::function<void(LYTLayoutDialog& dialog)>;
-
-    ModalSteps() { qApp->installEventFilter(this); }
-    ~ModalSteps() override { qApp->removeEventFilter(this); }
-
-    void add(Step step) { m_steps.push_back(std::move(step)); }
-    // A step that ends the dialog with the result.
-    void end(int result)
-    {
-        add([result](LYTLayoutDialog& dialog) { dialog.EndDialog(result); });
-    }
-
-    QStringList shown;
-    int unexpected = 0;
-    bool exhausted() const { return m_steps.empty(); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Show)
-            return false;
-        auto* dialog = qobject_cast<LYTLayoutDialog*>(watched);
-        if (dialog == nullptr || !dialog->isWindow() || !dialog->isModal())
-            return false;
-        shown.append(QString::fromLatin1(dialog->metaObject()->className()));
-        Step step;
-        if (m_steps.empty()) {
-            ++unexpected;
-            step = [](LYTLayoutDialog& shownDialog) { shownDialog.EndDialog(LYTLayoutDialog::IDCANCEL); };
-        } else {
-            step = std::move(m_steps.front());
-            m_steps.pop_front();
-        }
-        QPointer<LYTLayoutDialog> target(dialog);
-        QTimer::singleShot(0, dialog, [target, step] {
-            if (target)
-                step(*target);
-        });
-        return false;
-    }
-
-private:
-    std::deque<Step> m_steps;
-};
-
 class MainDlgFilesTest : public ::testing::Test
 {
 protected:
@@ -229,7 +179,7 @@ protected:
     // A sheet step: the single-test page with the name, confirmed.
     static ModalSteps::Step singleTestNamed(const QString& name)
     {
-        return [name](LYTLayoutDialog& shown) {
+        return [name](QDialog& shown) {
             auto& sheet = dynamic_cast<CTemplateSheet&>(shown);
             sheet.SetActivePage(0);
             auto* edit = sheet.GetPage(0)->findChild<QLineEdit*>(platform::controlName(newtest_id::kSweepName));
@@ -242,7 +192,7 @@ protected:
     // A sheet step: the from-measurement page on the source file, confirmed.
     static ModalSteps::Step fromMeasurement(const QString& source)
     {
-        return [source](LYTLayoutDialog& shown) {
+        return [source](QDialog& shown) {
             auto& sheet = dynamic_cast<CTemplateSheet&>(shown);
             auto* page = dynamic_cast<CFromTemplateTpl*>(sheet.GetPage(1));
             ASSERT_NE(page, nullptr);
