@@ -263,8 +263,8 @@ public:
     void OnOpenFile();
     // Asks the legend to close the selected file.
     void OnCloseFile();
-    // The nameplate of the selected file, after a question when the file was made before the
-    // program started.
+    // The nameplate of the selected file, after a question when it was opened from disk rather
+    // than made since the start.
     void OnEditNameplate();
     // The legend pane's add-test and delete-test commands, run on its buttons.
     void OnAddSweep();

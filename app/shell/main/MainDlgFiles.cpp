@@ -33,6 +33,7 @@
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QAbstractButton>
 
+#include <algorithm>
 #include <array>
 
 namespace {
