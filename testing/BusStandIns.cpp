@@ -7,6 +7,7 @@
 #include "common/messages/GraphRecords.h"
 #include "common/messages/GraphWindowMessages.h"
 #include "common/messages/HelperRecords.h"
+#include "common/messages/IndexerMessages.h"
 #include "common/messages/ZemiMessages.h"
 
 #include <QtCore/QDir>
@@ -68,6 +69,22 @@ void MainWindowStandIn::OnModifyLabels(IZEMIDataItem*)
 void MainWindowStandIn::OnGraphRepaint(IZEMIDataItem*)
 {
     heard.append(QString::fromLatin1(message::kGraphRepaint));
+}
+
+// --- IndexViewerStandIn -------------------------------------------------------------------
+
+ZEMI_BEGIN_SUBMAP(IndexViewerStandIn)
+    ZEMI_ON_MESSAGE(message::kIndexerShowViewer, 0, OnShowViewer)
+ZEMI_END_SUBMAP()
+
+void IndexViewerStandIn::OnShowViewer(IZEMIDataItem* item)
+{
+    auto* request = static_cast<tagSHOWVIEWER_DATA*>(item->GetData());
+    if (request == nullptr)
+        return;
+    modes.append(request->mode);
+    if (request->files != nullptr)
+        request->files->append(chosenFiles);
 }
 
 } // namespace testing_kit

@@ -55,4 +55,19 @@ private:
     void OnGraphRepaint(IZEMIDataItem* item);
 };
 
+// The indexer's file viewer: answers "INDEXER_ShowViewer" by appending the files the test chose,
+// as a user choosing them in the viewer would, and records the mode of each request.
+class IndexViewerStandIn : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(IndexViewerStandIn)
+
+public:
+    // Given to every request, in order.
+    QStringList chosenFiles;
+    QList<int> modes;
+
+private:
+    void OnShowViewer(IZEMIDataItem* item);
+};
+
 } // namespace testing_kit

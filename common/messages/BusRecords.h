@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtWidgets/QWidget>
 
 class IBaseTab;
-class QWidget;
 
 // Payloads of the bus's own error reply and of the main window's questions.
 
@@ -27,4 +28,14 @@ struct tagGETCUSTOMTAB_DATA
 {
     int unused = 0;
     IBaseTab* tab = nullptr;
+};
+
+// "ZEMI_EditNameplate": the main window shows the nameplate editor for the open file, owned by the
+// window given (the main window itself when that is gone), and writes the edited entries to the
+// file. Read-only shows the entries without letting them change.
+struct tagEDITNAMEPLATE_DATA
+{
+    QString fileId;
+    QPointer<QWidget> owner;
+    bool readOnly = false;
 };

@@ -23,6 +23,7 @@ inline constexpr char kZemiCloseApplication[] = "ZEMI_CloseApplication"; // tagC
 // The active view tab: the main window writes it, or shows "Please select the tab you want to
 // make a export from." and leaves it null when no view tab page is active.
 inline constexpr char kZemiGetCustomTab[] = "ZEMI_GetCustomTab"; // tagGETCUSTOMTAB_DATA
+inline constexpr char kZemiEditNameplate[] = "ZEMI_EditNameplate"; // tagEDITNAMEPLATE_DATA, taken by the main window
 inline constexpr char kZemiWorking[] = "ZEMI_Working"; // bool, set by the file store while it is busy
 // A view tab came to the front: the main window shows its pane. int*, 1 show.
 inline constexpr char kZemiShowLegend[] = "ZEMI_ShowLegend";

@@ -41,14 +41,18 @@
 // GRAPH_ChangeSweepColor, GRAPH_FailedCloseFile, ZEMI_GetCustomTab, then the error replies of
 // ZEMI_RemoveSweep, GRAPH_StartMeasure and ZEMI_StartMeasure.
 ZEMI_BEGIN_SUBMAP(CMainDlg)
+    ZEMI_ON_MESSAGE(message::kZemiEditNameplate, 0, OnEditNameplateMessage)
     ZEMI_ON_MESSAGE(message::kZemiNewFile, 0, OnNewFileMessage)
     ZEMI_ON_MESSAGE(message::kZemiOpeningFile, 0, OnOpeningFile)
     ZEMI_ON_MESSAGE(message::kZemiClosingFile, 0, OnClosingFile)
     ZEMI_ON_MESSAGE(message::kGraphSelectGraphType, 0, OnSelectGraphType)
+    ZEMI_ON_MESSAGE(message::kZemiModSettings, 0, OnModSettings)
     ZEMI_ON_MESSAGE(message::kGraphSweepSelected, 0, OnSweepSelected)
     ZEMI_ON_MESSAGE(message::kGraphFileSelected, 0, OnFileSelected)
     ZEMI_ON_MESSAGE(message::kGraphVisibleCurveCount, 0, OnVisibleCurveCount)
     ZEMI_ON_MESSAGE(message::kGraphReloadModels, 0, OnReloadModels)
+    ZEMI_ON_MESSAGE(message::kGraphChangeSweepColor, 0, OnChangeSweepColorMessage)
+    ZEMI_ON_MESSAGE(message::kGraphFailedCloseFile, 0, OnFailedCloseFile)
 ZEMI_END_SUBMAP()
 
 namespace {

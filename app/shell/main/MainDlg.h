@@ -255,6 +255,30 @@ public:
     // Commands with their bodies here.
     void OnExport();
     void OnImport();
+    // --- File and test commands ---------------------------------------------------------------
+    // A new measurement file from the page the user finishes the "Measurement type" sheet on:
+    // the sheet is shown again while a page refuses or no path is chosen, each attempt's
+    // document closed; the file written is announced and opened (after the page's own source
+    // file, when it has one).
+    void OnNewTest();
+    // The measurement files chosen in a file dialog, opened in the order given.
+    void OnOpenFile();
+    // Asks the legend to close the selected file.
+    void OnCloseFile();
+    // The nameplate of the selected file, after a question when it was opened from disk rather
+    // than made since the start.
+    void OnEditNameplate();
+    // The legend pane's add-test and delete-test commands, run on its buttons.
+    void OnAddSweep();
+    void OnDeleteSweep();
+    // The preset bands that new tests start with.
+    void OnDefaultBands();
+    // The sweep settings of the selected test.
+    void OnChangeSweepColor();
+    // The files chosen in the indexer's viewer, opened in order; retried while the store is busy.
+    void OnShowIndexViewer();
+    // The command that brings the index viewer: posted again while the file store is busy.
+    static constexpr int kIndexViewerCommand = 40176;
     void OnChangeAnalyzer();
     void OnChangeModel();
     void OnModifyLabels();
@@ -282,15 +306,6 @@ public:
     void OnOutputVoltage() {}
     void OnStartMeasure() {}
     void OnStopMeasure() {}
-    void OnNewTest() {}
-    void OnOpenFile() {}
-    void OnCloseFile() {}
-    void OnEditNameplate() {}
-    void OnAddSweep() {}
-    void OnDeleteSweep() {}
-    void OnDefaultBands() {}
-    void OnChangeSweepColor() {}
-    void OnShowIndexViewer() {}
     // Opens the graph-settings dialog modeless over the presets of every view tab with presets,
     // the active one first. When one is open already, its values are saved first: refused, it
     // stays open on the refusing page and nothing else happens; saved, it ends and a new one opens
@@ -371,6 +386,14 @@ protected:
     void OnOpeningFile(IZEMIDataItem* item);
     void OnNewFileMessage(IZEMIDataItem* item);
     void OnClosingFile(IZEMIDataItem* item);
+    // The nameplate dialog for a file of a tagEDITNAMEPLATE_DATA, then the nameplate page again.
+    void OnEditNameplateMessage(IZEMIDataItem* item);
+    // The measurement settings of a test (its id); the name locked while it is measured.
+    void OnModSettings(IZEMIDataItem* item);
+    // The sweep settings dialog for the test of a tagSWEEPCOLOR_DATA.
+    void OnChangeSweepColorMessage(IZEMIDataItem* item);
+    // The legend could not close a file (its path): the user is told.
+    void OnFailedCloseFile(IZEMIDataItem* item);
     // The number of visible curves: nothing to do with it.
     void OnVisibleCurveCount(IZEMIDataItem*) {}
 
@@ -415,6 +438,15 @@ private:
     void TranslateSystemMenu() {}
     // The control of the id among all the dialog's windows, or null.
     QWidget* ControlOfIdAnywhere(int id) const;
+
+    // One pass of the new-test command: a fresh sheet and pages, the chosen page's checks and
+    // writes into a new document of the file store, its path asked, then written and opened.
+    enum class NewTestPass { Cancelled, Refused, Finished };
+    NewTestPass RunNewTestPass();
+    // Takes a document out of the file store without writing it.
+    void CloseStoreDocument(const QString& fileId);
+    // Presses the legend pane's button of the id when it is there and enabled.
+    void ClickLegendButton(int id);
 
     // A custom model the models window accepted, by the file it was read from.
     struct tagLOADED_CUSTOM_MODEL

@@ -5,6 +5,7 @@
 #include "app/shell/language/LanguageDlg.h"
 #include "app/shell/main/LongCommand.h"
 #include "app/shell/main/MainDlg.h"
+#include "app/shell/main/tests/ModalSteps.h"
 #include "app/shell/main/tests/UrlOpenRecorder.h"
 #include "app/shell/program/App.h"
 #include "common/bus/ZEMISend.h"
@@ -167,7 +168,9 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
 
 TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
 {
-    // Every id a button, menu or accelerator may give has a handler.
+    // Every id a button, menu or accelerator may give has a handler; the dialogs the handlers
+    // open are cancelled as they show.
+    ModalSteps dialogs;
     for (int id : {1002, 40016, 40031, 1020, 40017, 40033, 40008, 40022, 40144, 40192, 1003, 40020, 40032, 1005, 40012,
                    40021, 1027, 40046, 40048, 40023, 40028, 1029, 40052, 40053, 1028, 40045, 40049, 1182, 40043, 40050,
                    1181, 40044, 40051, 40039, 40040, 40153, 40154, 1001, 40176, 1092, 40015, 40024, 1087, 40034, 1172,
