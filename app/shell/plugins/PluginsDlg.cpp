@@ -12,12 +12,14 @@
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole;
 // The check state the row was last handled with, to tell a check change from other changes.
 constexpr int kHandledCheckRole = Qt::UserRole + 1;
-constexpr unsigned kYesNoWarning = platform::prompt::YesNo | platform::prompt::IconWarning;
+constexpr unsigned kYesNoWarning = static_cast<unsigned>(platform::prompt::YesNo) | platform::prompt::IconWarning;
 
 } // namespace
 

@@ -7,11 +7,11 @@
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
+#include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QTreeWidget>
 
 class CZmPluginLoader;
 class CZmPluginManager;
-class QPlainTextEdit;
 class QPushButton;
 
 // The list of the plug-ins the user may switch: one row per loaded plug-in that is no system
