@@ -173,8 +173,7 @@ TEST_F(SmallDialogs, TranslatedStandardIsStoredAsItsKeyAndTheRestartIsAnnounced)
     press(dialog, CChangeStandardDlg::IDOK);
     EXPECT_EQ(setting("Standard"), QStringLiteral("IEC"));
     ASSERT_EQ(prompt->asked().size(), 1);
-    EXPECT_EQ(prompt->asked().front().text,
-              ZmTranslate("You need to restart the application for the changes to have effect."));
+    EXPECT_EQ(prompt->asked().front().text, QStringLiteral("Starten Sie das Programm neu, damit die Änderungen wirksam werden."));
 
     // Cancel stores nothing and says nothing.
     CChangeStandardDlg second;

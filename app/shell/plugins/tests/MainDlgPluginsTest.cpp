@@ -57,12 +57,11 @@ protected:
         SetSession(QStringLiteral("ZEMI"));
         ASSERT_TRUE(m_bundle.registered());
         m_rig.emplace();
+        // The log window hands what it shows on to the capture, so the capture outlives it.
+        m_log.emplace();
         dialog = std::make_unique<CMainDlg>();
-        {
-            StdoutCapture log;
-            ASSERT_TRUE(dialog->Create());
-            m_startLog = log.text();
-        }
+        ASSERT_TRUE(dialog->Create());
+        m_startLog = m_log->text();
         ASSERT_TRUE(dialog->IsStarted());
         ASSERT_TRUE(m_rig->attach(watcher));
     }
@@ -70,6 +69,7 @@ protected:
     void TearDown() override
     {
         dialog.reset();
+        m_log.reset();
         m_rig.reset();
         UninitializeConfig();
         SetSession(QString());
@@ -117,6 +117,7 @@ protected:
     CApp app;
     std::optional<testing_kit::BusRig> m_rig;
     ModelsSaveWatcher watcher;
+    std::optional<StdoutCapture> m_log;
     std::unique_ptr<CMainDlg> dialog;
     std::string m_startLog;
     bool hotkeysWhileShown = true;

@@ -206,10 +206,10 @@ TEST_F(PluginsDialog, OpeningAsksNothingAndCancelWritesNothing)
 TEST_F(PluginsDialog, SelectedRowShowsItsDescriptionAndDependenciesUntilDeselected)
 {
     open(kAllRunning);
-    row("B")->setSelected(true);
+    list().setCurrentItem(row("B"));
     EXPECT_EQ(list().GetDescription(), QStringLiteral("D\r\n\r\nDependencies:\r\nA\r\n"));
     EXPECT_EQ(m_dialog->GetDescriptionWnd()->toPlainText(), QStringLiteral("D\n\nDependencies:\nA\n"));
-    row("A")->setSelected(true);
+    list().setCurrentItem(row("A"));
     EXPECT_EQ(list().GetDescription(), QStringLiteral("D\r\n\r\nDependencies:\r\n"));
     list().clearSelection();
     EXPECT_TRUE(list().GetDescription().isEmpty());
@@ -222,7 +222,7 @@ TEST_F(PluginsDialog, ScreenshotShowsThreeRowsAndTheSelectedDescription)
     ASSERT_TRUE(bundle.registered());
     open(kAllRunning);
     m_dialog->resize(420, 380);
-    row("C")->setSelected(true);
+    list().setCurrentItem(row("C"));
     const QImage picture = m_dialog->grab().toImage();
     testing_kit::saveScreenshot(picture, QStringLiteral("plugins-dialog"));
     EXPECT_EQ(rows().size(), 3);
