@@ -104,39 +104,40 @@ TEST_F(PluginHost, EnableValuesOfTheSettingsStartAndStopPlugins)
         const char* name;
         QString atStart;
         QString system;
-        // B's choice changed before the selection is applied; empty leaves it.
+        // B's choice and system value changed before the selection is applied; empty leaves them.
         QString changedTo;
+        QString systemChangedTo;
         bool startedAtStart;
         bool startedAfterApply;
-        bool system_;
+        bool isSystem;
     };
     const Case cases[] = {
-        {"capitals start", "TRUE", "", "", true, true, false},
-        {"neither true nor false starts nothing", "yes", "", "", false, false, false},
-        {"switched off is stopped", "true", "", "false", true, false, false},
-        {"switched on is started", "false", "", "True", false, true, false},
-        {"yes stops nothing", "true", "", "yes", true, true, false},
-        {"system false wins over the choice", "true", "false", "true", false, false, true},
-        {"system true keeps it running", "false", "true", "false", true, true, true},
+        {"capitals start", "TRUE", "", "", "", true, true, false},
+        {"neither true nor false starts nothing", "yes", "", "", "", false, false, false},
+        {"switched off is stopped", "true", "", "false", "", true, false, false},
+        {"switched on is started", "false", "", "True", "", false, true, false},
+        {"yes stops nothing", "true", "", "yes", "", true, true, false},
+        {"system false keeps it from starting", "true", "false", "true", "", false, false, true},
+        {"system false stops it whatever the choice", "true", "", "true", "false", true, false, true},
+        {"system true keeps it running", "false", "true", "false", "", true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QList<std::pair<QString, QString>> system;
-        if (!c.system.isEmpty())
-            system.append({QStringLiteral("B"), c.system});
-        storeSettings({{"A", "true"}, {"B", c.atStart}, {"C", "true"}}, system);
+        storeSettings({{"A", "true"}, {"B", c.atStart}, {"C", "true"}}, {{"B", c.system}});
         CZmPluginManager manager;
         load(manager, "order");
         ASSERT_TRUE(manager.StartPlugins());
         CZmPluginLoader* b = manager.FindLoaderByName(QStringLiteral("B"));
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->IsStarted(), c.startedAtStart);
-        EXPECT_EQ(b->IsSystem(), c.system_);
 
         if (!c.changedTo.isEmpty())
             storeSettings({{"B", c.changedTo}});
+        if (!c.systemChangedTo.isEmpty())
+            storeSettings({}, {{"B", c.systemChangedTo}});
         EXPECT_TRUE(manager.ApplyPluginSelection());
         EXPECT_EQ(b->IsStarted(), c.startedAfterApply);
+        EXPECT_EQ(b->IsSystem(), c.isSystem);
         // The others keep running throughout.
         EXPECT_TRUE(manager.FindLoaderByName(QStringLiteral("A"))->IsStarted());
         EXPECT_TRUE(manager.FindLoaderByName(QStringLiteral("C"))->IsStarted());

@@ -233,3 +233,21 @@ TEST_F(PluginsDialog, ScreenshotShowsThreeRowsAndTheSelectedDescription)
     EXPECT_EQ(description->toPlainText(), QStringLiteral("D\n\nDependencies:\nB\n"));
     EXPECT_TRUE(description->isVisibleTo(m_dialog.get()));
 }
+
+TEST_F(PluginsDialog, TextsComeFromThePluginLibrarysTranslation)
+{
+    const QString previousLanguage = GetZmLanguage();
+    SetZmLanguage(QStringLiteral("de-DE"));
+    const QString folder = m_appData.appDataDir() + QStringLiteral("/Language/Plugins/ZmPluginLib");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile texts(folder + QStringLiteral("/de-DE.lng"));
+    ASSERT_TRUE(texts.open(QIODevice::WriteOnly));
+    texts.write("Available plugins = {Verf\xC3\xBCgbare Plugins}\nD = {Beschreibung}\nDependencies = {Abh\xC3\xA4ngigkeiten}\n");
+    texts.close();
+
+    open(kAllRunning);
+    list().setCurrentItem(row("B"));
+    EXPECT_EQ(list().headerItem()->text(CZmPluginListCtrl::kNameColumn), QStringLiteral("Verfügbare Plugins"));
+    EXPECT_EQ(list().GetDescription(), QStringLiteral("Beschreibung\r\n\r\nAbhängigkeiten:\r\nA\r\n"));
+    SetZmLanguage(previousLanguage);
+}
