@@ -177,6 +177,10 @@ bool CMainDlg::event(QEvent* event)
         OnConnectionAliveTick();
         return true;
     }
+    if (platform::WindowMessage* command = platform::WindowMessage::match(event, WM_SYSCOMMAND)) {
+        if (OnSysCommand(static_cast<unsigned>(command->wParam())))
+            return true;
+    }
     if (platform::WindowMessage* command = platform::WindowMessage::match(event, WM_COMMAND)) {
         if (OnCommand(static_cast<int>(command->wParam()), command->lParam()))
             return true;

@@ -2,6 +2,7 @@
 
 #include "app/shell/LogDlg.h"
 #include "app/shell/gsettings/CustomGSTab.h"
+#include "app/shell/plugins/ZmPluginManager.h"
 #include "app/shell/state/CritSection.h"
 #include "app/shell/state/StateThread.h"
 #include "app/shell/views/ViewTabs.h"
@@ -40,6 +41,8 @@ class QPushButton;
 // A command of a button, a menu or an accelerator, posted or sent to the main dialog as a window
 // message: wParam the command id, lParam 0.
 inline constexpr unsigned WM_COMMAND = 0x0111;
+// A command of the window menu: wParam the command (its low four bits are the system's own).
+inline constexpr unsigned WM_SYSCOMMAND = 0x0112;
 
 // The main dialog: the right-hand pane of the top-level window, holding the view tabs, the action
 // and state buttons, the bottom window with the models window and the filter bar, and the
@@ -177,8 +180,10 @@ public:
     void LoadCustomModels();
     // "GRAPH_ReloadModels": the models window saved or deleted a custom model's file.
     void OnReloadModels(IZEMIDataItem*) { LoadCustomModels(); }
-    // The plug-ins of "ZmPlugins"; the plug-in host is not part of the program yet: true.
-    bool LoadPlugins() { return true; }
+    // The plug-ins of the program folder's "ZmPlugins": loaded (all unloaded again when that
+    // fails) and the enabled ones started; the result of the start.
+    bool LoadPlugins();
+    CZmPluginManager& GetPluginManager() { return m_pluginManager; }
     // The menu items that "AppData.xml" names under "ServiceMode" get the service-mode state.
     void ReadServiceMode();
     // Applies a clone of every registered model that the settings mark as applied.
@@ -303,7 +308,8 @@ public:
     void OnConfigureCommunication() {}
     void OnShutdownInstrument() {}
     void OnUploadFirmware() {}
-    void OnOutputVoltage() {}
+    // The output-voltage dialog, modal, with accelerators off.
+    void OnOutputVoltage();
     void OnStartMeasure() {}
     void OnStopMeasure() {}
     // Opens the graph-settings dialog modeless over the presets of every view tab with presets,
@@ -322,10 +328,18 @@ public:
     void OnCopyGraph() {}
     void OnCopyWindow() {}
     void OnPrintReport() {}
-    void OnPlugins() {}
-    void OnAbout() {}
-    void OnChangeStandard() {}
-    void OnFilenameSettings() {}
+    // The plug-ins dialog over the host's list, modal; a confirmed choice is applied at once.
+    void OnPlugins();
+    // The about box, modal.
+    void OnAbout();
+    // The window menu's command: About (0x0010) opens the about box; false for every other
+    // command, which gets the default processing. There is no window menu to hold the item on
+    // this platform, so the command is reached only when sent.
+    bool OnSysCommand(unsigned command);
+    // The standard dialog, modal, with accelerators off.
+    void OnChangeStandard();
+    // The file-name settings dialog, modal.
+    void OnFilenameSettings();
     // Runs the language dialog modally over the main dialog.
     void RunChangeLanguageDialog();
 
@@ -353,8 +367,8 @@ public:
     bool IsClosed() const { return m_bClosed; }
     // Writes "Models": per registered model its ident, "1" when applied, else "0".
     void SaveModels();
-    // The plug-ins leave with the close; the plug-in host brings them.
-    void UnloadPlugins() {}
+    // Stops and unloads every plug-in, the last in dependency order first.
+    void UnloadPlugins();
     // The mark of the close command that the dialog posts itself while the store is busy.
     static constexpr qintptr kCloseRetry = 0x436C6F;
 
@@ -487,6 +501,8 @@ private:
     std::unique_ptr<QLibrary> m_analyzerLibrary;
 
     QPointer<CLogDlg> m_pLogDlg;
+    // The plug-in host; its plug-ins are unloaded by the close, before the dialog goes.
+    CZmPluginManager m_pluginManager;
     // The nameplate page, the view tabs, the views and their presets.
     std::unique_ptr<CViewTabs> m_viewTabs;
     // Made by the graph library's factories, ended through their Destroy; each dies with its

@@ -381,7 +381,7 @@ TEST(Picture, TheBundledWaitAnimationIsSixteenPixelsSquare)
     ASSERT_TRUE(picture.Load(QStringLiteral("408"), QStringLiteral("GIF")));
     EXPECT_EQ(picture.GetSize(), QSize(16, 16));
     EXPECT_GT(picture.GetFrameCount(), 1);
-    EXPECT_FALSE(picture.Load(QStringLiteral("409"), QStringLiteral("GIF")));
+    EXPECT_FALSE(picture.Load(QStringLiteral("407"), QStringLiteral("GIF")));
 }
 
 TEST(Picture, LoadsAFile)
