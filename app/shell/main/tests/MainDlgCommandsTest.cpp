@@ -170,8 +170,15 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
 TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
 {
     // Every id a button, menu or accelerator may give has a handler; the dialogs the handlers
-    // open are cancelled as they show.
+    // open are cancelled as they show (the layout dialogs and file dialogs by the steps, any other
+    // modal dialog by the timer).
     ModalSteps dialogs;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            modal->reject();
+    });
+    closer.start(0);
     for (int id : {1002, 40016, 40031, 1020, 40017, 40033, 40008, 40022, 40144, 40192, 1003, 40020, 40032, 1005, 40012,
                    40021, 1027, 40046, 40048, 40023, 40028, 1029, 40052, 40053, 1028, 40045, 40049, 1182, 40043, 40050,
                    1181, 40044, 40051, 40039, 40040, 40153, 40154, 1001, 40176, 1092, 40015, 40024, 1087, 40034, 1172,
