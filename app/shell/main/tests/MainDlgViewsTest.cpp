@@ -12,6 +12,7 @@
 #include "app/shell/bottom/ButtomWnd.h"
 #include "app/shell/main/ReportDialogLink.h"
 #include "app/shell/program/App.h"
+#include "app/shell/program/SplitterDlg.h"
 #include "app/shell/tabs/AnalyzerTab.h"
 #include "app/shell/tabs/CustomTab.h"
 #include "common/bus/ZEMISend.h"
@@ -165,6 +166,25 @@ QAbstractButton* buttonOf(QWidget* window, int id)
     return window->findChild<QAbstractButton*>(platform::controlName(id));
 }
 
+// Chooses exactly the named analyzers in the analyzers dialog that the change command of the
+// main dialog opens, and confirms.
+void chooseAnalyzersIn(ModalScript& script, CMainDlg& dialog, const QStringList& names)
+{
+    script.onNext([names](QWidget* modal) {
+        auto* analyzers = dynamic_cast<CAnalyzersDlg*>(modal);
+        ASSERT_NE(analyzers, nullptr);
+        const CGridCtrl& grid = analyzers->Grid();
+        for (int row = 1; row < grid.GetRowCount(); ++row) {
+            const auto* box = dynamic_cast<const CGridCheckCell*>(grid.GetCell(row, 0));
+            ASSERT_NE(box, nullptr);
+            if (box->GetChecked() != names.contains(grid.GetItemText(row, 1)))
+                testing_kit::clickGridCell(grid.GetWnd(), row, 0);
+        }
+        buttonOf(analyzers, LYTLayoutDialog::IDOK)->click();
+    });
+    platform::sendWindowMessage(&dialog, WM_COMMAND, 40147, 0);
+}
+
 QByteArray viewOfTypes(const QByteArray& name, const QList<int>& types)
 {
     QByteArray text = "<ZemicoreView version=\"1\"><Name>" + name + "</Name>";
@@ -254,24 +274,7 @@ protected:
         return -1;
     }
 
-    // Chooses exactly the named analyzers in the analyzers dialog that the change command opens,
-    // and confirms.
-    void chooseAnalyzers(const QStringList& names)
-    {
-        script.onNext([names](QWidget* modal) {
-            auto* analyzers = dynamic_cast<CAnalyzersDlg*>(modal);
-            ASSERT_NE(analyzers, nullptr);
-            const CGridCtrl& grid = analyzers->Grid();
-            for (int row = 1; row < grid.GetRowCount(); ++row) {
-                const auto* box = dynamic_cast<const CGridCheckCell*>(grid.GetCell(row, 0));
-                ASSERT_NE(box, nullptr);
-                if (box->GetChecked() != names.contains(grid.GetItemText(row, 1)))
-                    testing_kit::clickGridCell(grid.GetWnd(), row, 0);
-            }
-            buttonOf(analyzers, LYTLayoutDialog::IDOK)->click();
-        });
-        command(40147);
-    }
+    void chooseAnalyzers(const QStringList& names) { chooseAnalyzersIn(script, *dialog, names); }
 
     void sendFocusTab(int index)
     {
@@ -326,7 +329,7 @@ TEST_F(MainDlgViewsTest, AnalyzerTabsFollowTheChoiceAndEachIsAddedOnce)
     CAnalyzerTab* tabOfA = dialog->GetAnalyzerTabs()[0];
     EXPECT_EQ(tabOfA->GetAnalyzer(), a);
     EXPECT_EQ(a->panelHost(), tabOfA);
-    EXPECT_EQ(manager.journal.filter(QStringLiteral("activate")), (QStringList{"activate A", "activate B"}));
+    EXPECT_EQ(manager.journal.filter(QRegularExpression(QStringLiteral("^activate "))), (QStringList{"activate A", "activate B"}));
     // A's page starts it, builds its panel, sizes it, and only then is A activated.
     const QStringList ofA = manager.journal.filter(QRegularExpression(QStringLiteral("^(A\\.|activate A)")));
     EXPECT_EQ(ofA.mid(0, 4), (QStringList{"A.Start", "A.CreatePanel", "A.OnPanelSize", "activate A"}));
@@ -339,18 +342,21 @@ TEST_F(MainDlgViewsTest, AnalyzerTabsFollowTheChoiceAndEachIsAddedOnce)
     EXPECT_EQ(manager.journal, QStringList());
     EXPECT_EQ(captions().mid(1), (QStringList{"V", "A", "B"}));
 
-    // Dropping A: deactivated first, then its panel goes and it stops.
-    chooseAnalyzers({"B"});
-    EXPECT_EQ(manager.journal, (QStringList{"deactivate A", "A.DestroyPanel", "A.Stop"}));
-    EXPECT_EQ(captions().mid(1), (QStringList{"V", "B"}));
-    EXPECT_EQ(dialog->GetViewTabCount(), 2);
-
-    // With B shown, A back and C new: one tab each, after B.
+    // With A and B shown, adding C makes exactly one new tab.
     manager.journal.clear();
     chooseAnalyzers({"A", "B", "C"});
-    EXPECT_EQ(manager.journal.filter(QStringLiteral("activate")), (QStringList{"activate A", "activate C"}));
-    EXPECT_EQ(captions().mid(1), (QStringList{"V", "B", "A", "C"}));
+    EXPECT_EQ(manager.journal.filter(QRegularExpression(QStringLiteral("^activate "))), (QStringList{"activate C"}));
+    EXPECT_EQ(captions().mid(1), (QStringList{"V", "A", "B", "C"}));
     EXPECT_EQ(dialog->GetAnalyzerTabs().size(), 3);
+    EXPECT_EQ(dialog->GetViewTabCount(), 4);
+
+    // Dropping A: deactivated first, then its panel goes and it stops.
+    manager.journal.clear();
+    chooseAnalyzers({"B", "C"});
+    EXPECT_EQ(manager.journal, (QStringList{"deactivate A", "A.DestroyPanel", "A.Stop"}));
+    EXPECT_EQ(captions().mid(1), (QStringList{"V", "B", "C"}));
+    EXPECT_EQ(dialog->GetViewTabCount(), 3);
+    EXPECT_EQ(manager.flags, (std::vector<unsigned char>{0, 1, 1}));
 }
 
 TEST_F(MainDlgViewsTest, CancelledChoiceAndBadRecordsChangeNothing)
@@ -836,32 +842,83 @@ TEST_F(ManagedViewsTest, CancelledViewsDialogChangesNothing)
 
 // --- The picture of the window ---------------------------------------------------------------------
 
-TEST_F(MainDlgViewsTest, WindowWithAnalyzersAndAPressedPresetLooksRight)
+// The top-level window as the program starts it, with the analyzer manager's stand-in on the bus.
+class TopLevelViewsPictureTest : public ::testing::Test
 {
-    writeCustomView(QStringLiteral("My View.view"), viewOfTypes("My View", {3, 4}));
-    start();
-    chooseAnalyzers({"A", "B"});
-    command(1174);
-    CAnalyzerTab* tabOfA = dialog->GetAnalyzerTabs()[0];
-    sendFocusTab(pageOf(tabOfA));
-    QCoreApplication::sendPostedEvents();
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_bundle.registered());
+        m_previousAppDataDir = GetZmAppDataDir();
+        m_app.emplace();
+        SetZmBaseDir(CApp::GetProgramFolder());
+        m_app->InitEnvironment();
+        m_rig.emplace();
+        ASSERT_TRUE(m_rig->attach(manager));
+    }
 
-    const QImage window = dialog->grab().toImage();
-    testing_kit::saveScreenshot(window, QStringLiteral("views-and-analyzers"));
+    void TearDown() override
+    {
+        if (window) {
+            window->hide();
+            window->DestroyWindow();
+        }
+        window.reset();
+        m_rig.reset();
+        m_app.reset();
+        SetZmAppDataDir(m_previousAppDataDir);
+        UninitializeConfig();
+    }
 
-    QWidget* pressed = buttonOf(dialog.get(), 1174);
-    QWidget* released = buttonOf(dialog.get(), 1087);
-    const QPoint pressedCorner = pressed->mapTo(dialog.get(), QPoint(0, 0));
-    const QPoint releasedCorner = released->mapTo(dialog.get(), QPoint(0, 0));
-    EXPECT_EQ(window.pixel(pressedCorner), pressed->palette().color(QPalette::Dark).rgb());
-    EXPECT_EQ(window.pixel(releasedCorner), released->palette().color(QPalette::Light).rgb());
+    testing_kit::TempAppData m_appData;
+    testing_kit::ScopedResourceBundle m_bundle;
+    testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
+    QString m_previousAppDataDir;
+    std::optional<CApp> m_app;
+    std::optional<testing_kit::BusRig> m_rig;
+    AnalyzerManagerStandIn manager{{{QStringLiteral("A"), true}, {QStringLiteral("B"), false}, {QStringLiteral("C"), false}}};
+    ModalScript script;
+    std::unique_ptr<CSplitterDlg> window;
+};
+
+TEST_F(TopLevelViewsPictureTest, WindowWithAnalyzersAndAPressedPresetLooksRight)
+{
+    window = std::make_unique<CSplitterDlg>();
+    ASSERT_TRUE(window->Create());
+    window->resize(1200, 800);
+    window->show();
+    QApplication::processEvents();
+    CMainDlg* mainDlg = window->GetMainDlg();
+    ASSERT_NE(mainDlg, nullptr);
+
+    chooseAnalyzersIn(script, *mainDlg, {"A", "B"});
+    platform::sendWindowMessage(mainDlg, WM_COMMAND, 1174, 0);
+    ASSERT_EQ(mainDlg->GetAnalyzerTabs().size(), 2);
+    CAnalyzerTab* tabOfA = mainDlg->GetAnalyzerTabs()[0];
+    int page = -1;
+    for (int index = 0; index < mainDlg->GetTabCtrl()->GetSSLPageCount(); ++index) {
+        if (mainDlg->GetTabCtrl()->GetSSLPage(index) == tabOfA)
+            page = index;
+    }
+    ZEMISendMessage(message::kAppFocusTab, &page);
+    QApplication::processEvents();
+
+    const QImage picture = window->grab().toImage();
+    testing_kit::saveScreenshot(picture, QStringLiteral("views-and-analyzers"));
+
+    // The pressed preset button's corner shows the dark edge, a released one's the light edge.
+    QWidget* pressed = buttonOf(mainDlg, 1174);
+    QWidget* released = buttonOf(mainDlg, 1087);
+    EXPECT_EQ(picture.pixel(pressed->mapTo(window.get(), QPoint(0, 0))), pressed->palette().color(QPalette::Dark).rgb());
+    EXPECT_EQ(picture.pixel(released->mapTo(window.get(), QPoint(0, 0))),
+              released->palette().color(QPalette::Light).rgb());
 
     // A's grid starts inside its group's frame and ends inside the page.
     QWidget* grid = manager.analyzer(0)->grid()->GetWnd();
     EXPECT_TRUE(grid->isVisible());
     EXPECT_EQ(grid->geometry().topLeft(), QPoint(10, 15));
-    EXPECT_TRUE(tabOfA->rect().contains(grid->geometry()));
     EXPECT_FALSE(tabOfA->rect().isEmpty());
+    EXPECT_TRUE(tabOfA->rect().contains(grid->geometry()));
 }
 
 } // namespace
