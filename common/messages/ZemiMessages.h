@@ -25,10 +25,12 @@ inline constexpr char kZemiCloseApplication[] = "ZEMI_CloseApplication"; // tagC
 inline constexpr char kZemiGetCustomTab[] = "ZEMI_GetCustomTab"; // tagGETCUSTOMTAB_DATA
 inline constexpr char kZemiEditNameplate[] = "ZEMI_EditNameplate"; // tagEDITNAMEPLATE_DATA, taken by the main window
 inline constexpr char kZemiWorking[] = "ZEMI_Working"; // bool, set by the file store while it is busy
-// A view tab came to the front: the main window shows its pane. int*, 1 show.
+// A view tab came to the front: the main window shows its pane. The flag is the data pointer
+// itself, never read through: non-null shows (senders pass the address of an int 1), null hides.
 inline constexpr char kZemiShowLegend[] = "ZEMI_ShowLegend";
 inline constexpr char kZemiShowModels[] = "ZEMI_ShowModels";
 inline constexpr char kZemiShowActions[] = "ZEMI_ShowActions";
+inline constexpr char kZemiShowFilter[] = "ZEMI_ShowFilter";
 
 // The measurement: the data manager's link sends the points, the legend and the recording
 // helper take them.

@@ -6,6 +6,8 @@
 #include "app/shell/bottom/ButtomWnd.h"
 #include "common/bus/ZEMISend.h"
 #include "common/files/ZEMIPaths.h"
+#include "common/messages/AnalyzerMessages.h"
+#include "common/messages/GraphWindowMessages.h"
 #include "common/messages/LegendListMessages.h"
 #include "common/messages/MenuMessages.h"
 #include "common/messages/ZemiMessages.h"
@@ -47,9 +49,19 @@ ZEMI_BEGIN_SUBMAP(CMainDlg)
     ZEMI_ON_MESSAGE(message::kZemiClosingFile, 0, OnClosingFile)
     ZEMI_ON_MESSAGE(message::kGraphSelectGraphType, 0, OnSelectGraphType)
     ZEMI_ON_MESSAGE(message::kZemiModSettings, 0, OnModSettings)
+    ZEMI_ON_MESSAGE(message::kGraphSetupModel, 0, OnSetupModel)
+    ZEMI_ON_MESSAGE(message::kGraphModifyModels, 0, OnModifyModels)
     ZEMI_ON_MESSAGE(message::kGraphSweepSelected, 0, OnSweepSelected)
     ZEMI_ON_MESSAGE(message::kGraphFileSelected, 0, OnFileSelected)
+    ZEMI_ON_MESSAGE(message::kGraphAxisLogLin, 0, OnAxisLogLin)
+    ZEMI_ON_MESSAGE(message::kAppFocusTab, 0, OnFocusTabMessage)
     ZEMI_ON_MESSAGE(message::kGraphVisibleCurveCount, 0, OnVisibleCurveCount)
+    ZEMI_ON_MESSAGE(message::kAnalyzerSelectAnalyzer, 0, OnSelectAnalyzer)
+    ZEMI_ON_MESSAGE(message::kZemiShowLegend, 0, OnShowLegend)
+    ZEMI_ON_MESSAGE(message::kZemiShowFilter, 0, OnShowFilter)
+    ZEMI_ON_MESSAGE(message::kZemiShowModels, 0, OnShowModels)
+    ZEMI_ON_MESSAGE(message::kZemiShowActions, 0, OnShowActions)
+    ZEMI_ON_MESSAGE(message::kZemiGetCustomTab, 0, OnGetCustomTab)
     ZEMI_ON_MESSAGE(message::kGraphReloadModels, 0, OnReloadModels)
     ZEMI_ON_MESSAGE(message::kGraphChangeSweepColor, 0, OnChangeSweepColorMessage)
     ZEMI_ON_MESSAGE(message::kGraphFailedCloseFile, 0, OnFailedCloseFile)

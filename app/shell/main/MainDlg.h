@@ -21,6 +21,7 @@
 #include <array>
 #include <memory>
 
+class CAnalyzerTab;
 class CButtomWnd;
 class CGraphSettingsDlg;
 class CGraphSettingBtn;
@@ -30,6 +31,7 @@ class CTabCtrlSSL;
 class CTabWorkspace;
 class CZEMIWorkspace;
 class IKFilterCtrl;
+class IBaseAnalyzer;
 class IKModelsCtrl;
 class IZEMIHelperManager;
 class QLabel;
@@ -193,9 +195,9 @@ public:
     // The paths of the stored command line: split at double quotes and trimmed when it holds
     // one, else split at blanks; empty ones dropped.
     QStringList CommandLineFiles() const;
-    // Reads the graph settings of the active tab again into the graph-setting buttons; the
-    // graph-settings page that holds them is not part of the program yet.
-    void ReloadGraphSettings() {}
+    // After the graph settings changed: the graph-setting buttons are redrawn for the active tab
+    // and the pressed preset is applied to the view tabs again.
+    void ReloadGraphSettings();
     // Loads the data manager library, creates its four helper managers, joins the bus and
     // registers them (0 open, 1 recording, 3 firmware upload, 4 file store); false when the
     // library, a factory or the data manager is missing.
@@ -211,7 +213,7 @@ public:
     void RecordControlRects();
     // Puts every kept control back on its rectangle and builds the root layout again for the
     // panes shown.
-    void RebuildLayout();
+    virtual void RebuildLayout();
     // Starts the connection-state thread and switches it to idle; false when it runs already.
     bool StartStateThread();
     // Binds the tab control to its workspace and sets its look.
@@ -322,12 +324,19 @@ public:
     // "GRAPH_SelectGraphType": the graph type list, preset with the item's type unless it is -1;
     // on OK a chosen type is written back. Nothing chosen leaves the number as it was.
     void OnSelectGraphType(IZEMIDataItem* item);
-    void OnStateButton(int /*presetIndex*/) {}
-    void OnManageViews() {}
-    void OnActivePageCommand() {}
-    void OnCopyGraph() {}
-    void OnCopyWindow() {}
-    void OnPrintReport() {}
+    // Presses the graph-setting button of the preset (0 .. 4), releases the others and applies
+    // the preset to every view tab with axis presets.
+    void OnStateButton(int presetIndex);
+    // The views dialog; on OK every custom view is written to its file, the files of views no
+    // longer listed are deleted with their tabs, and the views are read again.
+    void OnManageViews();
+    // The error curve of the active page.
+    void OnActivePageCommand();
+    // The active view tab's window, or the dialog's client area, to the clipboard as a picture.
+    void OnCopyGraph();
+    void OnCopyWindow();
+    // The report dialog for the active view tab.
+    void OnPrintReport();
     // The plug-ins dialog over the host's list, modal; a confirmed choice is applied at once.
     void OnPlugins();
     // The about box, modal.
@@ -342,6 +351,22 @@ public:
     void OnFilenameSettings();
     // Runs the language dialog modally over the main dialog.
     void RunChangeLanguageDialog();
+
+    // --- Views, analyzers and panes -----------------------------------------------------------
+    // Redraws the graph-setting buttons when the active page is a view tab with a known view.
+    void RefreshGraphSettingButtons();
+    // Presses again the first pressed graph-setting button; nothing when none is.
+    void ReapplyCheckedButton();
+    // Every view tab is told whether it is the active page, and shows its dialogs only then.
+    void OnTabSelChange();
+    // The view tab of the active page; null for the nameplate page or without a tab control.
+    CBaseViewTab* GetActiveViewTab() const;
+    // The analyzer tabs in the order they were added.
+    QList<CAnalyzerTab*> GetAnalyzerTabs() const;
+    bool IsLegendShown() const { return m_bLegendShown; }
+    bool IsActionsShown() const { return m_bActionsShown; }
+    bool IsModelsShown() const { return m_bModelsShown; }
+    bool IsFilterShown() const { return m_bFilterShown; }
 
     // --- Selection state ----------------------------------------------------------------------
     bool IsSweepSelected() const { return m_bSweepSelected; }
@@ -411,6 +436,33 @@ protected:
     // The number of visible curves: nothing to do with it.
     void OnVisibleCurveCount(IZEMIDataItem*) {}
 
+    // "ANALYZER_SelectAnalyzer": the analyzers dialog over the record; on OK the tabs of the
+    // analyzers switched off go (each deactivated first) and every analyzer switched on without
+    // a tab gets one, once.
+    void OnSelectAnalyzer(IZEMIDataItem* item);
+    // "GRAPH_AxisLogLin": the pressed preset of the active view tab takes the axis's new scale,
+    // in memory and in the configuration, and is applied again.
+    void OnAxisLogLin(IZEMIDataItem* item);
+    // "APP_FocusTab": brings the page of the index to the front as a click on its tab would.
+    void OnFocusTabMessage(IZEMIDataItem* item);
+    // Pane messages: the flag is the data pointer itself (non-null shows); an unchanged flag
+    // does nothing. Legend and actions rebuild the layout, models and filter only the bottom
+    // window's.
+    void OnShowLegend(IZEMIDataItem* item);
+    void OnShowActions(IZEMIDataItem* item);
+    void OnShowModels(IZEMIDataItem* item);
+    void OnShowFilter(IZEMIDataItem* item);
+    // "ZEMI_GetCustomTab": the active view tab into the record; on the nameplate page a message.
+    void OnGetCustomTab(IZEMIDataItem* item);
+    // "GRAPH_ModifyModels": the models dialog over the list.
+    void OnModifyModels(IZEMIDataItem* item);
+    // "GRAPH_SetupModel": the options of the model for the legend's selection; on OK the model
+    // is applied again and the graphs recalculated and repainted.
+    void OnSetupModel(IZEMIDataItem* item);
+    // The bottom window takes the models window and the filter bar as their flags say and lays
+    // them out; the rest of the dialog keeps its layout.
+    virtual void LayoutBottomPanes();
+
     // Pane flags.
     bool m_bLegendShown = false;
     bool m_bActionsShown = false;
@@ -452,6 +504,12 @@ private:
     void TranslateSystemMenu() {}
     // The control of the id among all the dialog's windows, or null.
     QWidget* ControlOfIdAnywhere(int id) const;
+    // Stores the pane flag carried by the message; false when it did not change.
+    static bool TakePaneFlag(bool& flag, IZEMIDataItem* item);
+    void AddAnalyzerTab(IBaseAnalyzer* analyzer);
+    void RemoveAnalyzerTab(CAnalyzerTab* tab);
+    // Copies the window's area (all of it for an empty rectangle) to the clipboard.
+    static void CopyWindowPicture(QWidget* window, const QRect& area);
 
     // One pass of the new-test command: a fresh sheet and pages, the chosen page's checks and
     // writes into a new document of the file store, its path asked, then written and opened.
@@ -505,6 +563,8 @@ private:
     CZmPluginManager m_pluginManager;
     // The nameplate page, the view tabs, the views and their presets.
     std::unique_ptr<CViewTabs> m_viewTabs;
+    // The analyzer tabs among the view tabs; the view tabs own them.
+    std::vector<QPointer<CAnalyzerTab>> m_analyzerTabs;
     // Made by the graph library's factories, ended through their Destroy; each dies with its
     // window, which the pointers below watch.
     IKModelsCtrl* m_pModelsCtrl = nullptr;

@@ -247,6 +247,8 @@ void CMainDlg::InitTabControl()
     m_pTabCtrl->SetOutputWnd(m_pTabWorkspace);
     m_pTabCtrl->EnableDraw(CBaseTabCtrl::DrawAll);
     m_pTabCtrl->EnableCustomLook(5, 5);
+    // The user's change of page; the program's own changes call OnTabSelChange themselves.
+    connect(m_pTabCtrl, &CTabCtrlSSL::activePageChanged, this, [this](int) { OnTabSelChange(); });
 }
 
 void CMainDlg::InitStateButtons()

@@ -41,11 +41,6 @@ void readPresetNumber(const QString& section, const QString& key, const QString&
         value = strToFloat(fallback);
 }
 
-QString viewPresetKey(const QString& prefix, char axis, int type, const char* what)
-{
-    return QStringLiteral("%1_%2_%3_%4").arg(prefix, QChar::fromLatin1(axis), QString::number(type), QLatin1String(what));
-}
-
 void loadViewPreset(const tagVIEW_SETTINGS& view, const QString& prefix, int index, tagTABSETTINGS& preset)
 {
     const QString section = QStringLiteral("GraphSetting%1").arg(index);
@@ -64,14 +59,14 @@ void loadViewPreset(const tagVIEW_SETTINGS& view, const QString& prefix, int ind
         line.maximum = kValueDefaultMaximum;
 
         const int type = graph.type;
-        readPresetFlag(section, viewPresetKey(prefix, 'x', type, "log"), preset.logarithmic);
-        readPresetFlag(section, viewPresetKey(prefix, 'x', type, "auto"), preset.autoScale);
-        readPresetNumber(section, viewPresetKey(prefix, 'x', type, "min"), view.xMinimum, preset.minimum);
-        readPresetNumber(section, viewPresetKey(prefix, 'x', type, "max"), view.xMaximum, preset.maximum);
-        readPresetFlag(section, viewPresetKey(prefix, 'y', type, "log"), line.logarithmic);
-        readPresetFlag(section, viewPresetKey(prefix, 'y', type, "auto"), line.autoScale);
-        readPresetNumber(section, viewPresetKey(prefix, 'y', type, "min"), graph.minimum, line.minimum);
-        readPresetNumber(section, viewPresetKey(prefix, 'y', type, "max"), graph.maximum, line.maximum);
+        readPresetFlag(section, ViewPresetKey(prefix, 'x', type, "log"), preset.logarithmic);
+        readPresetFlag(section, ViewPresetKey(prefix, 'x', type, "auto"), preset.autoScale);
+        readPresetNumber(section, ViewPresetKey(prefix, 'x', type, "min"), view.xMinimum, preset.minimum);
+        readPresetNumber(section, ViewPresetKey(prefix, 'x', type, "max"), view.xMaximum, preset.maximum);
+        readPresetFlag(section, ViewPresetKey(prefix, 'y', type, "log"), line.logarithmic);
+        readPresetFlag(section, ViewPresetKey(prefix, 'y', type, "auto"), line.autoScale);
+        readPresetNumber(section, ViewPresetKey(prefix, 'y', type, "min"), graph.minimum, line.minimum);
+        readPresetNumber(section, ViewPresetKey(prefix, 'y', type, "max"), graph.maximum, line.maximum);
 
         line.type = type;
         line.homeMinimum = line.minimum;
@@ -105,6 +100,11 @@ QStringList viewFileNames(const QString& folder)
 }
 
 } // namespace
+
+QString ViewPresetKey(const QString& prefix, char axis, int type, const char* what)
+{
+    return QStringLiteral("%1_%2_%3_%4").arg(prefix, QChar::fromLatin1(axis), QString::number(type), QLatin1String(what));
+}
 
 void LoadTabSettings(const tagVIEW_SETTINGS& view, TabPresets& presets)
 {
@@ -275,6 +275,15 @@ bool CViewTabs::DeleteViewFile(const QString& path)
         return false;
     removeTab(tab);
     return true;
+}
+
+void CViewTabs::AppendViewTab(CBaseViewTab* tab, const QString& caption)
+{
+    if (tab == nullptr)
+        return;
+    m_viewTabs.emplace_back(tab);
+    if (m_tabCtrl)
+        m_tabCtrl->AddSSLPage(caption, 0, tab);
 }
 
 void CViewTabs::CaptureTabPresets()

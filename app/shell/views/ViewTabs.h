@@ -19,6 +19,10 @@ class QWidget;
 // 1 .. 100) and the view's own default ranges where the configuration says nothing.
 void LoadTabSettings(const tagVIEW_SETTINGS& view, TabPresets& presets);
 
+// The key of one axis value of a graph type in a preset section: "<prefix>_<axis>_<type>_<what>",
+// axis 'x' (frequency) or 'y' (value), what "log", "auto", "min" or "max".
+QString ViewPresetKey(const QString& prefix, char axis, int type, const char* what);
+
 // The main dialog's pages: the nameplate page first, then one view tab per shown view, together
 // with the loaded views and their presets (the two lists parallel, position by position). Tabs
 // are created under the parent window and shown as pages of the tab control.
@@ -50,6 +54,10 @@ public:
     void RemoveTabs();
     // Deletes the view file and ends its tab; false when no tab shows that file.
     bool DeleteViewFile(const QString& path);
+    // Takes a tab made elsewhere (an analyzer's page) as the last view tab and page.
+    void AppendViewTab(CBaseViewTab* tab, const QString& caption);
+    // Ends the view tab: out of the lists and the tab control, its page destroyed, deleted.
+    void RemoveViewTab(CBaseViewTab* tab) { removeTab(tab); }
 
     // The view whose name or tab ident is the text, without regard to case; null when none.
     tagVIEW_SETTINGS* FindView(const QString& text) const;
@@ -66,6 +74,7 @@ public:
     // The views in load order; the view manager edits them in place.
     std::vector<std::unique_ptr<tagVIEW_SETTINGS>>& Views() { return m_views; }
     const std::vector<std::unique_ptr<TabPresets>>& Presets() const { return m_presets; }
+    std::vector<std::unique_ptr<TabPresets>>& Presets() { return m_presets; }
 
 private:
     int viewIndexOfPath(const QString& path) const;

@@ -83,6 +83,25 @@ ZEMI_BEGIN_SUBMAP(CommandTrafficRecorder)
     ZEMI_ON_MESSAGE(message::kMenuMenuCmdProxy, 1, OnHeard)
 ZEMI_END_SUBMAP()
 
+// Cancels every modal dialog as soon as it shows, while it lives: commands that open a dialog
+// (the views dialog, the analyzers dialog the analyzer library asks for) end at once.
+class ModalDialogCanceller
+{
+public:
+    ModalDialogCanceller()
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->reject();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
 class MainDlgCommandsTest : public ::testing::Test
 {
 protected:
@@ -159,6 +178,7 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
         {45056, {}},
         {1002, {}},
     };
+    const ModalDialogCanceller canceller;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
         recorder.heard.clear();
@@ -170,15 +190,9 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
 TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
 {
     // Every id a button, menu or accelerator may give has a handler; the dialogs the handlers
-    // open are cancelled as they show (the layout dialogs and file dialogs by the steps, any other
-    // modal dialog by the timer).
+    // open are cancelled as they show.
     ModalSteps dialogs;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            modal->reject();
-    });
-    closer.start(0);
+    const ModalDialogCanceller canceller;
     for (int id : {1002, 40016, 40031, 1020, 40017, 40033, 40008, 40022, 40144, 40192, 1003, 40020, 40032, 1005, 40012,
                    40021, 1027, 40046, 40048, 40023, 40028, 1029, 40052, 40053, 1028, 40045, 40049, 1182, 40043, 40050,
                    1181, 40044, 40051, 40039, 40040, 40153, 40154, 1001, 40176, 1092, 40015, 40024, 1087, 40034, 1172,
