@@ -19,6 +19,7 @@
 #include "common/messages/ModelRecords.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/settings/ZEMIAppValues.h"
+#include "common/ui/FileChooser.h"
 #include "config/ZemiConfig.h"
 #include "platform/ControlIds.h"
 #include "platform/WindowMessage.h"
@@ -32,6 +33,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -155,7 +157,7 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
         // Just outside the range, and a command whose body comes later: nothing.
         {40958, {}},
         {45056, {}},
-        {1002, {}},
+        {40192, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -167,6 +169,15 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
 
 TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
 {
+    // Handlers with bodies ask for files or for the port: each is cancelled at once.
+    const FileChooser previousChooser = SetFileChooser([](const FileChoiceRequest&) { return FileChoice{}; });
+    QTimer canceller;
+    QObject::connect(&canceller, &QTimer::timeout, [] {
+        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (modal != nullptr && modal->objectName() == QStringLiteral("RS323Dlg"))
+            modal->reject();
+    });
+    canceller.start(5);
     // Every id a button, menu or accelerator may give has a handler.
     for (int id : {1002, 40016, 40031, 1020, 40017, 40033, 40008, 40022, 40144, 40192, 1003, 40020, 40032, 1005, 40012,
                    40021, 1027, 40046, 40048, 40023, 40028, 1029, 40052, 40053, 1028, 40045, 40049, 1182, 40043, 40050,
@@ -176,6 +187,7 @@ TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
         EXPECT_TRUE(dialog->OnCommand(id)) << id;
     for (int id : {0, 2, 1000, 40958, 45056, 57634, 40111, 40074})
         EXPECT_FALSE(dialog->OnCommand(id)) << id;
+    SetFileChooser(previousChooser);
 }
 
 TEST_F(MainDlgCommandsTest, LabelsAreModifiedWithAcceleratorsOff)
