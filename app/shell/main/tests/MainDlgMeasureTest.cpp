@@ -10,6 +10,7 @@
 #include "common/messages/ZemiMessages.h"
 #include "platform/WindowMessage.h"
 #include "platform/controls/buttons/StateButton.h"
+#include "platform/controls/tabs/TabCtrl.h"
 #include "testing/ProgramRig.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/Screenshots.h"
@@ -81,6 +82,8 @@ QString writeUnmeasuredTest(const QString& path, std::vector<testing_kit::Sample
     testing_kit::SampleSweep& sweep = sample.addSweep(QStringLiteral("Test 1"), QStringLiteral("T1S1"));
     sweep.bands = std::move(bands);
     sweep.inverted = inverted;
+    // The first sweep colour of the shipped application data, as a new test gets it.
+    sweep.color = 0x0000FF;
     return sample.write(path) ? path : QString();
 }
 
@@ -98,6 +101,12 @@ QStringList dataGroups(const QByteArray& text)
     if (!match.hasMatch())
         return {};
     return match.captured(1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The sweep's red as the smoothed line gives it: the full colour or close to it.
+bool isSweepRed(const QColor& colour)
+{
+    return colour.red() >= 200 && colour.green() <= 80 && colour.blue() <= 80;
 }
 
 // Whether a descriptor of this process has the file open.
@@ -239,9 +248,37 @@ TEST_F(Measuring, TheMainRoadRecordsEveryPointIntoTheFile)
     EXPECT_TRUE(text.contains(("<Date>" + today + "</Date>").toUtf8()));
     EXPECT_TRUE(temporaryFiles(road->folder()).isEmpty());
 
-    // What a person sees: the sweep in both graphs, Measure yellow.
+    // What a person sees on the first view: the sweep in the first sweep colour of the
+    // application data in both graphs, Measure yellow.
+    ASSERT_TRUE(road->dlg().GetTabCtrl()->ActivateSSLPage(1));
+    QList<QWidget*> graphs;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            graphs.clear();
+            // The graph windows of the view's page: its controls from the first graph id on,
+            // the captions aside by their height.
+            for (QWidget* widget : road->rig.window()->findChildren<QWidget*>()) {
+                const QString name = widget->objectName();
+                if (widget->isVisible() && name.startsWith(QStringLiteral("ctl"))
+                    && name.mid(3).toInt() >= 235 && name.mid(3).toInt() < 260 && widget->height() > 100)
+                    graphs.append(widget);
+            }
+            return graphs.size() == 2;
+        },
+        5000))
+;
+    pumpUntil([] { return false; }, 500);
     const QImage picture = road->rig.window()->grab().toImage();
     testing_kit::saveScreenshot(picture, QStringLiteral("measured"));
+    for (QWidget* graph : graphs) {
+        const QRect area(graph->mapTo(road->rig.window(), QPoint(0, 0)), graph->size());
+        int sweepPixels = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                sweepPixels += isSweepRed(picture.pixelColor(x, y)) ? 1 : 0;
+        }
+        EXPECT_GE(sweepPixels, 50) << graph->objectName().toStdString() << " " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+    }
     QWidget* measure = road->rig.control(CMainDlg::IDC_MEASURE);
     EXPECT_EQ(picture.pixelColor(measure->mapTo(road->rig.window(), measure->rect().center())), QColor(255, 255, 0));
 }
