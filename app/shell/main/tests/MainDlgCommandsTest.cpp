@@ -24,6 +24,7 @@
 #include "platform/ControlIds.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
+#include "testing/ModalCanceller.h"
 #include "testing/ResourceBundle.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
@@ -33,7 +34,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
-#include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
@@ -171,13 +171,7 @@ TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
 {
     // Handlers with bodies ask for files or for the port: each is cancelled at once.
     const FileChooser previousChooser = SetFileChooser([](const FileChoiceRequest&) { return FileChoice{}; });
-    QTimer canceller;
-    QObject::connect(&canceller, &QTimer::timeout, [] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal != nullptr && modal->objectName() == QStringLiteral("RS323Dlg"))
-            modal->reject();
-    });
-    canceller.start(5);
+    testing_kit::ModalCanceller portCanceller(QStringLiteral("RS323Dlg"));
     // Every id a button, menu or accelerator may give has a handler.
     for (int id : {1002, 40016, 40031, 1020, 40017, 40033, 40008, 40022, 40144, 40192, 1003, 40020, 40032, 1005, 40012,
                    40021, 1027, 40046, 40048, 40023, 40028, 1029, 40052, 40053, 1028, 40045, 40049, 1182, 40043, 40050,

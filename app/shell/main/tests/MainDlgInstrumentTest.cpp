@@ -11,6 +11,7 @@
 #include "common/ui/FileChooser.h"
 #include "common/ui/ZEMIWaitDialog.h"
 #include "platform/WindowMessage.h"
+#include "testing/ModalCanceller.h"
 #include "testing/ProgramRig.h"
 #include "testing/Workers.h"
 
@@ -43,30 +44,6 @@ QStringList withoutLinkTests(QStringList lines)
     lines.removeAll(QStringLiteral("IS_ALIVE"));
     return lines;
 }
-
-// Cancels the next modal dialog of the object name once it shows; counts how many it cancelled.
-class ModalCanceller : public QObject
-{
-public:
-    explicit ModalCanceller(QString name)
-        : m_name(std::move(name))
-    {
-        m_timer.setInterval(5);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (modal != nullptr && modal->objectName() == m_name) {
-                ++cancelled;
-                modal->reject();
-            }
-        });
-        m_timer.start();
-    }
-    int cancelled = 0;
-
-private:
-    QString m_name;
-    QTimer m_timer;
-};
 
 // Whether the terminal can be opened by nobody but its holder: a port that the link still holds
 // refuses a second exclusive open.
@@ -123,10 +100,10 @@ TEST_F(InstrumentCommands, ConnectRunsTheHandshakeAndDisconnectFreesThePort)
 TEST_F(InstrumentCommands, ConnectWithoutAPortAndThePortDialogCancelledLeavesNoLink)
 {
     ASSERT_TRUE(rig.start({}, false));
-    ModalCanceller canceller(QStringLiteral("RS323Dlg"));
+    testing_kit::ModalCanceller canceller(QStringLiteral("RS323Dlg"));
     ASSERT_TRUE(rig.click(CMainDlg::IDC_CONNECT));
     QApplication::processEvents();
-    EXPECT_GE(canceller.cancelled, 1);
+    EXPECT_GE(canceller.cancelled(), 1);
     EXPECT_TRUE(shown(CMainDlg::IDC_CONNECT));
     EXPECT_FALSE(shown(CMainDlg::IDC_DISCONNECT));
     EXPECT_TRUE(rig.control(CMainDlg::IDC_CONNECT)->isEnabled());
