@@ -454,4 +454,25 @@ TEST_F(Measuring, AnInvertedSweepWarnsAboutFirmwareOlderThanB02AndMeasuresAnyway
     }
 }
 
+TEST_F(Measuring, MeasureWithoutAMeasurableTestAsksOrConnects)
+{
+    // Disconnected, Measure connects and measures nothing.
+    ASSERT_TRUE(road->rig.start());
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_TRUE(pumpUntil([&] { return road->dlg().IsConnected(); }, kRoadLimitMs));
+    EXPECT_EQ(road->trigCount(), 0);
+    EXPECT_TRUE(road->rig.prompt().asked().isEmpty());
+
+    // Connected with no file in the legend: the question that leads to a new file, answered No.
+    ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 1; }, 5000));
+    road->rig.prompt().answer(platform::prompt::AnswerNo);
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_EQ(road->rig.prompt().asked().size(), 1);
+    EXPECT_EQ(road->rig.prompt().asked().first().text,
+              QStringLiteral("No file is selected in the legend. Would you like to create a new file?"));
+    EXPECT_EQ(road->rig.prompt().asked().first().type & 0xF, static_cast<unsigned>(platform::prompt::YesNo));
+    EXPECT_EQ(road->trigCount(), 0);
+    EXPECT_TRUE(road->idleAgain());
+}
+
 } // namespace
