@@ -10,12 +10,17 @@ CLongCommand::CLongCommand(CMainDlg& dialog, const tagLONGCOMMAND& command)
 {
 }
 
+bool IsCommandButtonEnabled(const QWidget* button)
+{
+    return button != nullptr && !button->testAttribute(Qt::WA_ForceDisabled);
+}
+
 bool CLongCommand::Begin()
 {
     QWidget* button = nullptr;
     if (m_command.button != 0) {
         button = m_dialog.CommandButton(m_command.button);
-        if (button == nullptr || !button->isEnabled())
+        if (!IsCommandButtonEnabled(button))
             return false;
     }
     if (m_command.usesLink && !m_stateGuard.Lock(platform::scaledMilliseconds(kLockWaitMs), &m_dialog.GetStateLock())) {

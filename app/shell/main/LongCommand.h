@@ -5,6 +5,12 @@
 #include "app/shell/state/CritSection.h"
 
 class CMainDlg;
+class QWidget;
+
+// Whether the button itself is enabled. A modal wait disables the window that owns it for a while
+// and so greys every button in it, but a command that arrives meanwhile (the firmware upload's
+// reconnect, a queued retry) asks only whether its own button was switched off.
+bool IsCommandButtonEnabled(const QWidget* button);
 
 // What a long command of the main dialog needs of its frame: its button (0: none), whether it
 // uses the instrument link (and so the state lock), the id it posts itself again when the lock is

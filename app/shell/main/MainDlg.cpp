@@ -43,6 +43,8 @@
 // GRAPH_ChangeSweepColor, GRAPH_FailedCloseFile, ZEMI_GetCustomTab, then the error replies of
 // ZEMI_RemoveSweep, GRAPH_StartMeasure and ZEMI_StartMeasure.
 ZEMI_BEGIN_SUBMAP(CMainDlg)
+    ZEMI_ON_MESSAGE(message::kZemiConnect, 0, OnConnectMessage)
+    ZEMI_ON_MESSAGE(message::kZemiDisconnect, 0, OnDisconnectMessage)
     ZEMI_ON_MESSAGE(message::kZemiEditNameplate, 0, OnEditNameplateMessage)
     ZEMI_ON_MESSAGE(message::kZemiNewFile, 0, OnNewFileMessage)
     ZEMI_ON_MESSAGE(message::kZemiOpeningFile, 0, OnOpeningFile)
@@ -55,6 +57,9 @@ ZEMI_BEGIN_SUBMAP(CMainDlg)
     ZEMI_ON_MESSAGE(message::kGraphFileSelected, 0, OnFileSelected)
     ZEMI_ON_MESSAGE(message::kGraphAxisLogLin, 0, OnAxisLogLin)
     ZEMI_ON_MESSAGE(message::kAppFocusTab, 0, OnFocusTabMessage)
+    ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 0, OnEndCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiStartMeasure, 0, OnStartMeasureMessage)
+    ZEMI_ON_MESSAGE(message::kZemiStopMeasure, 0, OnStopMeasureMessage)
     ZEMI_ON_MESSAGE(message::kGraphVisibleCurveCount, 0, OnVisibleCurveCount)
     ZEMI_ON_MESSAGE(message::kAnalyzerSelectAnalyzer, 0, OnSelectAnalyzer)
     ZEMI_ON_MESSAGE(message::kZemiShowLegend, 0, OnShowLegend)
@@ -65,6 +70,9 @@ ZEMI_BEGIN_SUBMAP(CMainDlg)
     ZEMI_ON_MESSAGE(message::kGraphReloadModels, 0, OnReloadModels)
     ZEMI_ON_MESSAGE(message::kGraphChangeSweepColor, 0, OnChangeSweepColorMessage)
     ZEMI_ON_MESSAGE(message::kGraphFailedCloseFile, 0, OnFailedCloseFile)
+    ZEMI_ON_ERROR(message::kZemiRemoveSweep, 0, OnRemoveSweep)
+    ZEMI_ON_ERROR(message::kGraphStartMeasure, 0, OnStartMeasureError)
+    ZEMI_ON_ERROR(message::kZemiStartMeasure, 0, OnStartMeasureError)
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -147,6 +155,8 @@ void CMainDlg::CreateTemplate()
     m_pStopButton->setText(QStringLiteral("Stop"));
     m_pStopButton->setGeometry(m_pMeasureButton->geometry());
     m_pStopButton->hide();
+    for (auto [button, id] : {std::pair{m_pMeasureButton, IDC_MEASURE}, std::pair{m_pStopButton, IDC_STOP}})
+        RouteClickToCommand(button, id);
     const QRect connectRect = columnRect(row++, kButtonHeight);
     AddButton(IDC_CONNECT, QStringLiteral("Connect"), connectRect);
     AddButton(IDC_DISCONNECT, QStringLiteral("Disconnect"), connectRect)->hide();
@@ -167,7 +177,15 @@ QPushButton* CMainDlg::AddButton(int id, const QString& text, const QRect& rect)
     auto* button = new QPushButton(text, this);
     button->setObjectName(ControlName(id));
     button->setGeometry(rect);
+    RouteClickToCommand(button, id);
     return button;
+}
+
+void CMainDlg::RouteClickToCommand(QAbstractButton* button, int id)
+{
+    // A click is the button's command, delivered as every other command is.
+    connect(button, &QAbstractButton::clicked, this,
+            [this, id] { platform::sendWindowMessage(this, WM_COMMAND, static_cast<quintptr>(id), 0); });
 }
 
 QLabel* CMainDlg::AddStatic(int id, const QRect& rect)
@@ -312,6 +330,7 @@ void CMainDlg::OnDestroyDataClient()
     if (IsInitialized())
         CZEMIDataClient::OnDestroyDataClient();
     DestroyPanesAndHelpers();
+    RunRequestedShutdown();
 }
 
 void CMainDlg::DestroyPanesAndHelpers()

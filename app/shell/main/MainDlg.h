@@ -8,6 +8,7 @@
 #include "app/shell/views/ViewTabs.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/ui/ZEMIWaitDialog.h"
+#include "platform/Event.h"
 #include "platform/controls/dialogs/LayoutDialog.h"
 
 #include <QtGui/QIcon>
@@ -19,6 +20,7 @@
 #include <QtCore/QStringList>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class CAnalyzerTab;
@@ -38,7 +40,9 @@ class QLabel;
 class QLibrary;
 class QCloseEvent;
 class QMenu;
+class QAbstractButton;
 class QPushButton;
+struct tagSTARTMEASURE_DATA;
 
 // A command of a button, a menu or an accelerator, posted or sent to the main dialog as a window
 // message: wParam the command id, lParam 0.
@@ -303,17 +307,38 @@ public:
     void OnPluginMenuCommand(int commandId);
     static QString HelpFilePath();
 
-    // Commands whose bodies come with the instrument, file, view and dialog work: routed by id
-    // now, doing nothing yet.
-    void OnConnect() {}
-    void OnDisconnect() {}
-    void OnConfigureCommunication() {}
-    void OnShutdownInstrument() {}
-    void OnUploadFirmware() {}
+    // --- Instrument commands --------------------------------------------------------------------
+    // Opens the serial link through the data manager (the port saved or asked), the connection
+    // test paused meanwhile; Disconnect replaces Connect on success.
+    void OnConnect();
+    // Closes the link (a running measurement stopped first, after a question); re-posted while
+    // the link test holds the state lock.
+    void OnDisconnect();
+    // The port dialog on a temporary link; refused while connected.
+    void OnConfigureCommunication();
+    // Sends a firmware file chosen through the file chooser to the upload helper.
+    void OnUploadFirmware();
+    // Stops the measurement; on instrument model 1 also closes the program and, once the close
+    // went through and the top-level window is gone, powers the machine off.
+    void OnShutdownInstrument();
+    // Starts whatever powers the machine off: detached, no shell. The program's starter runs
+    // "systemctl poweroff"; tests put a recorder in its place. Returns the one replaced; an
+    // empty starter brings the program's back. Main thread only.
+    using ShutdownStarter = std::function<void()>;
+    static ShutdownStarter SetShutdownStarter(ShutdownStarter starter);
+    bool IsShutdownRequested() const { return m_bShutdownRequested; }
+
+    // --- Measuring ----------------------------------------------------------------------------
+    // The Measure button by its state: asks the legend to start, connects, or asks what to do
+    // when nothing measurable is selected.
+    void OnStartMeasure();
+    // Asks the recording side to stop and waits, pumping messages, for the end of the data.
+    void OnStopMeasure();
+    // The measurement-ended signal: set by the end of the data, consumed by the stop's wait.
+    platform::Event& GetMeasurementEnded() { return m_measurementEnded; }
+
     // The output-voltage dialog, modal, with accelerators off.
     void OnOutputVoltage();
-    void OnStartMeasure() {}
-    void OnStopMeasure() {}
     // Opens the graph-settings dialog modeless over the presets of every view tab with presets,
     // the active one first. When one is open already, its values are saved first: refused, it
     // stays open on the refusing page and nothing else happens; saved, it ends and a new one opens
@@ -433,6 +458,20 @@ protected:
     void OnChangeSweepColorMessage(IZEMIDataItem* item);
     // The legend could not close a file (its path): the user is told.
     void OnFailedCloseFile(IZEMIDataItem* item);
+    // "ZEMI_Connect", "ZEMI_Disconnect": the firmware upload's reconnect.
+    void OnConnectMessage(IZEMIDataItem*) { OnConnect(); }
+    void OnDisconnectMessage(IZEMIDataItem*) { OnDisconnect(); }
+    // "ZEMI_StartMeasure": writes the test's system information, hands its bands to the
+    // instrument and starts the read-out. Every way it fails ends the data exactly once.
+    void OnStartMeasureMessage(IZEMIDataItem* item);
+    // Error replies of "ZEMI_StartMeasure" and "GRAPH_StartMeasure".
+    void OnStartMeasureError(IZEMIDataItem* item);
+    // "ZEMI_StopMeasure": the link's reset, which ends the read-out.
+    void OnStopMeasureMessage(IZEMIDataItem* item);
+    // "ZEMI_EndCurveData" with parameter 0: idle again, Measure back.
+    void OnEndCurveData(IZEMIDataItem* item);
+    // Error reply of "ZEMI_RemoveSweep".
+    void OnRemoveSweep(IZEMIDataItem* item);
     // The number of visible curves: nothing to do with it.
     void OnVisibleCurveCount(IZEMIDataItem*) {}
 
@@ -489,6 +528,7 @@ private:
     static QString ControlName(int id);
     void CreateTemplate();
     QPushButton* AddButton(int id, const QString& text, const QRect& rect);
+    void RouteClickToCommand(QAbstractButton* button, int id);
     QLabel* AddStatic(int id, const QRect& rect);
     // The models window, the filter bar, the layout's own ending, then the helper managers.
     void DestroyPanesAndHelpers();
@@ -577,6 +617,36 @@ private:
     IZEMIHelperManager* m_pUploadHelper = nullptr;
     IZEMIHelperManager* m_pStoreHelper = nullptr;
 
+    // A translated Yes/No question (6 Yes, 7 No) and a translated notice with an OK button.
+    static int AskYesNo(const char* englishText);
+    static void ShowNotice(const QString& text);
+    // Measuring helpers.
+    // How a start went: the read-out runs, it failed before the link was asked for anything, or
+    // the trigger or the read command failed (the data manager then ends the data itself).
+    enum class StartOutcome { Running, Refused, LinkFailed };
+    StartOutcome RunStartMeasure(const tagSTARTMEASURE_DATA& start);
+    // The test's date, time and system information written into its file; false when the file
+    // has no test record or the test is not in it.
+    bool WriteSweepSystemInfo(const QString& fileId, const QString& sweepId);
+    // Ends a start that does not measure with exactly one end of the data: the one the data
+    // manager sends after a link failure (given a moment), else one sent here.
+    void EndFailedStart(int endsBefore, bool waitForDataManager);
+    void SendEndCurveData();
+    // Measure shown and Stop hidden, or the other way round.
+    void ShowMeasureButton(bool measure);
+    // Measure in its selection state: questions that lead to a file, a test or a new test.
+    void AskForMeasurableSelection();
+    // The measured test's settings copied into a new test that the sweep settings dialog sets up.
+    void CopyMeasuredSweep();
+    void WarnOldFirmwareForInvertedSweep(const QString& version);
+    // Runs the power-off once the close went through; from the window's end.
+    void RunRequestedShutdown();
+
+    // Auto-reset: set by the end of the data.
+    platform::Event m_measurementEnded{platform::Event::Reset::Auto};
+    // Counts the ends of data (parameter 0) seen, so a failed start knows whether one came.
+    int m_endCurveDataSeen = 0;
+    bool m_bShutdownRequested = false;
     ZmCriticalSection m_stateLock;
     // Last, so that it is stopped before the members it uses go.
     CStateThread m_stateThread{m_stateManager};

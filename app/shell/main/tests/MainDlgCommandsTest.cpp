@@ -20,10 +20,12 @@
 #include "common/messages/ModelRecords.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/settings/ZEMIAppValues.h"
+#include "common/ui/FileChooser.h"
 #include "config/ZemiConfig.h"
 #include "platform/ControlIds.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
+#include "testing/ModalCanceller.h"
 #include "testing/ResourceBundle.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
@@ -173,10 +175,9 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
         // The plug-in range, both ends, goes to the menu manager with the id.
         {40959, {heard(message::kMenuMenuCmdProxy, 40959)}},
         {45055, {heard(message::kMenuMenuCmdProxy, 45055)}},
-        // Just outside the range, and a command whose body comes later: nothing.
+        // Just outside the range: nothing.
         {40958, {}},
         {45056, {}},
-        {1002, {}},
     };
     const ModalDialogCanceller canceller;
     for (const Case& c : cases) {
@@ -189,10 +190,12 @@ TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)
 
 TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
 {
-    // Every id a button, menu or accelerator may give has a handler; the dialogs the handlers
-    // open are cancelled as they show.
+    // Every id a button, menu or accelerator may give has a handler; the files and the port the
+    // handlers ask for, and the dialogs they open, are cancelled at once.
     ModalSteps dialogs;
     const ModalDialogCanceller canceller;
+    const FileChooser previousChooser = SetFileChooser([](const FileChoiceRequest&) { return FileChoice{}; });
+    testing_kit::ModalCanceller portCanceller(QStringLiteral("RS323Dlg"));
     for (int id : {1002, 40016, 40031, 1020, 40017, 40033, 40008, 40022, 40144, 40192, 1003, 40020, 40032, 1005, 40012,
                    40021, 1027, 40046, 40048, 40023, 40028, 1029, 40052, 40053, 1028, 40045, 40049, 1182, 40043, 40050,
                    1181, 40044, 40051, 40039, 40040, 40153, 40154, 1001, 40176, 1092, 40015, 40024, 1087, 40034, 1172,
@@ -201,6 +204,7 @@ TEST_F(MainDlgCommandsTest, RoutingKnowsEveryIdOfTheCommandTableAndNoOther)
         EXPECT_TRUE(dialog->OnCommand(id)) << id;
     for (int id : {0, 2, 1000, 40958, 45056, 57634, 40111, 40074})
         EXPECT_FALSE(dialog->OnCommand(id)) << id;
+    SetFileChooser(previousChooser);
 }
 
 TEST_F(MainDlgCommandsTest, LabelsAreModifiedWithAcceleratorsOff)

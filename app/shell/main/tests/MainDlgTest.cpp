@@ -23,6 +23,7 @@
 #include "platform/controls/tabs/TabCtrl.h"
 #include "platform/controls/tabs/TabPage.h"
 #include "testing/BusRig.h"
+#include "testing/ModalCanceller.h"
 #include "testing/RealLegend.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ResourceBundle.h"
@@ -1239,6 +1240,8 @@ TEST_F(MainDlgTest, InstrumentModelOnePostsTheConnectCommandAfterStartUp)
     const QByteArray previous = qgetenv("BrName");
     const bool hadPrevious = qEnvironmentVariableIsSet("BrName");
     qputenv("BrName", "ZEMI150");
+    // The connect runs from the queue: with no port stored it asks for one, and is cancelled.
+    testing_kit::ModalCanceller portCanceller(QStringLiteral("RS323Dlg"));
     start();
     if (hadPrevious)
         qputenv("BrName", previous);

@@ -268,6 +268,17 @@ TEST_F(RunCommand, StartsTheProgramAgainstTheSimulatedInstrumentAndStopsBoth)
     EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
 }
 
+TEST_F(RunCommand, TheSmallModelConnectsToTheSimulatedInstrumentAtOnce)
+{
+    m_environment.insert(QStringLiteral("BrName"), QStringLiteral("ZEMI150"));
+    startScript({});
+    // The simulator logs what it receives; the program shows the link in its title.
+    ASSERT_TRUE(m_script.waitForText(QStringLiteral("HANDSHAKE"))) << m_script.output().toStdString();
+    ASSERT_TRUE(m_script.waitForText(QStringLiteral("Window title: ZEMI (Connected)"))) << m_script.output().toStdString();
+    m_script.terminate();
+    EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
+}
+
 TEST_F(RunCommand, WithTheInstrumentOptionUsesTheUsersFolderAndStartsNoSimulator)
 {
     const QString userDocument = m_home.filePath(QStringLiteral(".local/share/ZEMI/UserAppData.xml"));

@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
+#include "testing/ModalCanceller.h"
 #include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"
@@ -378,6 +379,8 @@ TEST_F(TopLevelCommandsTest, WidthStaysAtLeast900UnlessTheModelIsTheSmallOne)
 TEST_F(TopLevelCommandsTest, TheSmallModelStartsMaximisedWithoutTheLeastWidth)
 {
     qputenv("BrName", "ZEMI150");
+    // Start-up connects the small model: with no port stored it asks for one, and is cancelled.
+    testing_kit::ModalCanceller portCanceller(QStringLiteral("RS323Dlg"));
     startWindow();
     EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized));
     EXPECT_LT(window->minimumWidth(), 900);

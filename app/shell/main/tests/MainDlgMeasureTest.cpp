@@ -1,0 +1,478 @@
+// Measuring in the whole program against the simulated instrument: the road from the Measure
+// button through the link, the recording and the legend to the file, the stop, and the starts
+// that fail.
+#include "app/shell/main/MainDlg.h"
+
+#include "app/shell/program/SplitterDlg.h"
+#include "common/bus/ZEMIDataClient.h"
+#include "common/bus/ZEMISend.h"
+#include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/ZemiMessages.h"
+#include "platform/WindowMessage.h"
+#include "platform/controls/buttons/StateButton.h"
+#include "platform/controls/tabs/TabCtrl.h"
+#include "testing/ProgramRig.h"
+#include "testing/SampleMeasurementFile.h"
+#include "testing/Screenshots.h"
+#include "testing/Workers.h"
+
+#include <QtCore/QDate>
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtCore/QTimer>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialog>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using testing_kit::ProgramRig;
+using testing_kit::pumpUntil;
+
+namespace {
+
+constexpr int kRoadLimitMs = 30000;
+
+const QString kDefParamsLow = QStringLiteral(
+    "DEFPARAMS:STARTF=20.000000,STOPF=1000.000000,DP=10,MINITIME=0.100000,MINICYCLES=12.000000,"
+    "MINSKIPTIME=0.010000,MINSKIPCYCLES=1.000000,LIN=0,BAND=0");
+
+// Records each end of the measured data with its parameter, and counts the points.
+class EndOfDataRecorder : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(EndOfDataRecorder)
+
+public:
+    QList<int> ends;
+    int points = 0;
+
+private:
+    void OnEndCurveData(IZEMIDataItem* item) { ends.append(item->GetParam()); }
+    void OnNewCurveData(IZEMIDataItem*) { ++points; }
+};
+
+ZEMI_BEGIN_SUBMAP(EndOfDataRecorder)
+    ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 0, OnEndCurveData)
+    ZEMI_ON_MESSAGE(message::kZemiNewCurveData, 0, OnNewCurveData)
+ZEMI_END_SUBMAP()
+
+// The two bands of every check: 20 Hz to 1 kHz and 1 kHz to 2 MHz, logarithmic, 10 points per
+// decade.
+std::vector<testing_kit::SampleBand> roadBands()
+{
+    testing_kit::SampleBand low;
+    low.startFrequency = 20;
+    low.stopFrequency = 1000;
+    low.pointsPerDecade = 10;
+    testing_kit::SampleBand high = low;
+    high.startFrequency = 1000;
+    high.stopFrequency = 2e6;
+    return {low, high};
+}
+
+QString writeUnmeasuredTest(const QString& path, std::vector<testing_kit::SampleBand> bands, bool inverted = false)
+{
+    testing_kit::SampleMeasurementFile sample;
+    testing_kit::SampleSweep& sweep = sample.addSweep(QStringLiteral("Test 1"), QStringLiteral("T1S1"));
+    sweep.bands = std::move(bands);
+    sweep.inverted = inverted;
+    // The first sweep colour of the shipped application data, as a new test gets it.
+    sweep.color = 0x0000FF;
+    return sample.write(path) ? path : QString();
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The groups of the first "Data" element, each without its ";".
+QStringList dataGroups(const QByteArray& text)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("<Data>([^<]*)</Data>")).match(QString::fromUtf8(text));
+    if (!match.hasMatch())
+        return {};
+    return match.captured(1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The sweep's red as the smoothed line gives it: the full colour or close to it.
+bool isSweepRed(const QColor& colour)
+{
+    return colour.red() >= 200 && colour.green() <= 80 && colour.blue() <= 80;
+}
+
+// Whether a descriptor of this process has the file open.
+bool openInThisProcess(const QString& path)
+{
+    const QString target = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& descriptor : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
+        if (descriptor.symLinkTarget() == target)
+            return true;
+    }
+    return false;
+}
+
+QStringList temporaryFiles(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.tmp")}, QDir::Files);
+}
+
+// The program on a file with one unmeasured test, connected to the simulator, the test selected.
+class RoadProgram
+{
+public:
+    ~RoadProgram()
+    {
+        if (m_ends.IsInitialized())
+            m_ends.OnDestroyDataClient();
+    }
+
+    // False when any step failed. Answers the simulator gives to the connection's queries are
+    // set on it before.
+    bool startOnTest(std::vector<testing_kit::SampleBand> bands = roadBands(), bool inverted = false)
+    {
+        path = writeUnmeasuredTest(m_folder.filePath(QStringLiteral("T1.zemi")), std::move(bands), inverted);
+        if (path.isEmpty() || !rig.start({path}) || !rig.connect())
+            return false;
+        QString newest;
+        ZEMISendMessage(message::kGraphSelectSweep, &newest);
+        if (!m_ends.AttachDataManager(&m_ends))
+            return false;
+        rig.sim().clearReceivedLines();
+        return pumpUntil([&] { return measureState() == 0; }, 5000);
+    }
+
+    CMainDlg& dlg() { return *rig.mainDlg(); }
+    int measureState() { return static_cast<CStateButton*>(rig.control(CMainDlg::IDC_MEASURE))->GetActiveState(); }
+    bool measureShown() { return !rig.control(CMainDlg::IDC_MEASURE)->isHidden(); }
+    bool stopShown() { return !rig.control(CMainDlg::IDC_STOP)->isHidden(); }
+    bool idleAgain() { return measureShown() && !stopShown() && !dlg().IsMeasuring(); }
+    const QList<int>& ends() const { return m_ends.ends; }
+    int points() const { return m_ends.points; }
+    QStringList linkLines()
+    {
+        QStringList lines = rig.sim().receivedLines();
+        lines.removeAll(QStringLiteral("IS_ALIVE"));
+        return lines;
+    }
+    int trigCount()
+    {
+        return static_cast<int>(linkLines().filter(QRegularExpression(QStringLiteral("^TRIG:"))).size());
+    }
+    QString folder() const { return m_folder.path(); }
+    // Waits until the recording has left the file: no mark left in it.
+    QByteArray settledFile()
+    {
+        QByteArray text;
+        pumpUntil(
+            [&] {
+                text = fileText(path);
+                return !text.contains("TempDataFile");
+            },
+            kRoadLimitMs);
+        return text;
+    }
+
+    QTemporaryDir m_folder;
+    ProgramRig rig;
+    QString path;
+
+private:
+    EndOfDataRecorder m_ends;
+};
+
+class Measuring : public ::testing::Test
+{
+protected:
+    std::unique_ptr<RoadProgram> road = std::make_unique<RoadProgram>();
+};
+
+TEST_F(Measuring, TheMainRoadRecordsEveryPointIntoTheFile)
+{
+    ASSERT_TRUE(road->startOnTest());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    QStringList titles;
+    QObject::connect(road->rig.window(), &QWidget::windowTitleChanged, [&](const QString& title) { titles.append(title); });
+    // The title as its timer would show it at any moment of the measurement, the line at its own
+    // speed.
+    road->rig.sim().setPaced(true);
+    QTimer titleProbe;
+    QObject::connect(&titleProbe, &QTimer::timeout, [&] { road->rig.window()->UpdateTitle(); });
+    titleProbe.start(5);
+
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
+
+    const QStringList expectedLines{
+        QStringLiteral("gen:gainx=1.000000"),
+        kDefParamsLow,
+        QStringLiteral("DEFPARAMS:STARTF=1000.000000,STOPF=2000000.000000,DP=10,MINITIME=0.100000,MINICYCLES=12.000000,"
+                       "MINSKIPTIME=0.010000,MINSKIPCYCLES=1.000000,LIN=0,BAND=1"),
+    };
+    const QStringList lines = road->linkLines();
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines.mid(0, 3), expectedLines);
+    EXPECT_TRUE(lines.at(3).startsWith(QStringLiteral("DEFPARAMS:")) && lines.at(3).endsWith(QStringLiteral("BAND=2")))
+        << lines.at(3).toStdString();
+    EXPECT_EQ(lines.mid(4),
+              (QStringList{"TRIG:STARTB=0,STOPB=2", "DATA:COUNT?",
+                           "DATA:READ?CHANNEL0,CHANNEL1,CHANNEL2,PHASE0,PHASE1,PHASE2"}));
+    EXPECT_EQ(road->ends(), QList<int>{0});
+    titleProbe.stop();
+    EXPECT_TRUE(titles.contains(QStringLiteral("ZEMI (Connected) (Measurement in progress...)")));
+    ASSERT_TRUE(pumpUntil([&] { return road->rig.title() == QStringLiteral("ZEMI (Connected)"); }, 5000));
+    EXPECT_EQ(road->measureState(), 1);
+
+    const int points = road->rig.sim().pointCount();
+    ASSERT_GT(points, 0);
+    QByteArray text;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            text = fileText(road->path);
+            return dataGroups(text).size() == points && !text.contains("TempDataFile");
+        },
+        kRoadLimitMs))
+        << text.toStdString();
+    for (const char* system : {"<Serial>12345</Serial>", "<CalibrateDate>2023-05-01</CalibrateDate>",
+                               "<PCSW>2.7.3</PCSW>", "<SystemSW>B02</SystemSW>", "<SystemHW>H1</SystemHW>",
+                               "<SystemFPGA>F3</SystemFPGA>"})
+        EXPECT_TRUE(text.contains(system)) << system;
+    EXPECT_TRUE(text.contains(("<Date>" + today + "</Date>").toUtf8()));
+    EXPECT_TRUE(temporaryFiles(road->folder()).isEmpty());
+
+    // What a person sees on the first view: the sweep in the first sweep colour of the
+    // application data in both graphs, Measure yellow.
+    ASSERT_TRUE(road->dlg().GetTabCtrl()->ActivateSSLPage(1));
+    QList<QWidget*> graphs;
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            graphs.clear();
+            // The graph windows of the view's page: its controls from the first graph id on,
+            // the captions aside by their height.
+            for (QWidget* widget : road->rig.window()->findChildren<QWidget*>()) {
+                const QString name = widget->objectName();
+                if (widget->isVisible() && name.startsWith(QStringLiteral("ctl"))
+                    && name.mid(3).toInt() >= 235 && name.mid(3).toInt() < 260 && widget->height() > 100)
+                    graphs.append(widget);
+            }
+            return graphs.size() == 2;
+        },
+        5000))
+;
+    pumpUntil([] { return false; }, 500);
+    const QImage picture = road->rig.window()->grab().toImage();
+    testing_kit::saveScreenshot(picture, QStringLiteral("measured"));
+    for (QWidget* graph : graphs) {
+        const QRect area(graph->mapTo(road->rig.window(), QPoint(0, 0)), graph->size());
+        int sweepPixels = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x)
+                sweepPixels += isSweepRed(picture.pixelColor(x, y)) ? 1 : 0;
+        }
+        EXPECT_GE(sweepPixels, 50) << graph->objectName().toStdString() << " " << area.x() << "," << area.y() << " " << area.width() << "x" << area.height();
+    }
+    QWidget* measure = road->rig.control(CMainDlg::IDC_MEASURE);
+    EXPECT_EQ(picture.pixelColor(measure->mapTo(road->rig.window(), measure->rect().center())), QColor(255, 255, 0));
+}
+
+TEST_F(Measuring, MeasuringAMeasuredTestAgainOffersACopyThatCancelRemoves)
+{
+    ASSERT_TRUE(road->startOnTest());
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
+    const QByteArray before = fileText(road->path);
+    QString selected;
+    ZEMISendMessage(message::kGraphGetSelectedSweep, &selected);
+
+    // Yes to the copy; the sweep settings dialog that follows is cancelled.
+    road->rig.prompt().answer(platform::prompt::AnswerYes);
+    QTimer::singleShot(0, [] {
+        if (auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            settings->reject();
+    });
+    ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 1; }, 5000));
+    platform::sendWindowMessage(&road->dlg(), WM_COMMAND, 40032, 0);
+    ASSERT_FALSE(road->rig.prompt().asked().isEmpty());
+    EXPECT_EQ(road->rig.prompt().asked().last().text,
+              QStringLiteral("The test you have selected is already measured. Would you like to create a new test?"));
+    pumpUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
+    QApplication::processEvents();
+    // Only the measured test is left, and nothing new was measured.
+    EXPECT_EQ(fileText(road->path).count("<Sweep>"), before.count("<Sweep>"));
+    EXPECT_EQ(road->trigCount(), 1);
+}
+
+
+TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
+{
+    struct Case
+    {
+        const char* name;
+        bool dropResetAck;
+        bool pullCable;
+    };
+    const Case cases[] = {
+        {"the instrument acknowledges the reset", false, false},
+        {"the reset's acknowledgement is lost", true, false},
+        {"the link is gone mid-sweep", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One program at a time: the last one goes first.
+        road.reset();
+        road = std::make_unique<RoadProgram>();
+        road->rig.sim().setPaced(true);
+        ASSERT_TRUE(road->startOnTest());
+        ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+        ASSERT_TRUE(pumpUntil([&] { return road->points() >= 5; }, kRoadLimitMs));
+        if (c.dropResetAck) {
+            instrument_sim::Reply dropped;
+            dropped.drop = true;
+            road->rig.sim().setReply(QStringLiteral("*RST"), dropped);
+        }
+        if (c.pullCable)
+            road->rig.sim().pullCable();
+        road->rig.sim().clearReceivedLines();
+        // The stop returns once the data has ended, whether or not the instrument answers.
+        ASSERT_TRUE(road->rig.click(CMainDlg::IDC_STOP));
+        EXPECT_EQ(road->ends(), QList<int>{0});
+        EXPECT_TRUE(road->idleAgain());
+        const QStringList groups = dataGroups(road->settledFile());
+        EXPECT_GE(groups.size(), 5);
+        if (c.pullCable)
+            continue;
+        EXPECT_EQ(road->linkLines().value(0), QStringLiteral("*RST"));
+        // An instrument that took the reset starts again and ends the read-out early.
+        if (!c.dropResetAck) {
+            EXPECT_EQ(road->linkLines().value(1), QStringLiteral("gen:gainx=1.000000"));
+            EXPECT_LT(groups.size(), road->rig.sim().pointCount());
+        }
+    }
+}
+
+TEST_F(Measuring, DisconnectAnsweredNoKeepsTheMeasurementGoing)
+{
+    road->rig.sim().setPaced(true);
+    ASSERT_TRUE(road->startOnTest());
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_TRUE(pumpUntil([&] { return road->points() >= 3; }, kRoadLimitMs));
+    road->rig.prompt().answer(platform::prompt::AnswerNo);
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_DISCONNECT));
+    ASSERT_FALSE(road->rig.prompt().asked().isEmpty());
+    EXPECT_EQ(road->rig.prompt().asked().last().text,
+              QStringLiteral("Measurement in progress. Disconnecting will stop measurement.\nDisconnect anyway?"));
+    const int pointsThen = road->points();
+    ASSERT_TRUE(pumpUntil([&] { return road->points() > pointsThen + 3; }, kRoadLimitMs));
+    EXPECT_TRUE(road->dlg().IsMeasuring());
+    EXPECT_EQ(road->dlg().GetConnectionState(), 0);
+    EXPECT_TRUE(road->ends().isEmpty());
+}
+
+TEST_F(Measuring, AFailedStartEndsTheDataOnceAndShowsMeasureAgain)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(instrument_sim::InstrumentSimulator&)> prepare;
+        bool withBands;
+        bool triggers;
+    };
+    const auto dropSecondBand = [](instrument_sim::InstrumentSimulator& sim) {
+        instrument_sim::Reply dropped;
+        dropped.drop = true;
+        sim.setReply(QStringLiteral("DEFPARAMS"), dropped, 2);
+    };
+    const auto emptyCount = [](instrument_sim::InstrumentSimulator& sim) {
+        instrument_sim::Reply empty;
+        empty.emptyAnswer = true;
+        sim.setReply(QStringLiteral("DATA:COUNT?"), empty);
+    };
+    const Case cases[] = {
+        {"the second band definition is not acknowledged", dropSecondBand, true, false},
+        {"the count query answers an empty line", emptyCount, true, true},
+        {"the test has no bands", nullptr, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One program at a time: the last one goes first.
+        road.reset();
+        road = std::make_unique<RoadProgram>();
+        ASSERT_TRUE(road->startOnTest(c.withBands ? roadBands() : std::vector<testing_kit::SampleBand>{}));
+        if (c.prepare)
+            c.prepare(road->rig.sim());
+        ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+        ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs))
+            << road->ends().size();
+        // A moment for a second end, which must not come.
+        pumpUntil([] { return false; }, 1500);
+        EXPECT_EQ(road->ends(), QList<int>{0});
+        EXPECT_TRUE(road->idleAgain());
+        EXPECT_EQ(road->trigCount(), c.triggers ? 1 : 0);
+        if (!c.withBands)
+            EXPECT_TRUE(road->linkLines().filter(QStringLiteral("DEFPARAMS")).isEmpty());
+        road->settledFile();
+        // The recording's file is closed, whether or not it is still there.
+        for (const QString& name : temporaryFiles(road->folder()))
+            EXPECT_FALSE(openInThisProcess(QDir(road->folder()).filePath(name))) << name.toStdString();
+        EXPECT_FALSE(road->dlg().GetStateManager().IsBusy());
+    }
+}
+
+TEST_F(Measuring, AnInvertedSweepWarnsAboutFirmwareOlderThanB02AndMeasuresAnyway)
+{
+    struct Case
+    {
+        const char* version;
+        bool warns;
+    };
+    const Case cases[] = {{"A99", true}, {"B01", true}, {"B", true}, {"", true}, {"B02", false}, {"C00", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        // One program at a time: the last one goes first.
+        road.reset();
+        road = std::make_unique<RoadProgram>();
+        road->rig.sim().setAnswer(QStringLiteral("VER:SW?"), QByteArray(c.version));
+        ASSERT_TRUE(road->startOnTest(roadBands(), true));
+        ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+        ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
+        const QString warning =
+            QStringLiteral("Your firmware version is %1,\nbut you need at least B02.").arg(QLatin1String(c.version));
+        int warnings = 0;
+        for (const auto& asked : road->rig.prompt().asked())
+            warnings += asked.text == warning ? 1 : 0;
+        EXPECT_EQ(warnings, c.warns ? 1 : 0);
+        EXPECT_EQ(road->trigCount(), 1);
+        EXPECT_EQ(dataGroups(road->settledFile()).size(), road->rig.sim().pointCount());
+    }
+}
+
+TEST_F(Measuring, MeasureWithoutAMeasurableTestAsksOrConnects)
+{
+    // Disconnected, Measure connects and measures nothing.
+    ASSERT_TRUE(road->rig.start());
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_TRUE(pumpUntil([&] { return road->dlg().IsConnected(); }, kRoadLimitMs));
+    EXPECT_EQ(road->trigCount(), 0);
+    EXPECT_TRUE(road->rig.prompt().asked().isEmpty());
+
+    // Connected with no file in the legend: the question that leads to a new file, answered No.
+    ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 1; }, 5000));
+    road->rig.prompt().answer(platform::prompt::AnswerNo);
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_EQ(road->rig.prompt().asked().size(), 1);
+    EXPECT_EQ(road->rig.prompt().asked().first().text,
+              QStringLiteral("No file is selected in the legend. Would you like to create a new file?"));
+    EXPECT_EQ(road->rig.prompt().asked().first().type & 0xF, static_cast<unsigned>(platform::prompt::YesNo));
+    EXPECT_EQ(road->trigCount(), 0);
+    EXPECT_TRUE(road->idleAgain());
+}
+
+} // namespace
