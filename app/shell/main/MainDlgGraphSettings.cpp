@@ -94,7 +94,8 @@ void CMainDlg::OnGraphSettings()
     dialog->SetHostCalls([this] { ReloadGraphSettings(); }, [this] { CaptureTabPresets(); });
     if (dialog->Create(this))
         dialog->show();
-    ApplyCheckedPreset();
+    RefreshGraphSettingButtons();
+    ReapplyCheckedButton();
 }
 
 void CMainDlg::OnSelectGraphType(IZEMIDataItem* item)

@@ -5,9 +5,8 @@
 class IBaseTab;
 class QWidget;
 
-// The main dialog's way to the report dialog: it runs the dialog modally over the parent for the
-// view tab. The report dialog lives in the set-up library; until it is linked here the runner
-// does nothing. Tests put a recorder in its place.
+// The main dialog's way to the report dialog: it runs the set-up library's report dialog modally
+// over the parent for the view tab. Tests put a recorder in its place.
 using ReportDialogRunner = std::function<void(QWidget* parent, IBaseTab* tab)>;
 
 void RunPrintReportDialog(QWidget* parent, IBaseTab* tab);
