@@ -1,10 +1,16 @@
 #include "import/ImportManager.h"
 
+#include "import/CustomImport.h"
 #include "import/DobleImport.h"
+#include "import/FramitImport.h"
 #include "import/IBaseImport.h"
 #include "import/ImportFilters.h"
 #include "import/ImportHandOver.h"
 #include "import/IecImport.h"
+#include "import/NorthChinaImport.h"
+#include "import/ShangDongImport.h"
+#include "import/TettexImport.h"
+#include "import/WuGaoShoImport.h"
 #include "import/XfraImport.h"
 #include "import/OmicronImport.h"
 
@@ -41,8 +47,19 @@ void CImportManager::CreateImporters()
     // The built-in importers, in this order: Omicron, HP8751A, Doble, Framit, TDT, Tettex,
     // WuGaoSho, ULVO, ShangDong, North China, CIGRE TB342, IEC 60076-18. Each takes its place in
     // this list when it is built; a null entry is skipped.
-    const std::initializer_list<IBaseImport*> builtIn = {new (std::nothrow) COmicronImport(), new (std::nothrow) CDobleImport(),
-                                                         new (std::nothrow) CXfraImport(), new (std::nothrow) CIecImport()};
+    const std::initializer_list<IBaseImport*> builtIn = {
+        new (std::nothrow) COmicronImport(),
+        new (std::nothrow) CDobleImport(),
+        new (std::nothrow) CFramitImport(),
+        new (std::nothrow) CTettexImport(),
+        new (std::nothrow) CWuGaoShoImport(),
+        new (std::nothrow) CShangDongImport(),
+        new (std::nothrow) CNorthChinaImport(),
+        new (std::nothrow) CXfraImport(),
+        new (std::nothrow) CIecImport(),
+    };
+    // The custom column importer exists but is never offered: it is made and dropped at once.
+    delete new (std::nothrow) CCustomImport();
     for (IBaseImport* importer : builtIn) {
         if (importer)
             m_importers.append(importer);

@@ -9,6 +9,7 @@
 #include "import/bench/DobleImportBenchmark.h"
 #include "import/bench/ImportBenchBus.h"
 #include "import/bench/StandardImportBenchmark.h"
+#include "import/bench/TextImportBenchmark.h"
 #include "import/tests/OmicronSamples.h"
 
 #include "datamanager/store/ZEMIDataHlpManager.h"
@@ -250,6 +251,7 @@ int main(int argc, char** argv)
                         curve->real / fill->real);
         PrintDobleImportRatios(reporter);
         PrintStandardImportRatios(reporter);
+        PrintTextImportRatios(reporter);
         const auto* bare = reporter.find("OmicronBareParseAndSends");
         const auto* document = reporter.find("OmicronDocumentImport");
         const auto* tenDocuments = reporter.find("OmicronTenDocuments");
