@@ -8,6 +8,7 @@
 #include "platform/controls/dialogs/ZmDialog.h"
 
 #include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QPushButton>
 
@@ -32,10 +33,14 @@ CCustomImportDlg::CCustomImportDlg(QWidget* parent)
     , m_separator(new QLineEdit(CustomStartSeparator(), this))
     , m_frame(new QGroupBox(this))
     , m_firstLine(new QLineEdit(QString::number(kCustomStartFirstLine), this))
+    , m_firstLineLabel(new QLabel(QStringLiteral("First line:"), this))
+    , m_separatorLabel(new QLabel(QStringLiteral("Separator:"), this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
 {
     setObjectName(QStringLiteral("CustomImportDlg"));
+    m_firstLineLabel->adjustSize();
+    m_separatorLabel->adjustSize();
     setWindowTitle(QStringLiteral("Custom Import"));
     m_columns->setObjectName(platform::controlName(kColumnControl));
     m_separator->setObjectName(platform::controlName(kSeparatorEdit));
@@ -88,7 +93,8 @@ bool CCustomImportDlg::OnInitDialog()
     LYTLayoutDialog::OnInitDialog();
     CreateRoot(lyt::VERTICAL, 5, 4)
         << (paneCtrl(m_frame, lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 8, 6, 6)
-            << item(m_firstLine, lyt::NORESIZE) << item(m_separator, lyt::NORESIZE) << itemGrowing(lyt::HORIZONTAL))
+            << item(m_firstLineLabel, lyt::NORESIZE) << item(m_firstLine, lyt::NORESIZE) << itemFixed(lyt::HORIZONTAL, 12)
+            << item(m_separatorLabel, lyt::NORESIZE) << item(m_separator, lyt::NORESIZE) << itemGrowing(lyt::HORIZONTAL))
         << item(m_columns, lyt::GREEDY)
         << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 4)
             << itemGrowing(lyt::HORIZONTAL) << item(m_ok, lyt::NORESIZE) << item(m_cancel, lyt::NORESIZE));

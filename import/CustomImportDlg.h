@@ -8,6 +8,7 @@
 
 class CColumnSepCtrl;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -53,6 +54,8 @@ private:
     QLineEdit* const m_separator;
     QGroupBox* const m_frame;
     QLineEdit* const m_firstLine;
+    QLabel* const m_firstLineLabel;
+    QLabel* const m_separatorLabel;
     QPushButton* const m_ok;
     QPushButton* const m_cancel;
 };

@@ -77,6 +77,31 @@ TEST_F(ImportContestTest, TextImportersTakeTheirPlacesInTheList)
     EXPECT_FALSE(filters.text.contains(QLatin1String("Custom Import")));
 }
 
+TEST_F(ImportContestTest, IdentificationFindsFilesInFoldersWithCapitals)
+{
+    // The manager asks with the whole path in lower case; the file lies under capitals.
+    ASSERT_TRUE(QDir(path(QString())).mkpath(QStringLiteral("Upper")));
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* winner;
+    } cases[] = {
+        {"Upper/a.fra", "<DsTransformersTests>", "Omicron Files (*.fra)|*.fra|"},
+        {"Upper/a.txt", "Frequency (kHz),H1\r\n", "Framit Export Files (*.txt)|*.txt|"},
+        {"Upper/a.xml", TettexXmlSample(""), "Tettex Files (*.xml)|*.xml|"},
+        {"Upper/a.csv", TettexCsvSample({}), "Tettex Files (*.csv)|*.csv|"},
+        {"Upper/b.dat", WuGaoShoSample(0), "WuGaoSho SFRA (*.dat)|*.dat|"},
+        {"Upper/a.twd", ShangDongSample({"1000"}), "ShangDong EPRI (*.twd)|*.twd|"},
+        {"Upper/a.xyz", NorthChinaSample({}), "North China EPRI Files (*.*)|*.*|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.name, c.bytes);
+        EXPECT_EQ(winnerOf(c.name), c.winner);
+    }
+}
+
 TEST_F(ImportContestTest, FilterTextOverEveryImporter)
 {
     if (!holdsEveryFamily())
@@ -117,7 +142,7 @@ TEST_F(ImportContestTest, TheEarlierImporterReadsAFileThatSeveralClaim)
         {"a10.xml", IecSampleFile(), "IEC 60076-18 (*.xml)|*.xml|"},
         {"data.all/t.xml", IecSampleFile(), "HP8751A Binary Files (*.all)|*.all|"},
         {"a11.xyz", NorthChinaSample({"1,10,0,0"}), "North China EPRI Files (*.*)|*.*|"},
-        {"a12.xfra", "Identifier: T1\r\n", "CIGRE TB342 (*.xfra)|*.xfra|"},
+        {"a12.xfra", "identifier: T1\r\n", "CIGRE TB342 (*.xfra)|*.xfra|"},
         {"a13.twd", ShangDongSample({"1000", "-6"}), "ShangDong EPRI (*.twd)|*.twd|"},
         {"a14.fra", "<DsTransformersTests>", "Omicron Files (*.fra)|*.fra|"},
         {"a15.tst", TextSampleLines({"1", "2", "3", "4", ulvoData.toUtf8(), "6"}), "ULVO HP4395 (*.tst)|*.tst|"},
