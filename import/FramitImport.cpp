@@ -19,12 +19,12 @@ bool OpenFramitText(CStdioFileEx& file, const QString& path)
     return file.Open(path, CStdioFileEx::modeRead | CStdioFileEx::typeText);
 }
 
-float FramitNumber(const QString& field)
+float FramitNumber(QStringView field)
 {
     return static_cast<float>(ImportLeadingNumber(field).value_or(0.0));
 }
 
-float FramitMagnitude(const QString& field)
+float FramitMagnitude(QStringView field)
 {
     return static_cast<float>(std::pow(10.0, FramitNumber(field) / 20.0f));
 }
@@ -81,10 +81,10 @@ bool CFramitImport::ReadFramitFile(const QString& path, QList<Curve>& curves, fl
         }
     }
     bool anyFrequency = false;
-    QStringList fields;
+    QList<QStringView> fields;
     while (file.ReadString(line)) {
         fields.clear();
-        if (SplitToArray(fields, line, QStringLiteral(",")) < 2)
+        if (SplitToViews(fields, line, u",") < 2)
             continue;
         const float frequency = FramitNumber(fields[0]) * 1000.0f;
         if (!anyFrequency && std::isfinite(frequency)) {

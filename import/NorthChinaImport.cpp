@@ -84,12 +84,12 @@ bool CNorthChinaImport::ReadNorthChinaFile(const QString& path, ImportSweepLists
     for (int i = 1; i < kNorthChinaHeaderLines && file.ReadString(line); ++i) {
     }
     float lastFrequency = -1.0f;
-    QStringList fields;
+    QList<QStringView> fields;
     while (file.ReadString(line)) {
         if (line.isEmpty() || line.contains(QLatin1String("NaN")))
             continue;
         fields.clear();
-        if (SplitToArray(fields, line, QStringLiteral(",")) != 4)
+        if (SplitToViews(fields, line, u",") != 4)
             break;
         const float frequency = static_cast<float>(ImportLeadingNumber(fields[1]).value_or(0.0));
         // A frequency that is no finite number never becomes the last one: the lines after it

@@ -1,29 +1,41 @@
 #include "import/ShangDongImport.h"
 
 #include "import/ImportHandOver.h"
-#include "import/ImportNumbers.h"
 #include "import/ImportPathCase.h"
 
 #include "common/settings/Gettext.h"
+#include "common/text/NumberToken.h"
 #include "common/ui/WaitCursor.h"
 
 #include <QtCore/QFile>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 namespace {
 
-double TwdLineValue(const QString& line)
+double TwdLineValue(QByteArrayView line)
 {
-    return ImportLeadingNumber(line).value_or(0.0);
+    return ReadNumberToken(std::string_view(line.data(), static_cast<std::size_t>(line.size())));
+}
+
+// The whole file; none when it does not open.
+std::optional<QByteArray> ReadTwdBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
 }
 
 // Skips the head: true with the first line of a value other than 0, false when an empty line
 // (or the end of the file) comes first.
-bool SkipTwdHead(QIODevice& file, double& firstValue)
+bool SkipTwdHead(QByteArrayView& rest, double& firstValue)
 {
     for (;;) {
-        const QString line = CShangDongImport::ReadLine(file);
+        const QByteArrayView line = CShangDongImport::ReadLine(rest);
         if (line.isEmpty())
             return false;
         firstValue = TwdLineValue(line);
@@ -63,23 +75,22 @@ int CShangDongImport::Identify(const QString& path)
     return IsTwdFile(ImportPathOnDisk(path)) ? 0 : -1;
 }
 
-QString CShangDongImport::ReadLine(QIODevice& file)
+QByteArrayView CShangDongImport::ReadLine(QByteArrayView& rest)
 {
-    QByteArray line;
-    char c = 0;
-    while (file.getChar(&c)) {
-        if (c == '\r' || c == '\n' || c == '\f')
-            break;
-        line.append(c);
-    }
-    return QString::fromLatin1(line);
+    qsizetype end = 0;
+    while (end < rest.size() && rest[end] != '\r' && rest[end] != '\n' && rest[end] != '\f')
+        ++end;
+    const QByteArrayView line = rest.first(end);
+    rest = rest.sliced(std::min(end + 1, rest.size()));
+    return line;
 }
 
 bool CShangDongImport::IsTwdFile(const QString& path)
 {
-    QFile file(path);
+    const std::optional<QByteArray> bytes = ReadTwdBytes(path);
+    QByteArrayView rest = bytes ? QByteArrayView(*bytes) : QByteArrayView();
     double firstValue = 0;
-    return file.open(QIODevice::ReadOnly) && SkipTwdHead(file, firstValue);
+    return bytes && SkipTwdHead(rest, firstValue);
 }
 
 QString CShangDongImport::SweepNameOf(const QString& path)
@@ -95,9 +106,12 @@ QString CShangDongImport::SweepNameOf(const QString& path)
 bool CShangDongImport::ImportTwd(const QString& path)
 {
     const CWaitCursor wait;
-    QFile file(path);
+    const std::optional<QByteArray> bytes = ReadTwdBytes(path);
+    if (!bytes)
+        return false;
+    QByteArrayView rest(*bytes);
     double frequency = 0;
-    if (!file.open(QIODevice::ReadOnly) || !SkipTwdHead(file, frequency))
+    if (!SkipTwdHead(rest, frequency))
         return false;
     CImportHandOver handOver;
     const QString fileKey = handOver.AllocateFile(path);
@@ -107,7 +121,7 @@ bool CShangDongImport::ImportTwd(const QString& path)
     handOver.SetReadOnly(sweepKey);
     std::vector<tagCURVEPOINT_DATA> points;
     bool amplitudeNext = true;
-    for (QString line = ReadLine(file); !line.isEmpty(); line = ReadLine(file)) {
+    for (QByteArrayView line = ReadLine(rest); !line.isEmpty(); line = ReadLine(rest)) {
         const double value = TwdLineValue(line);
         if (amplitudeNext)
             points.push_back(TwdPoint(frequency, value));

@@ -4,7 +4,7 @@
 
 #include <QtCore/QString>
 
-class QIODevice;
+#include <QtCore/QByteArrayView>
 
 // The ShangDong EPRI importer: a ".twd" text of one number per line, head lines of value 0, then
 // frequency (Hz) and amplitude (dB) lines in turn up to the first empty line. One read-only file
@@ -21,9 +21,9 @@ public:
     IBaseImport* CreateInstance() override { return new CShangDongImport(); }
     void Release() override { delete this; }
 
-    // The next line of the 8-bit file: each single CR, LF or FF ends a line (so CR LF ends one
-    // line and then gives an empty one); empty at the end of the file.
-    static QString ReadLine(QIODevice& file);
+    // The next line of the rest of an 8-bit file, taken off the rest: each single CR, LF or FF
+    // ends a line (so CR LF ends one line and then gives an empty one); empty at the end.
+    static QByteArrayView ReadLine(QByteArrayView& rest);
     // A line with a value other than 0 comes before the first empty line.
     static bool IsTwdFile(const QString& path);
     // The reader; false when the file is refused, with nothing sent then.

@@ -24,7 +24,7 @@ bool OpenTettexText(CStdioFileEx& file, const QString& path)
     return file.Open(path, CStdioFileEx::modeRead | CStdioFileEx::typeText);
 }
 
-double TettexNumber(const QString& text)
+double TettexNumber(QStringView text)
 {
     return ImportLeadingNumber(text).value_or(0.0);
 }
@@ -186,10 +186,10 @@ bool CTettexImport::ImportCsv(const QString& path)
     handOver.SetReadOnly(fileKey);
     const QString sweepKey = handOver.AllocateSweep(fileKey, QStringLiteral("Sweep"));
     handOver.SetReadOnly(sweepKey);
-    QStringList fields;
+    QList<QStringView> fields;
     while (file.ReadString(line)) {
         fields.clear();
-        if (SplitToArray(fields, line, QStringLiteral(",")) != 3)
+        if (SplitToViews(fields, line, u",") != 3)
             break;
         const float frequency = static_cast<float>(TettexNumber(fields[0]));
         const float magnitude = DecibelToRatio(static_cast<float>(TettexNumber(fields[1])));

@@ -101,7 +101,7 @@ std::size_t FramitBenchSends(const QString& path)
     return sends;
 }
 
-void ImportTextFile(benchmark::State& state, IBaseImport& importer, QString TextBenchFiles::*file, std::size_t points)
+void ImportTextFile(benchmark::State& state, IBaseImport& importer, const QString TextBenchFiles::*file, std::size_t points)
 {
     TextBenchFiles files;
     ImportBus bus;
@@ -138,7 +138,7 @@ void ShangDongImport(benchmark::State& state)
 
 // The bare read: the file's bytes, its lines found with memchr (CR, LF or FF ends one) and every
 // field between the separators converted with std::from_chars.
-void TextLinesFromChars(benchmark::State& state, QString TextBenchFiles::*file)
+void TextLinesFromChars(benchmark::State& state, const QString TextBenchFiles::*file)
 {
     TextBenchFiles files;
     const std::string path = (files.*file).toStdString();

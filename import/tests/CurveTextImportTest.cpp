@@ -8,8 +8,6 @@
 #include "import/ShangDongImport.h"
 #include "import/WuGaoShoImport.h"
 
-#include <QtCore/QBuffer>
-
 #include <cmath>
 
 namespace {
@@ -111,14 +109,13 @@ TEST_F(TextImportTest, ShangDongHeadNameAndRefusal)
 
 TEST_F(TextImportTest, ShangDongReadLineConsumesOneLineEndPerLine)
 {
-    QByteArray bytes = "a\r\nb\fc\n\nd";
-    QBuffer buffer(&bytes);
-    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
-    QStringList lines;
-    while (!buffer.atEnd())
-        lines.append(CShangDongImport::ReadLine(buffer));
-    EXPECT_EQ(lines, (QStringList{"a", "", "b", "c", "", "d"}));
-    EXPECT_EQ(CShangDongImport::ReadLine(buffer), "");
+    const QByteArray bytes = "a\r\nb\fc\n\nd";
+    QByteArrayView rest(bytes);
+    QByteArrayList lines;
+    while (!rest.isEmpty())
+        lines.append(CShangDongImport::ReadLine(rest).toByteArray());
+    EXPECT_EQ(lines, (QByteArrayList{"a", "", "b", "c", "", "d"}));
+    EXPECT_TRUE(CShangDongImport::ReadLine(rest).isEmpty());
 }
 
 TEST_F(TextImportTest, ShangDongLargeInputs)
