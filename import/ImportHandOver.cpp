@@ -113,8 +113,11 @@ int SplitToViews(QList<QStringView>& out, QStringView text, QStringView separato
 {
     int appended = 0;
     qsizetype start = 0;
+    // Most readers split at one character: compared straight, without a search per character.
+    const bool single = separators.size() == 1;
+    const QChar only = single ? separators[0] : QChar();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (separators.contains(text[i])) {
+        if (single ? text[i] == only : separators.contains(text[i])) {
             out.append(text.sliced(start, i - start));
             ++appended;
             start = i + 1;

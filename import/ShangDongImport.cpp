@@ -120,6 +120,8 @@ bool CShangDongImport::ImportTwd(const QString& path)
     handOver.SetReadOnly(fileKey);
     handOver.SetReadOnly(sweepKey);
     std::vector<tagCURVEPOINT_DATA> points;
+    // Two lines make a point: half the line ends left is room enough.
+    points.reserve(std::size_t(std::count_if(rest.begin(), rest.end(), [](char c) { return c == '\r' || c == '\n' || c == '\f'; }) / 2 + 1));
     bool amplitudeNext = true;
     for (QByteArrayView line = ReadLine(rest); !line.isEmpty(); line = ReadLine(rest)) {
         const double value = TwdLineValue(line);
