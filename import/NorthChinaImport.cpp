@@ -81,7 +81,10 @@ bool CNorthChinaImport::ReadNorthChinaFile(const QString& path, ImportSweepLists
     QString line;
     if (!file.ReadString(line))
         return false;
-    for (int i = 1; i < kNorthChinaHeaderLines && file.ReadString(line); ++i) {
+    // The rest of the header, whatever it holds; a file cut off inside it has no data.
+    for (int i = 1; i < kNorthChinaHeaderLines; ++i) {
+        if (!file.ReadString(line))
+            break;
     }
     float lastFrequency = -1.0f;
     QList<QStringView> fields;

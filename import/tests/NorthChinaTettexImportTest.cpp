@@ -272,6 +272,7 @@ TEST_F(TextImportTest, TettexTextFileEndsAtTheFirstLineOfAnotherFieldCount)
         {"two fields", TettexCsvSample({"1000,-6,90", "1,2", "2000,0,0"}), {{1000, SameInAllChannels(ratio, quarter)}}},
         {"empty line", TettexCsvSample({"1000,-6,90", "", "2000,0,0"}), {{1000, SameInAllChannels(ratio, quarter)}}},
         {"header lines only", TettexCsvSample({}), {}},
+        {"cut off inside the header", TextSampleLines({"--- MEASUREMENT ---"}), {}},
         {"Windows-1252 bytes", TettexCsvSample({"1000\xe9,-6,90\xff"}), {{1000, SameInAllChannels(ratio, quarter)}}},
     };
     for (const auto& c : cases) {
