@@ -109,21 +109,33 @@ void BuildImportNameplate(tagNAMEPLATELIST_DATA& payload, const tagIMPORTNAMEPLA
         AddNameplateText(payload, QString::fromLatin1(key), value);
 }
 
-int SplitToArray(QStringList& out, const QString& text, const QString& separators)
+int SplitToViews(QList<QStringView>& out, QStringView text, QStringView separators)
 {
     int appended = 0;
     qsizetype start = 0;
+    // Most readers split at one character: compared straight, without a search per character.
+    const bool single = separators.size() == 1;
+    const QChar only = single ? separators[0] : QChar();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (separators.contains(text[i])) {
-            out.append(text.mid(start, i - start));
+        if (single ? text[i] == only : separators.contains(text[i])) {
+            out.append(text.sliced(start, i - start));
             ++appended;
             start = i + 1;
         }
     }
     if (start < text.size()) {
-        out.append(text.mid(start));
+        out.append(text.sliced(start));
         ++appended;
     }
+    return appended;
+}
+
+int SplitToArray(QStringList& out, const QString& text, const QString& separators)
+{
+    QList<QStringView> fields;
+    const int appended = SplitToViews(fields, text, separators);
+    for (const QStringView field : std::as_const(fields))
+        out.append(field.toString());
     return appended;
 }
 

@@ -52,6 +52,8 @@ void AddNameplateText(tagNAMEPLATELIST_DATA& payload, const QString& key, const 
 // were appended: every separator closes a field (also an empty one), and the rest after the last
 // separator is a field when it is not empty. Fields already in the output stay.
 int SplitToArray(QStringList& out, const QString& text, const QString& separators);
+// The same fields as views into the text, for readers of many lines that keep no field.
+int SplitToViews(QList<QStringView>& out, QStringView text, QStringView separators);
 int SplitToList(QStringList& out, const QString& text, const QString& separators);
 
 // Reverse the bytes in place (a big-endian value becomes a little-endian one).

@@ -1,11 +1,17 @@
 #include "import/ImportManager.h"
 
+#include "import/CustomImport.h"
 #include "import/DobleImport.h"
 #include "import/HP8751AImport.h"
+#include "import/FramitImport.h"
 #include "import/IBaseImport.h"
 #include "import/ImportFilters.h"
 #include "import/ImportHandOver.h"
 #include "import/IecImport.h"
+#include "import/NorthChinaImport.h"
+#include "import/ShangDongImport.h"
+#include "import/TettexImport.h"
+#include "import/WuGaoShoImport.h"
 #include "import/XfraImport.h"
 #include "import/OmicronImport.h"
 #include "import/TDTImport.h"
@@ -48,11 +54,18 @@ void CImportManager::CreateImporters()
         new (std::nothrow) COmicronImport(),
         new (std::nothrow) CHP8751AImport(),
         new (std::nothrow) CDobleImport(),
+        new (std::nothrow) CFramitImport(),
         new (std::nothrow) CTDTImport(),
+        new (std::nothrow) CTettexImport(),
+        new (std::nothrow) CWuGaoShoImport(),
         new (std::nothrow) CULVOImport(),
+        new (std::nothrow) CShangDongImport(),
+        new (std::nothrow) CNorthChinaImport(),
         new (std::nothrow) CXfraImport(),
         new (std::nothrow) CIecImport(),
     };
+    // The custom column importer exists but is never offered: it is made and dropped at once.
+    delete new (std::nothrow) CCustomImport();
     for (IBaseImport* importer : builtIn) {
         if (importer)
             m_importers.append(importer);

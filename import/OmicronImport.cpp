@@ -1,6 +1,7 @@
 #include "import/OmicronImport.h"
 
 #include "import/ImportHandOver.h"
+#include "import/ImportPathCase.h"
 
 #include "common/bus/ZEMIThreadedFunc.h"
 #include "common/files/StdioFileEx.h"
@@ -71,9 +72,10 @@ int COmicronImport::GetFormatCount()
 int COmicronImport::Identify(const QString& path)
 {
     const QString lower = path.toLower();
-    if (lower.contains(QLatin1StringView(".fra")) && IsDsTransformersFile(path))
+    // The manager's lower-case path may name no file where letter cases differ.
+    if (lower.contains(QLatin1StringView(".fra")) && IsDsTransformersFile(ImportPathOnDisk(path)))
         return 0;
-    if (lower.contains(QLatin1StringView(".tfra")) && IsTfraArchive(path))
+    if (lower.contains(QLatin1StringView(".tfra")) && IsTfraArchive(ImportPathOnDisk(path)))
         return 1;
     return -1;
 }

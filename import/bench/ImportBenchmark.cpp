@@ -10,6 +10,7 @@
 #include "import/bench/DobleImportBenchmark.h"
 #include "import/bench/ImportBenchBus.h"
 #include "import/bench/StandardImportBenchmark.h"
+#include "import/bench/TextImportBenchmark.h"
 #include "import/tests/OmicronSamples.h"
 
 #include "datamanager/store/ZEMIDataHlpManager.h"
@@ -252,6 +253,7 @@ int main(int argc, char** argv)
         PrintDobleImportRatios(reporter);
         PrintStandardImportRatios(reporter);
         PrintBinaryImportRatios(reporter);
+        PrintTextImportRatios(reporter);
         const auto* bare = reporter.find("OmicronBareParseAndSends");
         const auto* document = reporter.find("OmicronDocumentImport");
         const auto* tenDocuments = reporter.find("OmicronTenDocuments");

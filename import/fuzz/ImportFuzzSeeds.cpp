@@ -5,6 +5,7 @@
 #include "import/tests/ImportSamples.h"
 #include "import/tests/StandardImportSamples.h"
 #include "import/tests/OmicronSamples.h"
+#include "import/tests/TextImportSamples.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
@@ -113,6 +114,23 @@ bool WriteBinarySeeds(const QString& corpus)
            && WriteSeed(folder, QStringLiteral("ulvo-test.bin"), QByteArray(1, '\4') + ulvo);
 }
 
+// The text importers' program: a first byte choosing the reader, then the file.
+bool WriteTextSeeds(const QString& corpus)
+{
+    const QString folder = corpus + QStringLiteral("/fuzz_import_text");
+    return WriteSeed(folder, QStringLiteral("north-china.bin"),
+                     QByteArray(1, '\0') + NorthChinaSample({"1,10,-20,190", "2,20,0,540", "x,NaN,1,2", "3,inf,0,0", "6,40,0,0,9"}))
+           && WriteSeed(folder, QStringLiteral("north-china-utf16.bin"), QByteArray(1, '\0') + TextSampleAsUtf16(NorthChinaSample({"1,10,0,0"})))
+           && WriteSeed(folder, QStringLiteral("tettex-xml.bin"),
+                        "\x01" + TettexXmlSample("<Measurement Counter=\"1\"><DataList><Data f=\"2.5 kHz\"><Value M=\"0\" "
+                                                  "P=\"180\"/></Data><Data f=\"nan MHz\"/></DataList></Measurement><Measurement/>"))
+           && WriteSeed(folder, QStringLiteral("tettex-csv.bin"), "\x02" + TettexCsvSample({"1000,-6,90", "1,2"}))
+           && WriteSeed(folder, QStringLiteral("shangdong.bin"), "\x03" + ShangDongSample({"Title", "0", "1000", "-6.0206", "2000"}, "\r"))
+           && WriteSeed(folder, QStringLiteral("wugaosho.bin"), "\x04" + WuGaoShoSample(2000))
+           && WriteSeed(folder, QStringLiteral("framit.bin"),
+                        "\x05" + FramitSample("Frequency (kHz),H1,Frequency (kHz),H2", {"2.5,-20,1,-6", ",,", "1e999,1,2,3,4"}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -123,5 +141,8 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString corpus = QString::fromLocal8Bit(argv[1]);
-    return WriteSpineSeeds(corpus) && WriteStandardSeeds(corpus) && WriteOmicronSeeds(corpus) && WriteBinarySeeds(corpus) ? 0 : 1;
+    return WriteSpineSeeds(corpus) && WriteStandardSeeds(corpus) && WriteOmicronSeeds(corpus) && WriteBinarySeeds(corpus)
+                   && WriteTextSeeds(corpus)
+               ? 0
+               : 1;
 }
