@@ -178,9 +178,14 @@ QString ImportDisplayName(const QString& path)
     return path.mid(slash + 1);
 }
 
+QString ImportReadFailureText()
+{
+    return QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
+}
+
 void ReportImportReadFailure()
 {
-    TransMessageBox(QStringLiteral("An error occured when trying to read the file.\nThe import operation failed."),
+    TransMessageBox(ImportReadFailureText(),
                     unsigned{platform::prompt::Ok} | platform::prompt::IconStop);
 }
 

@@ -73,6 +73,8 @@ QString ImportDisplayName(const QString& path);
 // The message of an importer that refuses a file of a format it has: "An error occured when
 // trying to read the file.\nThe import operation failed." with the error icon, untranslated.
 void ReportImportReadFailure();
+// The text of that message, untranslated.
+QString ImportReadFailureText();
 
 // The sends of one import, made through the bus's plain and text-request sends. No send checks
 // an answer: with no legend on the bus the keys are empty and later sends name an empty key.

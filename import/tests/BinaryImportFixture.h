@@ -3,6 +3,7 @@
 // The import manager with its built-in importers on the real bus, legend and store, and what one
 // import of a binary or fixed-layout instrument file left behind.
 
+#include "import/ImportHandOver.h"
 #include "import/tests/BinaryImportSamples.h"
 #include "import/tests/ImportFixture.h"
 
@@ -13,13 +14,6 @@
 
 #include <algorithm>
 #include <string>
-
-inline const QString& BinaryReadFailure()
-{
-    static const QString text =
-        QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
-    return text;
-}
 
 // Message names joined by blanks, as BinaryImportOutcome::steps gives them.
 inline std::string StepsOf(std::initializer_list<const char*> names)
@@ -112,7 +106,7 @@ protected:
     // The checks of a refusal: the failure text once and nothing in the legend or the store.
     static void ExpectRefused(const BinaryImportOutcome& outcome)
     {
-        EXPECT_EQ(outcome.messages, QStringList{BinaryReadFailure()});
+        EXPECT_EQ(outcome.messages, QStringList{ImportReadFailureText()});
         EXPECT_TRUE(outcome.sentNothing()) << outcome.steps();
     }
 };

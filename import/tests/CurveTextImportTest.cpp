@@ -1,6 +1,7 @@
 // The ShangDong EPRI, WuGaoSho and Framit importers: line ends, head lines, the fixed frequency
 // grid, the columns and the thinning of a curve, refusals that say so and leave nothing behind,
 // and bad input.
+#include "import/ImportHandOver.h"
 #include "import/tests/TextImportFixture.h"
 #include "import/tests/TextImportSamples.h"
 
@@ -100,7 +101,7 @@ TEST_F(TextImportTest, ShangDongHeadNameAndRefusal)
         EXPECT_EQ(identify(importer, "r.twd", c.bytes), -1);
         const TextImportOutcome outcome = importWith(importer, "r.twd", c.bytes);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.messages, QStringList{TextReadFailure()});
+        EXPECT_EQ(outcome.messages, QStringList{ImportReadFailureText()});
         EXPECT_TRUE(outcome.heard.isEmpty());
     }
     EXPECT_EQ(identify(importer, "r.dat", ShangDongSample(kShangDongLines)), -1);
@@ -182,7 +183,7 @@ TEST_F(TextImportTest, WuGaoShoRefusalsAndOddValues)
         const TextImportOutcome outcome = importWith(importer, "w.dat", c.bytes);
         if (c.points == 0) {
             EXPECT_FALSE(outcome.result);
-            EXPECT_EQ(outcome.messages, QStringList{TextReadFailure()});
+            EXPECT_EQ(outcome.messages, QStringList{ImportReadFailureText()});
             EXPECT_TRUE(outcome.heard.isEmpty());
             continue;
         }
@@ -302,7 +303,7 @@ TEST_F(TextImportTest, FramitRefusalsSayTheyFailedAndSendNothing)
         CFramitImport importer;
         const TextImportOutcome outcome = importWith(importer, "f.txt", c.bytes);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.messages, QStringList{TextReadFailure()});
+        EXPECT_EQ(outcome.messages, QStringList{ImportReadFailureText()});
         EXPECT_TRUE(outcome.heard.isEmpty());
     }
 }

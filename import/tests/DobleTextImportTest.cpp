@@ -1,6 +1,7 @@
 // The Doble importer on the bus: identification, the "[FRA Data]" text with its column table and
 // nameplate section, bad text input, and the conversion of a text file into a measurement file.
 // The fixture's definitions come first.
+#include "import/ImportHandOver.h"
 #include "import/tests/DobleImportFixture.h"
 
 #include "common/messages/DataMessages.h"
@@ -215,7 +216,6 @@ protected:
     }
 };
 
-const QString kDobleTextFailure = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
 
 } // namespace
 
@@ -402,7 +402,7 @@ TEST_F(DobleTextTest, BadTextGivesTheFailureMessageOrAPartialReadNeverACrash)
         EXPECT_EQ(importText(c.lines), c.read);
         EXPECT_EQ(otherPrompts().size() - promptsBefore, c.read ? 0 : 1);
         if (!c.read) {
-            EXPECT_EQ(otherPrompts().last(), kDobleTextFailure);
+            EXPECT_EQ(otherPrompts().last(), ImportReadFailureText());
             EXPECT_TRUE(legend.fileIds().isEmpty());
             continue;
         }
@@ -540,7 +540,7 @@ TEST_F(DobleTextTest, AConversionOfAFileWithoutColumnsDropsTheNewDocument)
     nextChoice = FileChoice{{path("n.zemi")}, 1};
     prompt->answer(platform::prompt::AnswerYes);
     EXPECT_FALSE(importer.Import(writeLines("t.csv", {"[FRA Data]"}), 1));
-    EXPECT_EQ(otherPrompts(), QStringList{kDobleTextFailure});
+    EXPECT_EQ(otherPrompts(), QStringList{ImportReadFailureText()});
     EXPECT_EQ(heardCount(message::kDataOpenFile), 1);
     EXPECT_EQ(heardCount(message::kDataCloseFile), 1);
     EXPECT_EQ(heardCount(message::kDataCommitFile), 0);
@@ -576,6 +576,6 @@ TEST(DobleConversionWithoutStore, ANewFileTheStoreDoesNotOpenEndsWithTheFailureM
     EXPECT_FALSE(CDobleImport().Import(file, 1));
     SetFileChooser(previous);
     ASSERT_EQ(prompt->asked().size(), 2);
-    EXPECT_EQ(prompt->asked()[1].text, kDobleTextFailure);
+    EXPECT_EQ(prompt->asked()[1].text, ImportReadFailureText());
     EXPECT_FALSE(QFile::exists(folder.filePath("t.zemi")));
 }

@@ -1,5 +1,6 @@
 // The Doble importer's XML readers on the bus: a file of the sfraData writer read back, the
 // SFRADataModel document with its notes and dates, the sfraData refusals and bad XML input.
+#include "import/ImportHandOver.h"
 #include "import/tests/DobleImportFixture.h"
 
 #include "export/DobleExport.h"
@@ -17,7 +18,6 @@ namespace {
 constexpr double kDoblePi = 3.14159265358979323846;
 using Entries = QList<QPair<QString, QString>>;
 
-const QString kDobleXmlFailure = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
 
 testing_kit::SamplePoint dobleSamplePoint(double frequency, double magnitude, double phase)
 {
@@ -181,7 +181,7 @@ TEST_F(DobleXmlTest, AnSfrxDocumentGivesItsTracesNotesAndTheLastStandardDate)
     EXPECT_EQ(importer.Identify(undeclared), 2);
     EXPECT_FALSE(importer.Import(undeclared, 2));
     EXPECT_EQ(prompt->asked().size(), 1);
-    EXPECT_EQ(prompt->asked().last().text, kDobleXmlFailure);
+    EXPECT_EQ(prompt->asked().last().text, ImportReadFailureText());
     EXPECT_TRUE(legend.journal.isEmpty());
 }
 
@@ -228,7 +228,7 @@ TEST_F(DobleXmlTest, SfraDataDocumentsAreRefusedOrReadAsTheirContentSays)
             ASSERT_EQ(sweepNamesOf(fileKey), QStringList{c.sweep});
             expectPoints(legend.sweepIds(fileKey).first(), c.points);
         } else {
-            EXPECT_EQ(prompt->asked().last().text, kDobleXmlFailure);
+            EXPECT_EQ(prompt->asked().last().text, ImportReadFailureText());
             EXPECT_TRUE(legend.fileIds().isEmpty());
             if (c.allocated) {
                 // The file the legend answered is closed again; no document was made for it.

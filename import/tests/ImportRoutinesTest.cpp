@@ -165,6 +165,6 @@ TEST(ReportImportReadFailure, ShowsTheUntranslatedReadErrorWithTheErrorIcon)
     ReportImportReadFailure();
     ASSERT_EQ(prompt->asked().size(), 1);
     EXPECT_EQ(prompt->asked()[0].text,
-              QStringLiteral("An error occured when trying to read the file.\nThe import operation failed."));
+              ImportReadFailureText());
     EXPECT_EQ(prompt->asked()[0].type, unsigned{platform::prompt::Ok} | platform::prompt::IconStop);
 }

@@ -1,6 +1,7 @@
 // The North China EPRI and Tettex importers: identification by content, the data lines and
 // elements with their units, where the data end, refusals that say so and leave nothing behind,
 // and bad input.
+#include "import/ImportHandOver.h"
 #include "import/tests/TextImportFixture.h"
 #include "import/tests/TextImportSamples.h"
 
@@ -106,7 +107,7 @@ TEST_F(TextImportTest, NorthChinaRefusesOnlyWhatItCannotReadAndEndsItsDataSilent
         const TextImportOutcome outcome = importWith(importer, "n.txt", c.bytes);
         EXPECT_EQ(outcome.result, !c.refused);
         if (c.refused) {
-            EXPECT_EQ(outcome.messages, QStringList{TextReadFailure()});
+            EXPECT_EQ(outcome.messages, QStringList{ImportReadFailureText()});
             EXPECT_TRUE(outcome.heard.isEmpty());
             continue;
         }
@@ -206,7 +207,7 @@ TEST_F(TextImportTest, TettexXmlRefusalsSayTheyFailedAndSendNothing)
         CTettexImport importer;
         const TextImportOutcome outcome = importWith(importer, "t.xml", c.bytes);
         EXPECT_FALSE(outcome.result);
-        EXPECT_EQ(outcome.messages, QStringList{TextReadFailure()});
+        EXPECT_EQ(outcome.messages, QStringList{ImportReadFailureText()});
         EXPECT_TRUE(outcome.heard.isEmpty());
     }
 }
@@ -289,6 +290,6 @@ TEST_F(TextImportTest, TettexTextFileEndsAtTheFirstLineOfAnotherFieldCount)
     CTettexImport importer;
     const TextImportOutcome refused = importWith(importer, "x.csv", TextSampleLines({"1000,-6,90"}), 1);
     EXPECT_FALSE(refused.result);
-    EXPECT_EQ(refused.messages, QStringList{TextReadFailure()});
+    EXPECT_EQ(refused.messages, QStringList{ImportReadFailureText()});
     EXPECT_TRUE(refused.heard.isEmpty());
 }

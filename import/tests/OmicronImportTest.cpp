@@ -1,6 +1,7 @@
 // The importer of the analyser's ".fra" documents and ".tfra" archives, through the real legend
 // and the real store: what one document becomes, the documents it refuses, the worker thread,
 // archives with hostile entry names, identification, and the semicolon text reader.
+#include "import/ImportHandOver.h"
 #include "import/tests/ImportFixture.h"
 
 #include "import/OmicronImport.h"
@@ -23,8 +24,6 @@
 
 namespace {
 
-const QString kReadFailure =
-    QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
 
 QStringList NamesIn(const QList<testing_kit::LegendRecorder::Heard>& journal, const QStringList& only)
 {
@@ -227,7 +226,7 @@ TEST_F(OmicronTest, ARefusedDocumentClosesTheFilesItAllocatedAndSendsNoPoint)
         const QString document = writeDocument(QStringLiteral("refused.fra"), c.sample);
         const qsizetype askedBefore = prompt->asked().size();
         EXPECT_FALSE(importer.Import(document, 0));
-        EXPECT_EQ(AskedTexts(prompt).mid(askedBefore), QStringList{kReadFailure});
+        EXPECT_EQ(AskedTexts(prompt).mid(askedBefore), QStringList{ImportReadFailureText()});
         EXPECT_TRUE(legend.points.isEmpty());
         EXPECT_TRUE(legend.heardOf(message::kGraphSetSelectedFile).isEmpty());
         // Nothing is repainted by the reader: the only repaints are the legend's own on closing.
@@ -288,7 +287,7 @@ TEST_F(OmicronTest, EveryFraEntryOfAnArchiveIsReadAndAFailedOneDoesNotStopTheNex
     EXPECT_FALSE(importer.Import(archive, 1));
     EXPECT_EQ(legend.files().size(), 2);
     EXPECT_FALSE(fileNamed(QStringLiteral("Test A")).isEmpty());
-    EXPECT_EQ(AskedTexts(prompt), (QStringList{QStringLiteral("Failed to load b.fra"), kReadFailure}));
+    EXPECT_EQ(AskedTexts(prompt), (QStringList{QStringLiteral("Failed to load b.fra"), ImportReadFailureText()}));
     for (const auto& asked : prompt->asked())
         EXPECT_TRUE(asked.type & platform::prompt::IconStop);
     EXPECT_EQ(Listing(temporary.path()), before);
@@ -324,16 +323,16 @@ TEST_F(OmicronTest, ArchivesThatCannotBeReadEndWithTheirMessageAndLeaveNothingBe
     } cases[] = {
         {"an empty .fra entry",
          [](const QString& at) { return WriteOmicronArchive(at, {{"e.fra", QByteArray()}}); },
-         {QStringLiteral("Failed to load e.fra"), kReadFailure}},
+         {QStringLiteral("Failed to load e.fra"), ImportReadFailureText()}},
         {"an encrypted entry",
          [](const QString& at) { return WriteOmicronArchive(at, {{"s.fra", OmicronDocumentText({})}}, "secret"); },
-         {QStringLiteral("Failed to unzip"), kReadFailure}},
+         {QStringLiteral("Failed to unzip"), ImportReadFailureText()}},
         {"not a zip",
          [](const QString& at) {
              QFile file(at);
              return file.open(QIODevice::WriteOnly) && file.write("PK but no archive") > 0;
          },
-         {kReadFailure}},
+         {ImportReadFailureText()}},
         {"cut off",
          [](const QString& at) {
              if (!WriteOmicronArchive(at, {{"a.fra", OmicronDocumentText({})}, {"b.fra", OmicronDocumentText({})}}))
@@ -341,7 +340,7 @@ TEST_F(OmicronTest, ArchivesThatCannotBeReadEndWithTheirMessageAndLeaveNothingBe
              QFile file(at);
              return file.resize(file.size() / 2);
          },
-         {kReadFailure}},
+         {ImportReadFailureText()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -399,7 +398,7 @@ TEST_F(OmicronTest, TheFormatsAndTheirLimits)
 
     // An empty document is identified but cannot be read.
     EXPECT_FALSE(importer.Import(writeFile(QStringLiteral("e.fra"), QByteArray()), 0));
-    EXPECT_EQ(AskedTexts(prompt), QStringList{kReadFailure});
+    EXPECT_EQ(AskedTexts(prompt), QStringList{ImportReadFailureText()});
 }
 
 TEST_F(OmicronTest, TheManagerAsksThisImporterFirstAndAFileNobodyReadsIsReported)

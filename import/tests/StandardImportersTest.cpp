@@ -1,6 +1,7 @@
 // The IEC 60076-18 and CIGRE TB342 importers: the content tests, the element and key tables, the
 // units, the comments and the data lines, refusals that say so and leave nothing behind, and bad
 // input that ends in a refusal or a partial read.
+#include "import/ImportHandOver.h"
 #include "import/tests/ImportFixture.h"
 #include "import/tests/StandardImportSamples.h"
 #include "import/tests/StoredNameplate.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-const QString kReadFailure = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
 
 // What one import left behind.
 struct StandardImportOutcome
@@ -147,7 +147,7 @@ TEST_F(StandardImportTest, IecVersionsAndRefusalsSayTheyFailedAndSendNothing)
             EXPECT_EQ(outcome.fileName, "t.xml");
         } else {
             EXPECT_EQ(outcome.allocatedFiles, 0);
-            EXPECT_EQ(outcome.messages, QStringList{kReadFailure});
+            EXPECT_EQ(outcome.messages, QStringList{ImportReadFailureText()});
         }
     }
 }
@@ -322,7 +322,7 @@ TEST_F(StandardImportTest, XfraIdentificationAndTheEmptyFile)
     // A file of another kind chosen under the CIGRE filter says so.
     const StandardImportOutcome refused = importAs("c.xfra", "Identifier: x\r\n", xfraFilter());
     EXPECT_EQ(refused.allocatedFiles, 0);
-    EXPECT_EQ(refused.messages, QStringList{kReadFailure});
+    EXPECT_EQ(refused.messages, QStringList{ImportReadFailureText()});
 }
 
 TEST_F(StandardImportTest, XfraKeysCommentsExtraAndRatedValues)

@@ -2,6 +2,7 @@
 
 // The text-file importers on the real bus, legend and store: what one import left behind.
 
+#include "import/ImportHandOver.h"
 #include "import/IBaseImport.h"
 #include "import/tests/ImportFixture.h"
 
@@ -120,10 +121,4 @@ inline void ExpectTextPoints(const std::vector<tagRAWPOINT_DATA>& points, const 
         for (std::size_t v = 0; v < 6; ++v)
             EXPECT_NEAR(points[i].values[v], expected[i].values[v], 1e-6) << "value " << v;
     }
-}
-
-inline const QString& TextReadFailure()
-{
-    static const QString text = QStringLiteral("An error occured when trying to read the file.\nThe import operation failed.");
-    return text;
 }
