@@ -102,7 +102,9 @@ void CZEMIWaitDialog::UpdateMessage(const QString& text)
 {
     if (!m_message)
         return;
-    GetDialog()->update();
+    // The dialog may have been ended from outside while its message line still lives.
+    if (QWidget* dialog = GetDialog())
+        dialog->update();
     m_message->setText(text);
     m_message->update();
     notifyShown(MessageId, text);
