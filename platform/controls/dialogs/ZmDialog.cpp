@@ -4,6 +4,8 @@
 #include <QtGui/QPainter>
 #include <QtGui/QResizeEvent>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kTextLeft = 10;
@@ -59,7 +61,14 @@ void CZmBanner::paintEvent(QPaintEvent*)
     titleFont.setBold(true);
     const QFontMetrics titleMetrics(titleFont);
     const QFontMetrics captionMetrics(font());
-    const int lineGap = std::max(0, (area.height() - 2 - titleMetrics.height() - captionMetrics.height()) / 3);
+    // The caption may hold several lines ("\n"); each is drawn below the last. When they do not
+    // all fit at full height the lines move closer together rather than leaving the banner.
+    const QStringList captionLines = m_caption.split(QLatin1Char('\n'));
+    const int lineCount = static_cast<int>(captionLines.size());
+    const int textHeight = area.height() - 2;
+    const int captionStep =
+        std::min(captionMetrics.height(), std::max(1, (textHeight - titleMetrics.height()) / lineCount));
+    const int lineGap = std::max(0, (textHeight - titleMetrics.height() - captionStep * lineCount) / (lineCount + 2));
 
     painter.setPen(palette().text().color());
     painter.setFont(titleFont);
@@ -68,10 +77,14 @@ void CZmBanner::paintEvent(QPaintEvent*)
                      titleMetrics.elidedText(m_title, Qt::ElideRight, titleRect.width()));
 
     painter.setFont(font());
-    const QRect captionRect(kTextLeft + kCaptionIndent, titleRect.bottom() + 1 + lineGap,
-                            textRight - kTextLeft - kCaptionIndent, captionMetrics.height());
-    painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     captionMetrics.elidedText(m_caption, Qt::ElideRight, captionRect.width()));
+    int captionTop = titleRect.bottom() + 1 + lineGap;
+    for (const QString& line : captionLines) {
+        const QRect captionRect(kTextLeft + kCaptionIndent, captionTop, textRight - kTextLeft - kCaptionIndent,
+                                captionStep);
+        painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter,
+                         captionMetrics.elidedText(line, Qt::ElideRight, captionRect.width()));
+        captionTop += captionStep + lineGap;
+    }
 }
 
 // --- CZmDialog -------------------------------------------------------------------------------

@@ -842,7 +842,8 @@ TEST_F(ManagedViewsTest, CancelledViewsDialogChangesNothing)
 
 // --- The picture of the window ---------------------------------------------------------------------
 
-// The top-level window as the program starts it, with the analyzer manager's stand-in on the bus.
+// The top-level window as the program starts it: the program folder's analyzer library loads the
+// real analyzer manager with its built-in analyzers.
 class TopLevelViewsPictureTest : public ::testing::Test
 {
 protected:
@@ -854,7 +855,6 @@ protected:
         SetZmBaseDir(CApp::GetProgramFolder());
         m_app->InitEnvironment();
         m_rig.emplace();
-        ASSERT_TRUE(m_rig->attach(manager));
     }
 
     void TearDown() override
@@ -876,7 +876,6 @@ protected:
     QString m_previousAppDataDir;
     std::optional<CApp> m_app;
     std::optional<testing_kit::BusRig> m_rig;
-    AnalyzerManagerStandIn manager{{{QStringLiteral("A"), true}, {QStringLiteral("B"), false}, {QStringLiteral("C"), false}}};
     ModalScript script;
     std::unique_ptr<CSplitterDlg> window;
 };
@@ -891,7 +890,8 @@ TEST_F(TopLevelViewsPictureTest, WindowWithAnalyzersAndAPressedPresetLooksRight)
     CMainDlg* mainDlg = window->GetMainDlg();
     ASSERT_NE(mainDlg, nullptr);
 
-    chooseAnalyzersIn(script, *mainDlg, {"A", "B"});
+    const QString correlation = QStringLiteral("Correlation analysis");
+    chooseAnalyzersIn(script, *mainDlg, {correlation, QStringLiteral("DL/T 911-2004 Analyzer")});
     platform::sendWindowMessage(mainDlg, WM_COMMAND, 1174, 0);
     ASSERT_EQ(mainDlg->GetAnalyzerTabs().size(), 2);
     CAnalyzerTab* tabOfA = mainDlg->GetAnalyzerTabs()[0];
@@ -913,12 +913,19 @@ TEST_F(TopLevelViewsPictureTest, WindowWithAnalyzersAndAPressedPresetLooksRight)
     EXPECT_EQ(picture.pixel(released->mapTo(window.get(), QPoint(0, 0))),
               released->palette().color(QPalette::Light).rgb());
 
-    // A's grid starts inside its group's frame and ends inside the page.
-    QWidget* grid = manager.analyzer(0)->grid()->GetWnd();
-    EXPECT_TRUE(grid->isVisible());
-    EXPECT_EQ(grid->geometry().topLeft(), QPoint(10, 15));
+    // The correlation analyzer's page shows its tables, each whole inside the page.
+    EXPECT_EQ(mainDlg->GetTabCtrl()->tabBar()->tabText(page), correlation);
     EXPECT_FALSE(tabOfA->rect().isEmpty());
-    EXPECT_TRUE(tabOfA->rect().contains(grid->geometry()));
+    int grids = 0;
+    for (QWidget* child : tabOfA->findChildren<QWidget*>()) {
+        if (CGridCtrl::FromWnd(child) == nullptr)
+            continue;
+        ++grids;
+        EXPECT_TRUE(child->isVisible());
+        const QRect onPage(child->mapTo(tabOfA, QPoint(0, 0)), child->size());
+        EXPECT_TRUE(tabOfA->rect().contains(onPage));
+    }
+    EXPECT_GT(grids, 0);
 }
 
 } // namespace
