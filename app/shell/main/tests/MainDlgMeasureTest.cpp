@@ -76,6 +76,16 @@ std::vector<testing_kit::SampleBand> roadBands()
     return {low, high};
 }
 
+// The road's bands at ten times the density: a paced sweep of several seconds, so that a test can
+// act in the middle of it however slowly the machine runs.
+std::vector<testing_kit::SampleBand> denseRoadBands()
+{
+    std::vector<testing_kit::SampleBand> bands = roadBands();
+    for (testing_kit::SampleBand& band : bands)
+        band.pointsPerDecade = 100;
+    return bands;
+}
+
 QString writeUnmeasuredTest(const QString& path, std::vector<testing_kit::SampleBand> bands, bool inverted = false)
 {
     testing_kit::SampleMeasurementFile sample;
@@ -330,7 +340,7 @@ TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
         road.reset();
         road = std::make_unique<RoadProgram>();
         road->rig.sim().setPaced(true);
-        ASSERT_TRUE(road->startOnTest());
+        ASSERT_TRUE(road->startOnTest(denseRoadBands()));
         ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
         ASSERT_TRUE(pumpUntil([&] { return road->points() >= 5; }, kRoadLimitMs));
         if (c.dropResetAck) {
@@ -361,7 +371,7 @@ TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
 TEST_F(Measuring, DisconnectAnsweredNoKeepsTheMeasurementGoing)
 {
     road->rig.sim().setPaced(true);
-    ASSERT_TRUE(road->startOnTest());
+    ASSERT_TRUE(road->startOnTest(denseRoadBands()));
     ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
     ASSERT_TRUE(pumpUntil([&] { return road->points() >= 3; }, kRoadLimitMs));
     road->rig.prompt().answer(platform::prompt::AnswerNo);
