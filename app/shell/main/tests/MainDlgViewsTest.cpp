@@ -7,6 +7,7 @@
 #include "app/setup/graphdlg/CustomViewDlg.h"
 #include "app/setup/graphdlg/GraphTypeDlg.h"
 #include "app/setup/graphdlg/ModelDlg.h"
+#include "app/setup/report/PrintReportDlg.h"
 #include "app/setup/graphdlg/ModelOptionsDlg.h"
 #include "app/shell/analyzers/AnalyzersDlg.h"
 #include "app/shell/bottom/ButtomWnd.h"
@@ -695,6 +696,36 @@ TEST_F(MainDlgViewsTest, ReportAndPictureCommandsWorkOnTheActiveViewTab)
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), dialog->GetViewTab(0)->size());
     command(40070);
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), dialog->size());
+}
+
+TEST_F(MainDlgViewsTest, PrintCommandOpensTheReportDialogOnTheActiveViewTab)
+{
+    writeCustomView(QStringLiteral("My View.view"), viewOfTypes("My View", {3}));
+    start();
+
+    // On the nameplate page there is nothing to report.
+    sendFocusTab(0);
+    {
+        ModalScript guard;
+        guard.refuseAny();
+        command(57607);
+        EXPECT_EQ(guard.refused, 0);
+    }
+
+    // On the view's page the program's own report dialog draws that view's one graph.
+    sendFocusTab(1);
+    QString report;
+    bool reportDialogShown = false;
+    script.onNext([&](QWidget* modal) {
+        auto* reportDialog = dynamic_cast<CPrintReportDlg*>(modal);
+        reportDialogShown = reportDialog != nullptr;
+        if (reportDialog)
+            report = reportDialog->BuildReportHtml();
+        qobject_cast<QDialog*>(modal)->reject();
+    });
+    command(57607);
+    EXPECT_TRUE(reportDialogShown);
+    EXPECT_EQ(report.count(QStringLiteral("src=\"data:image/png;base64,")), 1) << report.left(400).toStdString();
 }
 
 // --- Model dialogs ---------------------------------------------------------------------------------
