@@ -283,14 +283,7 @@ TEST(ProgramProcess, AMeasurementKilledMidSweepIsRescuedIntoTheFileWhenItIsOpene
     {
         testing_kit::SampleMeasurementFile sample;
         testing_kit::SampleSweep& sweep = sample.addSweep(QStringLiteral("Test 1"), QStringLiteral("T1S1"));
-        testing_kit::SampleBand low;
-        low.startFrequency = 20;
-        low.stopFrequency = 1000;
-        low.pointsPerDecade = 10;
-        testing_kit::SampleBand high = low;
-        high.startFrequency = 1000;
-        high.stopFrequency = 2e6;
-        sweep.bands = {low, high};
+        sweep.bands = testing_kit::SampleMeasurementFile::twoMeasuringBands();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()) && sample.write(path));
     }
 
