@@ -294,7 +294,8 @@ TEST(ProgramProcess, AMeasurementKilledMidSweepIsRescuedIntoTheFileWhenItIsOpene
         measuring.start(QDir(programFolderPath()).filePath(QStringLiteral("ZemiUIMeasuringUser")), {path},
                         environment);
         ASSERT_TRUE(measuring.waitUntil(
-            [&] { return groupsOf(QString::fromLatin1(contentsOf(recording))).size() >= kGroupsAtKill; },
+            // A group is whole once its ";" is there.
+            [&] { return contentsOf(recording).count(';') >= kGroupsAtKill; },
             kStartLimitMs, 2))
             << measuring.output().toStdString();
         measuring.terminate(SIGKILL);
@@ -307,6 +308,7 @@ TEST(ProgramProcess, AMeasurementKilledMidSweepIsRescuedIntoTheFileWhenItIsOpene
     const QStringList groups = groupsOf(QString::fromLatin1(recorded));
     const int k = static_cast<int>(groups.size());
     ASSERT_GE(k, kGroupsAtKill);
+    ASSERT_TRUE(recorded.endsWith(';')) << "a group cut short";
     // Each group is the instrument's line to six digits, in the order it came.
     const QStringList lines = sim.dataLines();
     ASSERT_LT(k, lines.size()) << "the sweep had ended before the kill";
