@@ -199,6 +199,18 @@ bool SampleMeasurementFile::write(const QString& path) const
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+std::vector<SampleBand> SampleMeasurementFile::twoMeasuringBands()
+{
+    SampleBand low;
+    low.startFrequency = 20;
+    low.stopFrequency = 1000;
+    low.pointsPerDecade = 10;
+    SampleBand high = low;
+    high.startFrequency = 1000;
+    high.stopFrequency = 2e6;
+    return {low, high};
+}
+
 std::vector<SamplePoint> SampleMeasurementFile::points(int count, double startFrequency, double stopFrequency)
 {
     std::vector<SamplePoint> result(static_cast<size_t>(count));

@@ -93,6 +93,9 @@ public:
     static std::vector<SamplePoint> points(int count, double startFrequency = 20, double stopFrequency = 2e6);
     // The "Data" text of points: "%g,%g,%g,%g,%g,%g,%g;" per point.
     static QByteArray dataText(const std::vector<SamplePoint>& points);
+    // The two bands the program's end-to-end checks measure: 20 Hz to 1 kHz and 1 kHz to 2 MHz,
+    // logarithmic, 10 points per decade, the other settings as a band has them by default.
+    static std::vector<SampleBand> twoMeasuringBands();
 
     std::vector<SampleRecord> records;
     std::vector<SampleNameplateEntry> nameplate;

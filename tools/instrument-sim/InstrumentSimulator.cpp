@@ -169,6 +169,12 @@ int InstrumentSimulator::pointCount() const
     return static_cast<int>(m_points.size());
 }
 
+QStringList InstrumentSimulator::dataLines() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_dataLines;
+}
+
 double InstrumentSimulator::gainx() const
 {
     std::lock_guard lock(m_mutex);
@@ -502,8 +508,12 @@ void InstrumentSimulator::queueData(const Reply& reply)
 {
     const qsizetype count = static_cast<qsizetype>(m_points.size());
     const qsizetype sent = reply.dataLines < 0 ? count : std::min<qsizetype>(reply.dataLines, count);
-    for (qsizetype i = 0; i < sent; ++i)
-        enqueue(dataLine(m_points[size_t(i)], reply.v0Factor, i == count - 1), 0, true);
+    m_dataLines.clear();
+    for (qsizetype i = 0; i < sent; ++i) {
+        const QByteArray line = dataLine(m_points[size_t(i)], reply.v0Factor, i == count - 1);
+        m_dataLines.append(QString::fromLatin1(line.trimmed()));
+        enqueue(line, 0, true);
+    }
 }
 
 QByteArray InstrumentSimulator::dataLine(double frequency, double v0Factor, bool last) const

@@ -90,6 +90,8 @@ public:
     bool waitForLine(const QString& line, int milliseconds) const;
     // The points of the last trigger.
     int pointCount() const;
+    // The data lines of the last read-out, without their line ends, as they were queued.
+    QStringList dataLines() const;
     // The last "gen:gainx" value (1 until one came).
     double gainx() const;
 
@@ -169,6 +171,7 @@ private:
     QHash<QString, QByteArray> m_answers;
     std::map<int, Band> m_bands;
     std::vector<double> m_points;
+    QStringList m_dataLines;
     double m_gainx = 1.0;
 
     Mode m_mode = Mode::Instrument;

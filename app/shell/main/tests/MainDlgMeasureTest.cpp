@@ -62,18 +62,10 @@ ZEMI_BEGIN_SUBMAP(EndOfDataRecorder)
     ZEMI_ON_MESSAGE(message::kZemiNewCurveData, 0, OnNewCurveData)
 ZEMI_END_SUBMAP()
 
-// The two bands of every check: 20 Hz to 1 kHz and 1 kHz to 2 MHz, logarithmic, 10 points per
-// decade.
+// The two bands of every check.
 std::vector<testing_kit::SampleBand> roadBands()
 {
-    testing_kit::SampleBand low;
-    low.startFrequency = 20;
-    low.stopFrequency = 1000;
-    low.pointsPerDecade = 10;
-    testing_kit::SampleBand high = low;
-    high.startFrequency = 1000;
-    high.stopFrequency = 2e6;
-    return {low, high};
+    return testing_kit::SampleMeasurementFile::twoMeasuringBands();
 }
 
 // The road's bands at ten times the density: a paced sweep of several seconds, so that a test can

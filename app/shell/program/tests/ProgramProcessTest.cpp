@@ -1,6 +1,7 @@
 // The program as a user starts it: the real build/bin/ZemiUI and tools/run.sh as processes, each
 // in a temporary home folder, ended by SIGTERM as a session manager or Ctrl+C ends them.
 #include "testing/SampleMeasurementFile.h"
+#include "tools/instrument-sim/InstrumentSimulator.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDateTime>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -51,18 +53,25 @@ public:
         ASSERT_TRUE(m_process.waitForStarted(kEndLimitMs)) << program.toStdString();
     }
 
-    // Reads until the output holds the text or the process ends; false when it never came.
-    bool waitForText(const QString& text, int limitMs = kStartLimitMs)
+    // Reads the output until the condition holds or the process ends; false when it never held.
+    // The condition is looked at every `intervalMs` at least.
+    bool waitUntil(const std::function<bool()>& condition, int limitMs, int intervalMs = 200)
     {
         QElapsedTimer timer;
         timer.start();
-        while (!output().contains(text)) {
+        while (!condition()) {
             if (m_process.state() == QProcess::NotRunning || timer.elapsed() > limitMs)
                 return false;
-            if (m_process.waitForReadyRead(200))
+            if (m_process.waitForReadyRead(intervalMs))
                 m_output += m_process.readAll();
         }
         return true;
+    }
+
+    // Reads until the output holds the text or the process ends; false when it never came.
+    bool waitForText(const QString& text, int limitMs = kStartLimitMs)
+    {
+        return waitUntil([&] { return output().contains(text); }, limitMs);
     }
 
     // The signal (SIGTERM unless told), then the exit status; -1 when it did not end in time or
@@ -224,6 +233,110 @@ TEST(ProgramProcess, KeepsAChangedDocumentOnTheNextStartAndEndsOnSigint)
     EXPECT_EQ(program.terminate(SIGINT), 0);
     EXPECT_EQ(contentsOf(changedView), mine);
     EXPECT_TRUE(QFileInfo::exists(appData + QStringLiteral("/StandardViews/1 Magnitude (dB).view")));
+}
+
+// The groups of a recording or a "Data" text, each without its ";".
+QStringList groupsOf(const QString& text)
+{
+    return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The "Data" text of the document's first sweep that has one, empty when none has.
+QByteArray firstDataText(const QByteArray& document)
+{
+    const qsizetype start = document.indexOf("<Data>");
+    const qsizetype end = document.indexOf("</Data>", start);
+    return start < 0 || end < 0 ? QByteArray() : document.mid(start + 6, end - start - 6);
+}
+
+// The numbers of a group or a data line, each to six significant digits.
+QStringList toSixDigits(const QString& fields)
+{
+    QStringList numbers;
+    for (const QString& field : fields.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        numbers.append(QString::asprintf("%.6g", field.trimmed().remove(QLatin1Char(';')).toDouble()));
+    return numbers;
+}
+
+TEST(ProgramProcess, AMeasurementKilledMidSweepIsRescuedIntoTheFileWhenItIsOpenedAgain)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    instrument_sim::InstrumentSimulator sim;
+    ASSERT_TRUE(sim.isRunning());
+    // The line at its own speed: the sweep takes seconds, so the kill finds it half done.
+    sim.setPaced(true);
+
+    // The program's data where tools/run.sh keeps it, with the simulator as the serial port.
+    QProcessEnvironment environment = environmentWithHome(home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    QProcess configSet;
+    configSet.setProcessEnvironment(environment);
+    configSet.start(QDir(programFolderPath()).filePath(QStringLiteral("zemi-config-set")),
+                    {QStringLiteral("Communication"), QStringLiteral("RS232Port"), sim.portPath()});
+    ASSERT_TRUE(configSet.waitForFinished(kEndLimitMs));
+    ASSERT_EQ(configSet.exitCode(), 0) << configSet.readAllStandardError().toStdString();
+
+    // One unmeasured test of two bands, 20 Hz to 1 kHz and 1 kHz to 2 MHz, 10 points a decade.
+    const QString path = home.filePath(QStringLiteral("tests/t.zemi"));
+    const QString recording = path + QStringLiteral(".tmp");
+    {
+        testing_kit::SampleMeasurementFile sample;
+        testing_kit::SampleSweep& sweep = sample.addSweep(QStringLiteral("Test 1"), QStringLiteral("T1S1"));
+        sweep.bands = testing_kit::SampleMeasurementFile::twoMeasuringBands();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()) && sample.write(path));
+    }
+
+    // The program measures the test and is killed once 20 points are recorded.
+    constexpr int kGroupsAtKill = 20;
+    {
+        WatchedProcess measuring;
+        measuring.start(QDir(programFolderPath()).filePath(QStringLiteral("ZemiUIMeasuringUser")), {path},
+                        environment);
+        ASSERT_TRUE(measuring.waitUntil(
+            // A group is whole once its ";" is there.
+            [&] { return contentsOf(recording).count(';') >= kGroupsAtKill; },
+            kStartLimitMs, 2))
+            << measuring.output().toStdString();
+        measuring.terminate(SIGKILL);
+        // The file names the recording and holds no point of its own yet.
+        const QByteArray killed = contentsOf(path);
+        ASSERT_TRUE(killed.contains("<TempDataFile")) << measuring.output().toStdString();
+        ASSERT_TRUE(firstDataText(killed).isEmpty());
+    }
+    const QByteArray recorded = contentsOf(recording);
+    const QStringList groups = groupsOf(QString::fromLatin1(recorded));
+    const int k = static_cast<int>(groups.size());
+    ASSERT_GE(k, kGroupsAtKill);
+    ASSERT_TRUE(recorded.endsWith(';')) << "a group cut short";
+    // Each group is the instrument's line to six digits, in the order it came.
+    const QStringList lines = sim.dataLines();
+    ASSERT_LT(k, lines.size()) << "the sweep had ended before the kill";
+    for (int index = 0; index < k; ++index)
+        EXPECT_EQ(toSixDigits(groups.at(index)), toSixDigits(lines.at(index))) << "point " << index;
+
+    // Opened again, the file takes the recording in: its points as recorded, the mark and the
+    // recording's file gone.
+    WatchedProcess rescuing;
+    rescuing.start(QDir(programFolderPath()).filePath(QStringLiteral("ZemiUI")), {path}, environment);
+    constexpr int kRescueLimitMs = 10000;
+    QByteArray document;
+    EXPECT_TRUE(rescuing.waitUntil(
+        [&] {
+            // The recording's file goes after the save: the document read then is whole.
+            if (QFileInfo::exists(recording))
+                return false;
+            document = contentsOf(path);
+            return !document.contains("TempDataFile");
+        },
+        kRescueLimitMs, 20))
+        << rescuing.output().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(recording));
+    EXPECT_FALSE(document.contains("TempDataFile"));
+    EXPECT_EQ(firstDataText(document), recorded);
+    // Started in full, it ends on SIGTERM as it always does.
+    ASSERT_TRUE(rescuing.waitForText(QStringLiteral("Window title: ZEMI (Disconnected)"))) << rescuing.output().toStdString();
+    EXPECT_EQ(rescuing.terminate(), 0) << rescuing.output().toStdString();
 }
 
 class RunCommand : public ::testing::Test
