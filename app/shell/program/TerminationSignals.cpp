@@ -3,10 +3,13 @@
 #include "app/shell/main/MainDlg.h"
 #include "platform/WindowMessage.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QSocketNotifier>
+#include <QtWidgets/QWidget>
 
 #include <csignal>
 #include <fcntl.h>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -31,6 +34,11 @@ void writeSignalByte(int)
 CTerminationSignals::CTerminationSignals(QObject* window)
     : m_window(window)
 {
+    // A window that is not a widget has no start-up to wait for.
+    const auto* widget = qobject_cast<const QWidget*>(window);
+    m_windowStarted = widget == nullptr || widget->isVisible();
+    if (!m_windowStarted)
+        window->installEventFilter(this);
     if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = new QSocketNotifier(m_pipe[0], QSocketNotifier::Read, this);
@@ -61,6 +69,29 @@ void CTerminationSignals::OnSignalled()
     char bytes[16];
     while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
     }
+    // The window's start-up opens files on workers and pumps messages while it waits for them;
+    // a close run in the middle of that leaves a worker waiting on a window that no longer
+    // answers. The request waits until the window has shown.
+    if (!m_windowStarted) {
+        m_closePending = true;
+        return;
+    }
+    PostClose();
+}
+
+bool CTerminationSignals::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Show && !m_windowStarted) {
+        m_windowStarted = true;
+        watched->removeEventFilter(this);
+        if (std::exchange(m_closePending, false))
+            PostClose();
+    }
+    return false;
+}
+
+void CTerminationSignals::PostClose()
+{
     if (m_window)
         platform::postWindowMessage(m_window, WM_COMMAND, kExitCommand, 0);
 }

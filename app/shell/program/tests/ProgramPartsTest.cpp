@@ -2,7 +2,9 @@
 #include "app/shell/program/App.h"
 #include "app/shell/program/MainMenu.h"
 #include "app/shell/program/SplitterDlg.h"
+#include "app/shell/program/TerminationSignals.h"
 #include "app/shell/program/WndWatcher.h"
+#include "platform/WindowMessage.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -12,6 +14,8 @@
 #include <QtWidgets/QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -190,3 +194,49 @@ TEST(MainAccelerators, KeysGiveTheirCommands)
 }
 
 } // namespace
+
+namespace {
+
+// A window that counts the exit commands it receives.
+class ExitCountingWindow : public QWidget
+{
+public:
+    int exits = 0;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (const auto* command = platform::WindowMessage::match(event, WM_COMMAND);
+            command != nullptr && command->wParam() == CTerminationSignals::kExitCommand) {
+            ++exits;
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+TEST(TerminationSignals, ACloseAskedForWhileTheWindowStartsWaitsUntilItShows)
+{
+    ExitCountingWindow window;
+    CTerminationSignals signalsToClose(&window);
+
+    // Still starting: the signal is held, however long the start-up pumps messages.
+    std::raise(SIGTERM);
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window.exits, 0);
+
+    // Shown: the held close arrives once.
+    window.show();
+    for (int round = 0; round < 20 && window.exits == 0; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window.exits, 1);
+
+    // From then on each signal closes at once.
+    std::raise(SIGINT);
+    for (int round = 0; round < 20 && window.exits == 1; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(window.exits, 2);
+}
