@@ -75,11 +75,6 @@ QList<int> selectedRows(const CGridCtrl& grid)
 class GraphTypeChoice : public GraphDialogBus
 {
 protected:
-    void SetUp() override
-    {
-        GraphDialogBus::SetUp();
-    }
-
     void applyRegistered(const QString& name)
     {
         tagMODELLIST_DATA list;
