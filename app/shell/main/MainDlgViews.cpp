@@ -396,7 +396,10 @@ void CMainDlg::OnSetupModel(IZEMIDataItem* item)
     dialog.SetModel(model);
     if (dialog.DoModal() != IDOK)
         return;
-    ZEMISendMessage(message::kGraphReapplyModel, model);
+    // Only a model whose options rebuilt its calculations is replaced by a fresh clone; for the
+    // others the recalculation with the options now held is enough.
+    if (model->NeedReapply())
+        ZEMISendMessage(message::kGraphReapplyModel, model);
     ZEMISendMessage(message::kGraphRecalcModels, nullptr);
     ZEMISendMessage(message::kGraphRepaint, nullptr);
 }

@@ -78,6 +78,9 @@ public:
         return CModel::DestroyOptionItems();
     }
 
+    // Marks the model as needing to be applied again, as a page that rebuilt its calculations does.
+    void setNeedsReapply(bool needs) { m_bNeedReapply = needs; }
+
     QCheckBox* smoothBox() const { return m_smooth != nullptr ? qobject_cast<QCheckBox*>(m_smooth->GetWnd()) : nullptr; }
     IOptionItem* smoothItem() const { return m_smooth; }
 

@@ -1,25 +1,29 @@
 #pragma once
 
-// The dialogs of the graphs' settings on the real bus: measurement files on disk opened through
-// the open helper into the real legend, the file store writing them back, and the models window
-// with its registry, in a host widget. The data manager records every broadcast in order.
+// The dialogs of the graphs' settings on the real bus with the real main dialog, started in a
+// temporary application-data folder: its helper managers (the open helper reading measurement
+// files from disk into the real legend, the file store writing them back), its models window with
+// the registry and the built-in models, and its handlers that run the dialogs the graph library
+// asks for. The data manager records every broadcast in order.
 
+#include "app/shell/main/MainDlg.h"
+#include "app/shell/program/App.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/GraphMessages.h"
 #include "common/messages/HelperRecords.h"
 #include "common/messages/ModelRecords.h"
 #include "common/messages/SweepEditRecords.h"
 #include "common/messages/ZemiMessages.h"
-#include "datamanager/open/ZEMIOpenHlpManager.h"
+#include "common/settings/ZEMIAppValues.h"
 #include "datamanager/router/ZEMIComDataManager.h"
-#include "datamanager/store/ZEMIDataHlpManager.h"
-#include "graph/modelswnd/KModelsCtrl.h"
 #include "platform/ControlIds.h"
 #include "testing/BusRig.h"
+#include "testing/ModalSteps.h"
 #include "testing/RealLegend.h"
 #include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScopedConfig.h"
+#include "testing/ScriptedPrompt.h"
 #include "testing/TestFiles.h"
 
 #include <QtCore/QTemporaryDir>
@@ -29,31 +33,34 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <pugixml.hpp>
 
-// Every broadcast in order with the width it carried (0 for messages without one).
-class WidthTrafficDataManager : public CZEMIComDataManager
+// Every broadcast in order with the number it carried as it was sent: the width of a width
+// message, the graph type a type request asks for (0 for messages without one).
+class TrafficDataManager : public CZEMIComDataManager
 {
 public:
     struct Sent
     {
         QString name;
-        int width = 0;
+        int number = 0;
         bool operator==(const Sent&) const = default;
     };
 
     bool SendMessageW(const QString& name, int param, void* data, QObject* sender, int kind) override
     {
-        int width = 0;
+        int number = 0;
         if (data != nullptr) {
-            if (name == QLatin1String(message::kGraphSetDefaultWidth))
-                width = *static_cast<int*>(data);
+            if (name == QLatin1String(message::kGraphSetDefaultWidth)
+                || name == QLatin1String(message::kGraphSelectGraphType))
+                number = *static_cast<int*>(data);
             else if (name == QLatin1String(message::kGraphSetSweepWidth)
                      || name == QLatin1String(message::kZemiSaveSweepWidth))
-                width = static_cast<tagSWEEPWIDTH_DATA*>(data)->width;
+                number = static_cast<tagSWEEPWIDTH_DATA*>(data)->width;
         }
-        sent.append(Sent{name, width});
+        sent.append(Sent{name, number});
         return CZEMIComDataManager::SendMessageW(name, param, data, sender, kind);
     }
 
@@ -65,6 +72,17 @@ public:
         return result;
     }
 
+    // The numbers of the named broadcasts, in order.
+    QList<int> numbersOf(const char* name) const
+    {
+        QList<int> numbers;
+        for (const Sent& s : sent) {
+            if (s.name == QLatin1String(name))
+                numbers.append(s.number);
+        }
+        return numbers;
+    }
+
     QList<Sent> sent;
 };
 
@@ -73,25 +91,23 @@ class GraphDialogBus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_rig.emplace(m_dm = new WidthTrafficDataManager());
-        ASSERT_TRUE(m_rig->addHelper(CreateDataHelperManager(), 4));
-        ASSERT_TRUE(m_rig->addHelper(new CZEMIOpenHlpManager(), 0));
+        m_previousAppDataDir = GetZmAppDataDir();
+        SetZmAppDataDir(config.folder());
+        m_rig.emplace(m_dm = new TrafficDataManager());
         ASSERT_TRUE(m_rig->attach(legend));
         ASSERT_TRUE(legend.create());
-        m_modelsHost.resize(400, 100);
-        const QRect area(0, 0, 400, 50);
-        m_models = ZmCreateModelsCtrl(&area, &m_modelsHost, 1113, 0x10000000);
-        auto* window = m_modelsHost.findChild<CKModelsCtrl*>(platform::controlName(1113));
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(m_rig->attach(*window));
+        mainDialog = std::make_unique<CMainDlg>();
+        ASSERT_TRUE(mainDialog->Create());
+        ASSERT_TRUE(mainDialog->IsStarted());
     }
 
     void TearDown() override
     {
-        if (m_models != nullptr)
-            m_models->Destroy();
+        mainDialog.reset();
+        legend.closeAllFiles();
         legend.destroy();
         m_rig->tearDown();
+        SetZmAppDataDir(m_previousAppDataDir);
     }
 
     // Joins a window of the test to the bus; it leaves at tear-down.
@@ -151,6 +167,24 @@ protected:
         return dialog.DoModal();
     }
 
+    // Sends the request as the graph library does; the main dialog's handler runs the dialogs
+    // it shows through the steps, each of which must be used.
+    static void sendThroughMainDialog(const char* name, void* data, ModalSteps& steps)
+    {
+        ZEMISendMessage(name, data);
+        EXPECT_TRUE(steps.exhausted()) << name << ": a dialog did not show";
+        EXPECT_EQ(steps.unexpected, 0) << name << ": " << steps.shown.join(QLatin1Char(',')).toStdString();
+    }
+
+    // The same with the one dialog the handler shows.
+    template <class Dialog>
+    static void sendThroughMainDialog(const char* name, void* data, std::function<void(Dialog&)> step)
+    {
+        ModalSteps steps;
+        steps.addFor<Dialog>(std::move(step));
+        sendThroughMainDialog(name, data, steps);
+    }
+
     template <class Widget = QWidget>
     static Widget* control(const QWidget& dialog, int id)
     {
@@ -162,12 +196,14 @@ protected:
     testing_kit::ScopedConfig config;
     // The dialogs' icons and pictures.
     testing_kit::ScopedResourceBundle resources;
-    WidthTrafficDataManager* m_dm = nullptr;
+    testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
+    CApp app;
+    TrafficDataManager* m_dm = nullptr;
     testing_kit::RealLegend legend;
     QTemporaryDir m_dir;
+    std::unique_ptr<CMainDlg> mainDialog;
 
 private:
+    QString m_previousAppDataDir;
     std::optional<testing_kit::BusRig> m_rig;
-    QWidget m_modelsHost;
-    IKModelsCtrl* m_models = nullptr;
 };

@@ -1,11 +1,11 @@
-// The graph's properties and the list of registered graph types over the models window: the
-// properties dialog asks for the list over the bus, and the main dialog's handler runs the list
-// and writes the chosen number back.
-#include "app/setup/graphdlg/ListGrid.h"
+// The graph's properties and the list of registered graph types over the main dialog's models
+// window: the properties dialog asks for the list over the bus, and the main dialog's handler runs
+// the list and writes the chosen number back.
 #include "app/setup/graphdlg/tests/GraphDialogBus.h"
-#include "app/setup/graphdlg/tests/MainDialogCommands.h"
 
-#include "app/setup/models/BuiltInModels.h"
+#include "app/setup/graphdlg/GraphTypeDlg.h"
+#include "app/setup/graphdlg/ListGrid.h"
+#include "graph/models/BaseModel.h"
 #include "testing/Screenshots.h"
 
 #include <QtWidgets/QLineEdit>
@@ -75,13 +75,6 @@ QList<int> selectedRows(const CGridCtrl& grid)
 class GraphTypeChoice : public GraphDialogBus
 {
 protected:
-    void SetUp() override
-    {
-        GraphDialogBus::SetUp();
-        ASSERT_TRUE(attachToBus(commands));
-        ASSERT_EQ(RegisterBuiltInModels(), QStringList(5, QStringLiteral("SUCCESS")));
-    }
-
     void applyRegistered(const QString& name)
     {
         tagMODELLIST_DATA list;
@@ -102,11 +95,11 @@ protected:
         ZEMISendMessage(message::kGraphApplyModel, &record);
     }
 
-    // Asks for the list as any component does; the steps run inside it.
-    int askForType(int type, const std::function<void(CGraphTypesDlg&)>& steps)
+    // Asks for the list as any component does; the steps run inside it. The number the main
+    // dialog wrote back.
+    static int askForType(int type, const std::function<void(CGraphTypesDlg&)>& steps)
     {
-        commands.inGraphTypes = steps;
-        ZEMISendMessage(message::kGraphSelectGraphType, &type);
+        sendThroughMainDialog<CGraphTypesDlg>(message::kGraphSelectGraphType, &type, steps);
         return type;
     }
 
@@ -118,8 +111,6 @@ protected:
 
     static QLineEdit* edit(const QWidget& dialog, int id) { return control<QLineEdit>(dialog, id); }
     static QPushButton* button(const QWidget& dialog, int id) { return control<QPushButton>(dialog, id); }
-
-    MainDialogCommands commands;
 };
 
 TEST_F(GraphTypeChoice, OkIsAvailableExactlyWhileBothTextsAreGiven)
@@ -197,21 +188,24 @@ TEST_F(GraphTypeChoice, ChoosingAsksWithTheTypedNumberAndShowsTheAnswer)
         {"abc", 0, 0, true, "0"},
     };
     for (const auto& c : cases) {
-        commands.askedGraphTypes.clear();
+        m_dm->sent.clear();
         CGraphTypeDlg dialog;
         dialog.SetTypeText(c.typed);
         QString shown;
-        commands.inGraphTypes = [&](CGraphTypesDlg& list) {
-            if (c.selectRow > 0)
-                const_cast<CGridCtrl&>(list.Grid()).SendMessageToParent(c.selectRow, 0, GRID_SELCHANGED);
-            c.accept ? list.accept() : list.reject();
-        };
         runProperties(dialog, [&](CGraphTypeDlg& d) {
+            ModalSteps list;
+            list.addFor<CGraphTypesDlg>([&](CGraphTypesDlg& types) {
+                if (c.selectRow > 0)
+                    const_cast<CGridCtrl&>(types.Grid()).SendMessageToParent(c.selectRow, 0, GRID_SELCHANGED);
+                c.accept ? types.accept() : types.reject();
+            });
             button(d, CGraphTypeDlg::kSelectType)->click();
+            EXPECT_TRUE(list.exhausted()) << c.typed.toStdString();
+            EXPECT_EQ(list.unexpected, 0) << c.typed.toStdString();
             shown = edit(d, CGraphTypeDlg::kTypeEdit)->text();
             d.reject();
         });
-        EXPECT_EQ(commands.askedGraphTypes, QList<int>{c.asked}) << c.typed.toStdString();
+        EXPECT_EQ(m_dm->numbersOf(message::kGraphSelectGraphType), QList<int>{c.asked}) << c.typed.toStdString();
         EXPECT_EQ(shown, c.shownAfter) << c.typed.toStdString();
     }
 }
@@ -223,6 +217,7 @@ TEST_F(GraphTypeChoice, ListShowsTheTypesOfTheAppliedModelsAndSelectsThePreset)
     QList<TypeRow> rows;
     QList<int> selected;
     QList<COLORREF> background;
+    QString chosenText;
     const int chosen = askForType(5, [&](CGraphTypesDlg& list) {
         rows = typeRows(list.Grid());
         selected = selectedRows(list.Grid());
@@ -231,6 +226,7 @@ TEST_F(GraphTypeChoice, ListShowsTheTypesOfTheAppliedModelsAndSelectsThePreset)
         EXPECT_EQ(list.Banner()->Title(), QStringLiteral("Available/Registered Graph types"));
         testing_kit::saveScreenshot(list, QStringLiteral("graph_types_list"));
         list.accept();
+        chosenText = list.GetSelectedType();
     });
     const QList<TypeRow> expected{
         {"4", "Impedance", "Impedance"},
@@ -240,7 +236,7 @@ TEST_F(GraphTypeChoice, ListShowsTheTypesOfTheAppliedModelsAndSelectsThePreset)
     };
     EXPECT_EQ(rows, expected);
     EXPECT_EQ(selected, QList<int>{2});
-    EXPECT_EQ(commands.chosenGraphType, QStringLiteral("5"));
+    EXPECT_EQ(chosenText, QStringLiteral("5"));
     EXPECT_EQ(chosen, 5);
 }
 
@@ -258,12 +254,14 @@ TEST_F(GraphTypeChoice, OneModelDrawingTwoCurvesOfATypeIsListedTwice)
 TEST_F(GraphTypeChoice, WithoutAppliedModelsOnlyTheHeaderShowsAndTheNumberStays)
 {
     QList<TypeRow> rows = {{"stale", "", ""}};
+    QString chosenText = QStringLiteral("stale");
     const int chosen = askForType(-1, [&](CGraphTypesDlg& list) {
         rows = typeRows(list.Grid());
         list.accept();
+        chosenText = list.GetSelectedType();
     });
     EXPECT_TRUE(rows.isEmpty());
-    EXPECT_EQ(commands.chosenGraphType, QString());
+    EXPECT_EQ(chosenText, QString());
     EXPECT_EQ(chosen, -1) << "an empty choice leaves the number alone";
 }
 

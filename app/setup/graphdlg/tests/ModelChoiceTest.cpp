@@ -1,17 +1,18 @@
 // The model choice and the list of user-defined models over the models window's registry: the
-// four built-in models and one user-defined model, run as the main dialog runs them when the
-// models window asks for the choice.
+// four built-in models and one user-defined model, run by the main dialog when the models window
+// asks for the choice.
 #include "app/setup/graphdlg/tests/DialogTestModel.h"
 #include "app/setup/graphdlg/tests/GraphDialogBus.h"
-#include "app/setup/graphdlg/tests/MainDialogCommands.h"
 
+#include "app/setup/graphdlg/ModelDlg.h"
 #include "app/setup/models/BuiltInModels.h"
+#include "graph/modelswnd/KModelsCtrl.h"
 #include "platform/controls/panes/OptionsListCtrl.h"
 #include "testing/Screenshots.h"
 
+#include <QtCore/QScopeGuard>
 #include <QtGui/QImage>
 #include <QtWidgets/QAbstractScrollArea>
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QPushButton>
 
 namespace {
@@ -107,8 +108,8 @@ protected:
     void SetUp() override
     {
         GraphDialogBus::SetUp();
-        ASSERT_TRUE(attachToBus(commands));
-        ASSERT_EQ(RegisterBuiltInModels(), QStringList(5, QStringLiteral("SUCCESS")));
+        // The main dialog registered the built-in models as it started.
+        ASSERT_EQ(registered().size(), 5);
         auto* mine = new DialogTestModel(
             {QStringLiteral("My Model"), QStringLiteral("Created for the tests"), true, true});
         ASSERT_EQ(ZEMISendMsg(QString::fromLatin1(message::kGraphRegisterModel), mine), "SUCCESS");
@@ -147,18 +148,15 @@ protected:
     }
 
     // The models window's request for the choice; the steps run inside the dialog.
-    void chooseModels(const std::function<void(CModelDlg&)>& steps)
+    static void chooseModels(const std::function<void(CModelDlg&)>& steps)
     {
-        commands.inModelChoice = steps;
-        ZEMISendMessage(message::kGraphChangeModel, nullptr);
+        sendThroughMainDialog<CModelDlg>(message::kGraphChangeModel, nullptr, steps);
     }
 
     static COptionsListCtrl* optionList(const CModelDlg& dialog)
     {
         return control<COptionsListCtrl>(dialog, CModelDlg::kOptionList);
     }
-
-    MainDialogCommands commands;
 };
 
 TEST_F(ModelChoice, ShowsStandardAndUserDefinedModelsWithTheAppliedOneTicked)
@@ -253,29 +251,29 @@ TEST_F(ModelChoice, EmptyOrHolesInTheListShowBothGroups)
 TEST_F(ModelChoice, ModelListShowsOnlyUserDefinedModelsAcrossTheGrid)
 {
     bool listed = false;
-    chooseModels([&](CModelDlg& dialog) {
-        QTimer::singleShot(0, &dialog, [&] {
-            auto* list = dynamic_cast<CManageModelsDlg*>(QApplication::activeModalWidget());
-            ASSERT_NE(list, nullptr);
-            listed = true;
-            const CGridCtrl& grid = list->Grid();
-            ASSERT_EQ(grid.GetRowCount(), 2);
-            EXPECT_EQ(grid.GetItemText(0, 0), "Name");
-            EXPECT_EQ(grid.GetItemText(0, 1), "Description");
-            EXPECT_EQ(grid.GetItemText(1, 0), "My Model");
-            EXPECT_EQ(grid.GetItemText(1, 1), "Created for the tests");
-            // The description takes the rest of the width, after a resize as well.
-            for (const QSize size : {list->size(), QSize(700, 400)}) {
-                list->resize(size);
-                const int client = qobject_cast<QAbstractScrollArea*>(grid.GetWnd())->viewport()->width();
-                EXPECT_EQ(grid.GetColumnWidth(0) + grid.GetColumnWidth(1), client);
-            }
-            testing_kit::saveScreenshot(*list, QStringLiteral("model_list_dialog"));
-            list->reject();
-        });
+    ModalSteps steps;
+    steps.addFor<CModelDlg>([](CModelDlg& dialog) {
         control<QPushButton>(dialog, CModelDlg::kManageModels)->click();
         dialog.reject();
     });
+    steps.addFor<CManageModelsDlg>([&](CManageModelsDlg& list) {
+        const auto close = qScopeGuard([&list] { list.reject(); });
+        listed = true;
+        const CGridCtrl& grid = list.Grid();
+        ASSERT_EQ(grid.GetRowCount(), 2);
+        EXPECT_EQ(grid.GetItemText(0, 0), "Name");
+        EXPECT_EQ(grid.GetItemText(0, 1), "Description");
+        EXPECT_EQ(grid.GetItemText(1, 0), "My Model");
+        EXPECT_EQ(grid.GetItemText(1, 1), "Created for the tests");
+        // The description takes the rest of the width, after a resize as well.
+        for (const QSize size : {list.size(), QSize(700, 400)}) {
+            list.resize(size);
+            const int client = qobject_cast<QAbstractScrollArea*>(grid.GetWnd())->viewport()->width();
+            EXPECT_EQ(grid.GetColumnWidth(0) + grid.GetColumnWidth(1), client);
+        }
+        testing_kit::saveScreenshot(list, QStringLiteral("model_list_dialog"));
+    });
+    sendThroughMainDialog(message::kGraphChangeModel, nullptr, steps);
     EXPECT_TRUE(listed);
 }
 

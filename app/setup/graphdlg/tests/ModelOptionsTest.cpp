@@ -3,11 +3,12 @@
 // S1 and S2, F2 with S3, opened from disk).
 #include "app/setup/graphdlg/tests/DialogTestModel.h"
 #include "app/setup/graphdlg/tests/GraphDialogBus.h"
-#include "app/setup/graphdlg/tests/MainDialogCommands.h"
 
+#include "app/setup/graphdlg/ModelOptionsDlg.h"
 #include "common/messages/GraphMessages.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendCtrlRecords.h"
+#include "common/messages/ModelRecords.h"
 #include "testing/Screenshots.h"
 
 #include <QtGui/QImage>
@@ -91,6 +92,13 @@ protected:
     static QComboBox* sweepCombo(const QWidget& dialog)
     {
         return control<QComboBox>(dialog, CModelOptionsDlg::kSweepCombo);
+    }
+
+    static QList<IBaseModel*> appliedModels()
+    {
+        tagMODELLIST_DATA list;
+        ZEMISendMessage(message::kGraphAppliedModels, &list);
+        return QList<IBaseModel*>(list.models.cbegin(), list.models.cend());
     }
 
     QString f1;
@@ -295,21 +303,57 @@ TEST_F(ModelOptions, OkSavesOnlyAValidModelAndCancelReloads)
 
 TEST_F(ModelOptions, TheModelsWindowsRequestRunsTheDialogWithTheLegendsSelection)
 {
-    MainDialogCommands commands;
-    ASSERT_TRUE(attachToBus(commands));
     legend.selectSweep(s3);
-    TestModelPtr model = makeModel(true);
-    commands.inModelOptions = [&](CModelOptionsDlg& dialog) {
-        EXPECT_EQ(fileCombo(dialog)->currentIndex(), 2);
-        EXPECT_EQ(sweepCombo(dialog)->currentIndex(), 1);
-        dialog.accept();
+    // Only a model that asks for it is applied again; the curves are recalculated after OK.
+    const struct
+    {
+        const char* name;
+        bool needsReapply;
+        int button;
+        bool reapplied;
+    } cases[] = {
+        {"ok", false, LYTLayoutDialog::IDOK, false},
+        {"ok, reapply needed", true, LYTLayoutDialog::IDOK, true},
+        {"cancel, reapply needed", true, LYTLayoutDialog::IDCANCEL, false},
     };
-    m_dm->sent.clear();
-    ZEMISendMessage(message::kGraphSetupModel, model.get());
-    EXPECT_EQ(commands.optionsResult, LYTLayoutDialog::IDOK);
-    EXPECT_EQ(model->saves, 1);
-    const QStringList sent = m_dm->names();
-    const qsizetype recalc = sent.indexOf(QString::fromLatin1(message::kGraphRecalcModels));
-    ASSERT_GE(recalc, 0);
-    EXPECT_GT(sent.indexOf(QString::fromLatin1(message::kGraphRepaint), recalc), recalc);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Applied, as every model whose options the models window offers: the window owns it.
+        DialogTestModel* model = makeModel(true).release();
+        model->setNeedsReapply(c.needsReapply);
+        model->LoadOptions();
+        tagAPPLYMODEL_DATA record{-1, -1, model};
+        ZEMISendMessage(message::kGraphApplyModel, &record);
+        ASSERT_EQ(appliedModels(), QList<IBaseModel*>{model});
+        const auto original = reinterpret_cast<quintptr>(model);
+
+        int result = 0;
+        int saves = -1;
+        m_dm->sent.clear();
+        sendThroughMainDialog<CModelOptionsDlg>(message::kGraphSetupModel, model, [&](CModelOptionsDlg& dialog) {
+            EXPECT_EQ(fileCombo(dialog)->currentIndex(), 2);
+            EXPECT_EQ(sweepCombo(dialog)->currentIndex(), 1);
+            control<QPushButton>(dialog, c.button)->click();
+            result = dialog.result();
+            saves = model->saves;
+        });
+        EXPECT_EQ(result, c.button);
+        EXPECT_EQ(saves, c.button == LYTLayoutDialog::IDOK ? 1 : 0);
+        const QStringList sent = m_dm->names();
+        EXPECT_EQ(sent.contains(QString::fromLatin1(message::kGraphReapplyModel)), c.reapplied);
+        const qsizetype recalc = sent.indexOf(QString::fromLatin1(message::kGraphRecalcModels));
+        if (c.button == LYTLayoutDialog::IDOK) {
+            ASSERT_GE(recalc, 0);
+            EXPECT_GT(sent.indexOf(QString::fromLatin1(message::kGraphRepaint), recalc), recalc);
+        } else {
+            EXPECT_LT(recalc, 0);
+        }
+        // Applied again means replaced by a fresh clone in the same place.
+        const QList<IBaseModel*> applied = appliedModels();
+        ASSERT_EQ(applied.size(), 1);
+        EXPECT_EQ(applied.first()->GetModelName(), QStringLiteral("My Model"));
+        EXPECT_EQ(reinterpret_cast<quintptr>(applied.first()) != original, c.reapplied);
+        tagAPPLYMODEL_DATA removal{-1, -1, applied.first()};
+        ZEMISendMessage(message::kGraphRemoveModel, &removal);
+    }
 }

@@ -1,7 +1,7 @@
 // The curve colour and width of one sweep, on the real bus: a measurement file on disk in the
-// real legend, the models window keeping the widths, the open helper storing them in the file.
+// real legend, the main dialog's models window keeping the widths, its open helper storing them
+// in the file.
 #include "app/setup/graphdlg/tests/GraphDialogBus.h"
-#include "app/setup/graphdlg/tests/MainDialogCommands.h"
 
 #include "app/setup/graphdlg/SweepSettingsDlg.h"
 #include "common/messages/GraphMessages.h"
@@ -94,13 +94,13 @@ protected:
 
     // The broadcasts of the dialog's OK in the order sent, without what their receivers sent
     // in turn (the file store's work, the legend's questions).
-    QList<WidthTrafficDataManager::Sent> sentOfDialog() const
+    QList<TrafficDataManager::Sent> sentOfDialog() const
     {
         static const QStringList dialogMessages{
             message::kGraphSetSweepColor, message::kGraphSetDefaultWidth, message::kGraphSetSweepWidth,
             message::kGraphGetReadOnly,   message::kZemiSaveSweepColor,   message::kZemiSaveSweepWidth,
             message::kGraphRepaint};
-        QList<WidthTrafficDataManager::Sent> result;
+        QList<TrafficDataManager::Sent> result;
         for (const auto& s : m_dm->sent) {
             if (dialogMessages.contains(s.name))
                 result.append(s);
@@ -145,7 +145,7 @@ TEST_F(SweepCurveSettings, DefaultWidthSweepOpensInDefaultModeAndOkSendsInOrder)
                   click(dialog, LYTLayoutDialog::IDOK);
               }),
               LYTLayoutDialog::IDOK);
-    using S = WidthTrafficDataManager::Sent;
+    using S = TrafficDataManager::Sent;
     EXPECT_EQ(sentOfDialog(), (QList<S>{{message::kGraphSetSweepColor, 0},
                                         {message::kGraphSetDefaultWidth, 1},
                                         {message::kGraphSetSweepWidth, -1},
@@ -172,7 +172,7 @@ TEST_F(SweepCurveSettings, OwnWidthIsSentAndStoredInTheFile)
                   click(dialog, LYTLayoutDialog::IDOK);
               }),
               LYTLayoutDialog::IDOK);
-    using S = WidthTrafficDataManager::Sent;
+    using S = TrafficDataManager::Sent;
     const QList<S> sent = sentOfDialog();
     EXPECT_TRUE(sent.contains(S{message::kGraphSetSweepWidth, 3}));
     EXPECT_TRUE(sent.contains(S{message::kZemiSaveSweepWidth, 3}));
@@ -191,7 +191,7 @@ TEST_F(SweepCurveSettings, SetAsDefaultTakesEffectOnOkAndIsForgottenOnCancel)
 {
     openSample();
     const QString key = sweepKey(QStringLiteral("Plain"));
-    using S = WidthTrafficDataManager::Sent;
+    using S = TrafficDataManager::Sent;
     const struct
     {
         const char* name;
@@ -257,7 +257,7 @@ TEST_F(SweepCurveSettings, WidthEditKeepsTheOwnWidthAndStaysInRange)
             EXPECT_EQ(widthEdit(dialog)->GetText(), c.shown);
             click(dialog, LYTLayoutDialog::IDOK);
         });
-        EXPECT_TRUE(sentOfDialog().contains(WidthTrafficDataManager::Sent{message::kGraphSetSweepWidth, c.sent}));
+        EXPECT_TRUE(sentOfDialog().contains(TrafficDataManager::Sent{message::kGraphSetSweepWidth, c.sent}));
     }
 }
 
@@ -275,8 +275,8 @@ TEST_F(SweepCurveSettings, OkWithAnOutOfRangeWidthStillTyped)
         // OK while the focus is still in the field: the width is brought into range first.
         dialog.accept();
     });
-    const QList<WidthTrafficDataManager::Sent> sent = sentOfDialog();
-    EXPECT_TRUE(sent.contains(WidthTrafficDataManager::Sent{message::kGraphSetSweepWidth, 4}));
+    const QList<TrafficDataManager::Sent> sent = sentOfDialog();
+    EXPECT_TRUE(sent.contains(TrafficDataManager::Sent{message::kGraphSetSweepWidth, 4}));
     EXPECT_EQ(savedOfPlain(QStringLiteral("Width")), QStringList{"4"});
 }
 
@@ -313,7 +313,7 @@ TEST_F(SweepCurveSettings, ChosenColourGoesToGraphAndFileUnlessReadOnly)
         EXPECT_EQ(width.width, 3);
         EXPECT_EQ(savedOfPlain(QStringLiteral("Color")), c.storedColour);
         EXPECT_EQ(savedOfPlain(QStringLiteral("Width")), c.storedWidth);
-        EXPECT_EQ(sentOfDialog().contains(WidthTrafficDataManager::Sent{message::kZemiSaveSweepColor, 0}),
+        EXPECT_EQ(sentOfDialog().contains(TrafficDataManager::Sent{message::kZemiSaveSweepColor, 0}),
                   !c.readOnly);
     }
 }
@@ -349,18 +349,15 @@ TEST_F(SweepCurveSettings, UnknownSweepOpensBlackWithTheDefaultWidth)
 TEST_F(SweepCurveSettings, LegendsRequestOpensTheDialogOnItsSweep)
 {
     openSample();
-    MainDialogCommands commands;
-    ASSERT_TRUE(attachToBus(commands));
     const QString key = sweepKey(QStringLiteral("Wide"));
     bool opened = false;
-    commands.inSweepSettings = [&](CSweepSettingsDlg& dialog) {
+    tagSWEEPCOLOR_DATA request{key, 0};
+    m_dm->sent.clear();
+    sendThroughMainDialog<CSweepSettingsDlg>(message::kGraphChangeSweepColor, &request, [&](CSweepSettingsDlg& dialog) {
         opened = true;
         EXPECT_EQ(widthEdit(dialog)->GetText(), "2");
         click(dialog, LYTLayoutDialog::IDOK);
-    };
-    tagSWEEPCOLOR_DATA request{key, 0};
-    m_dm->sent.clear();
-    ZEMISendMessage(message::kGraphChangeSweepColor, &request);
+    });
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(sentOfDialog().contains(WidthTrafficDataManager::Sent{message::kGraphSetSweepWidth, 2}));
+    EXPECT_TRUE(sentOfDialog().contains(TrafficDataManager::Sent{message::kGraphSetSweepWidth, 2}));
 }

@@ -14,9 +14,9 @@
 #include <functional>
 
 // Ends each modal layout dialog and file dialog as it shows with the next scripted step, and
-// records the class of every one shown. A dialog with no step left is cancelled and counted as
-// unexpected, so that a fault never leaves a test waiting on a dialog. Progress windows (the wait
-// dialog) end themselves and are left alone.
+// records the class of every one shown. A dialog with no step left, or of another class than its
+// typed step names, is cancelled and counted as unexpected, so that a fault never leaves a test
+// waiting on a dialog. Progress windows (the wait dialog) end themselves and are left alone.
 class ModalSteps : public QObject
 {
 public:
@@ -26,6 +26,19 @@ public:
     ~ModalSteps() override { qApp->removeEventFilter(this); }
 
     void add(Step step) { m_steps.push_back(std::move(step)); }
+    // A step for a dialog of the class only; the step ends it.
+    template <class Dialog>
+    void addFor(std::function<void(Dialog&)> step)
+    {
+        add([this, step = std::move(step)](QDialog& dialog) {
+            if (auto* typed = dynamic_cast<Dialog*>(&dialog)) {
+                step(*typed);
+                return;
+            }
+            ++unexpected;
+            endDialog(dialog, LYTLayoutDialog::IDCANCEL);
+        });
+    }
     // A step that ends the dialog with the result (a layout dialog's IDOK or IDCANCEL).
     void end(int result)
     {
