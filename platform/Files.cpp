@@ -6,12 +6,17 @@ namespace platform {
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes)
 {
+    return writeWholeFileWith(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+}
+
+bool writeWholeFileWith(const QString& path, const std::function<bool(QIODevice& file)>& write)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // A write cut short by the disk or a file-size limit shows only in the flush; committing then
     // would put a truncated file in place of the old one.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    if (!write(file) || !file.flush()) {
         file.cancelWriting();
         return false;
     }

@@ -3,11 +3,18 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace platform {
 
 // Writes the bytes to a temporary file beside the target and renames it over the target once
 // it is complete, so a crash or a full disk never leaves half a file. False when it failed; the
 // target is then as it was.
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
+// The same for contents written piece by piece into the device: a writer that returns false, or
+// a write the device did not take whole, leaves the target as it was.
+bool writeWholeFileWith(const QString& path, const std::function<bool(QIODevice& file)>& write);
 
 } // namespace platform

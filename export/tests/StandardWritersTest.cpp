@@ -257,23 +257,33 @@ TEST_F(StandardWriterTest, XfraCharactersBeyondOneByteBecomeWindows1252OrAQuesti
     EXPECT_TRUE(writeXfra().contains("company: M\xFCller \x80 ? ? ? ?\r\n"));
 }
 
-TEST_F(StandardWriterTest, XfraFileThatCannotBeReplacedKeepsItsBytes)
+TEST_F(StandardWriterTest, AFileThatCannotBeReplacedKeepsItsBytes)
 {
     openTest(StandardSample());
+    CXfraExport xfra;
+    CIecFraFileExport iec;
+    const struct
     {
-        QFile old(path("t.xfra"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old bytes");
+        const char* name;
+        IBaseExport* writer;
+    } cases[] = {{"t.xfra", &xfra}, {"t.xml", &iec}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString target = path(c.name);
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old bytes");
+        }
+        {
+            testing_kit::FileSizeLimit limit(100);
+            ASSERT_TRUE(limit.lowered());
+            EXPECT_FALSE(c.writer->Export(target, 0));
+        }
+        EXPECT_EQ(BytesOf(target), "old bytes");
     }
-    CXfraExport writer;
-    {
-        testing_kit::FileSizeLimit limit(100);
-        ASSERT_TRUE(limit.lowered());
-        EXPECT_FALSE(writer.Export(path("t.xfra"), 0));
-    }
-    EXPECT_EQ(BytesOf(path("t.xfra")), "old bytes");
     EXPECT_TRUE(prompt->asked().isEmpty());
-    EXPECT_EQ(QDir(path("")).entryList(QDir::Files), (QStringList{"t.xfra", "t.zemi"}));
+    EXPECT_EQ(QDir(path("")).entryList(QDir::Files), (QStringList{"t.xfra", "t.xml", "t.zemi"}));
 }
 
 TEST_F(StandardWriterTest, FiltersExtensionsAndOnlyFormatZero)

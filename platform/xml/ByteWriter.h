@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtCore/QByteArray>
+#include <QtCore/QIODevice>
 
 #include <pugixml.hpp>
 
@@ -15,6 +16,28 @@ public:
     {
         bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
     }
+};
+
+// Streams what pugixml writes into a device, stopping at the first write the device does not
+// take whole.
+class DeviceWriter : public pugi::xml_writer
+{
+public:
+    explicit DeviceWriter(QIODevice& device)
+        : m_device(device)
+    {
+    }
+    void write(const void* data, size_t size) override
+    {
+        const auto length = static_cast<qint64>(size);
+        if (m_ok)
+            m_ok = m_device.write(static_cast<const char*>(data), length) == length;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QIODevice& m_device;
+    bool m_ok = true;
 };
 
 } // namespace ZemiXML

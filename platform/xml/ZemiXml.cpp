@@ -139,11 +139,16 @@ bool SaveDocument(const XmlDocument& document, const QString& path)
     const pugi::xml_node root = documentNode(document);
     if (!root)
         return false;
-    ByteWriter writer;
-    root.print(writer, "   ", pugi::format_indent, pugi::encoding_utf8);
-    if (!root.first_child() || root.first_child().type() != pugi::node_declaration)
-        writer.bytes.prepend("<?xml version=\"1.0\"?>\n");
-    return platform::writeWholeFile(path, writer.bytes);
+    // Printed straight into the file: a document of many points is never held twice in memory.
+    return platform::writeWholeFileWith(path, [&root](QIODevice& file) {
+        DeviceWriter writer(file);
+        if (!root.first_child() || root.first_child().type() != pugi::node_declaration) {
+            static constexpr char kDeclaration[] = "<?xml version=\"1.0\"?>\n";
+            writer.write(kDeclaration, sizeof kDeclaration - 1);
+        }
+        root.print(writer, "   ", pugi::format_indent, pugi::encoding_utf8);
+        return writer.ok();
+    });
 }
 
 bool SaveDocumentIndented(const XmlDocument& document, const QString& path)
