@@ -24,12 +24,12 @@ float FramitNumber(QStringView field)
     return static_cast<float>(ImportLeadingNumber(field).value_or(0.0));
 }
 
-float FramitMagnitude(QStringView field)
-{
-    return static_cast<float>(std::pow(10.0, FramitNumber(field) / 20.0f));
-}
-
 } // namespace
+
+float CFramitImport::Magnitude(float level)
+{
+    return static_cast<float>(std::pow(10.0, level / 20.0f));
+}
 
 bool CFramitImport::Import(const QString& path, int format)
 {
@@ -97,7 +97,7 @@ bool CFramitImport::ReadFramitFile(const QString& path, QList<Curve>& curves, fl
             if (column < 0)
                 continue;
             curves[column].frequencies.append(frequency);
-            curves[column].magnitudes.append(FramitMagnitude(fields[i]));
+            curves[column].levels.append(FramitNumber(fields[i]));
         }
     }
     return true;
@@ -108,10 +108,10 @@ QList<qsizetype> CFramitImport::ThinnedPoints(const Curve& curve, float firstFre
     QList<qsizetype> kept;
     double threshold = firstFrequency;
     double exponent = 0.0;
-    const qsizetype count = std::min(curve.frequencies.size(), curve.magnitudes.size());
+    const qsizetype count = std::min(curve.frequencies.size(), curve.levels.size());
     for (qsizetype i = 0; i < count; ++i) {
         const float frequency = curve.frequencies[i];
-        if (!std::isfinite(frequency) || !std::isfinite(curve.magnitudes[i]) || frequency < threshold)
+        if (!std::isfinite(frequency) || frequency < threshold || !std::isfinite(Magnitude(curve.levels[i])))
             continue;
         kept.append(i);
         // From the second point on, one point per fiftieth of a decade from 0.01 Hz up.
@@ -141,7 +141,7 @@ bool CFramitImport::ImportTxt(const QString& path)
         const QString sweepKey = handOver.AllocateSweep(fileKey, curve.name);
         handOver.SetReadOnly(sweepKey);
         for (const qsizetype i : ThinnedPoints(curve, firstFrequency))
-            handOver.SendPoint(sweepKey, curve.frequencies[i], curve.magnitudes[i], 0.0);
+            handOver.SendPoint(sweepKey, curve.frequencies[i], Magnitude(curve.levels[i]), 0.0);
         handOver.MarkMeasured(sweepKey);
     }
     handOver.Repaint();

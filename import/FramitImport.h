@@ -26,13 +26,16 @@ public:
     // The reader; false when the file is refused, with nothing sent then.
     static bool ImportTxt(const QString& path);
 
-    // One curve column: its heading and its points in line order (Hz, linear ratio).
+    // One curve column: its heading and its points in line order (Hz, dB). The levels become
+    // ratios only for the points the thinning keeps, a small part of a long file.
     struct Curve
     {
         QString name;
         QList<float> frequencies;
-        QList<float> magnitudes;
+        QList<float> levels;
     };
+    // The linear ratio of a level in dB.
+    static float Magnitude(float level);
     // The curve columns of the file in heading order and the first finite frequency of a data line;
     // false when the file is no Framit export or does not open.
     static bool ReadFramitFile(const QString& path, QList<Curve>& curves, float& firstFrequency);
