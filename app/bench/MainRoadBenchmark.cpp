@@ -36,7 +36,7 @@ constexpr int kPointsPerDecade = 2000;
 constexpr int kSweepPoints = 10000;
 
 constexpr int kSetUpLimitMs = 30000;
-constexpr int kSweepLimitMs = 600000;
+constexpr int kSweepLimitMs = 120000;
 
 const QStringList& sweep()
 {
@@ -72,43 +72,27 @@ public:
         return nullptr;
     }
 
-    // Clicks Measure and runs the program until the measurement has ended and its recording has
-    // been folded into the file; false when that did not happen in time.
+    // Clicks Measure and runs the program until the measurement has ended and the file holds
+    // every point with the recording folded into it; false when that did not happen in time. The
+    // file is read only once the measurement has ended and its recording is gone, whether that
+    // happened while the click was handled or after.
     bool measure()
     {
         if (!rig.click(CMainDlg::IDC_MEASURE))
             return false;
         const QString recording = path + QStringLiteral(".tmp");
-        bool started = false;
         return testing_kit::pumpUntil(
-            [&] {
-                started = started || rig.mainDlg()->IsMeasuring();
-                return started && !rig.mainDlg()->IsMeasuring() && !QFileInfo::exists(recording);
-            },
+            [&] { return !rig.mainDlg()->IsMeasuring() && !QFileInfo::exists(recording) && fileHoldsTheSweep(); },
             kSweepLimitMs);
     }
 
-    // Null when the file holds every point of the sweep and no mark of the recording, the
-    // simulator sent the sweep of the data-line case, and nobody was asked anything.
+    // Null when the simulator sent the sweep of the data-line case and nobody was asked anything.
     const char* checkMeasured()
     {
         if (rig.sim().pointCount() != kSweepPoints || sweep().size() != kSweepPoints)
             return "the simulator's sweep differs from the data-line case's";
         if (!rig.prompt().asked().isEmpty())
             return "a prompt was shown";
-        QFile file(path);
-        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        const qsizetype dataStart = text.indexOf("<Data>");
-        const qsizetype dataEnd = text.indexOf("</Data>");
-        if (text.contains("TempDataFile") || dataStart < 0 || dataEnd < dataStart)
-            return "the recording was not folded into the file";
-        // One group per point, each ended by ";".
-        const QByteArray data = text.mid(dataStart + 6, dataEnd - dataStart - 6);
-        qsizetype groups = 0;
-        for (const QByteArray& group : data.split(';'))
-            groups += group.trimmed().isEmpty() ? 0 : 1;
-        if (groups != kSweepPoints)
-            return "the file does not hold every point";
         return nullptr;
     }
 
@@ -116,6 +100,22 @@ private:
     int measureState()
     {
         return static_cast<CStateButton*>(rig.control(CMainDlg::IDC_MEASURE))->GetActiveState();
+    }
+
+    // The file holds one group per point of the sweep, each ended by ";", and no mark of a
+    // recording.
+    bool fileHoldsTheSweep() const
+    {
+        QFile file(path);
+        const QByteArray text = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        const qsizetype dataStart = text.indexOf("<Data>");
+        const qsizetype dataEnd = text.indexOf("</Data>");
+        if (text.contains("TempDataFile") || dataStart < 0 || dataEnd < dataStart)
+            return false;
+        qsizetype groups = 0;
+        for (const QByteArray& group : text.mid(dataStart + 6, dataEnd - dataStart - 6).split(';'))
+            groups += group.trimmed().isEmpty() ? 0 : 1;
+        return groups == kSweepPoints;
     }
 
     QTemporaryDir m_folder;
@@ -137,7 +137,7 @@ void MainRoadSweep(benchmark::State& state)
         clock.start();
         const bool measured = road->measure();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        const char* failure = measured ? road->checkMeasured() : "the measurement did not end in time";
+        const char* failure = measured ? road->checkMeasured() : "the file did not get every point in time";
         if (failure != nullptr) {
             state.SkipWithError(failure);
             break;
