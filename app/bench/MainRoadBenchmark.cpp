@@ -7,7 +7,6 @@
 #include "datamanager/bench/LineRateSupport.h"
 
 #include "app/shell/main/MainDlg.h"
-#include "app/shell/program/SplitterDlg.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "platform/controls/buttons/StateButton.h"
