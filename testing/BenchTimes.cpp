@@ -9,6 +9,9 @@ namespace testing_kit {
 void TimesReporter::ReportRuns(const std::vector<Run>& runs)
 {
     for (const Run& run : runs) {
+        // A case that failed has no time to compare: it is left out, so no ratio is printed.
+        if (run.error_occurred)
+            continue;
         const std::string& name = run.run_name.function_name;
         // With repetitions the median stands for the case; it is reported after them all.
         const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";

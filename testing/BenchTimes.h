@@ -14,7 +14,7 @@ namespace testing_kit {
 
 // Reports as usual and keeps each case's real and CPU time per iteration, for ratios printed at
 // the end: the median of its repetitions when it is repeated (--benchmark_repetitions=N, best with
-// --benchmark_enable_random_interleaving=true on a busy machine).
+// --benchmark_enable_random_interleaving=true on a busy machine). A case that failed keeps none.
 class TimesReporter : public benchmark::ConsoleReporter
 {
 public:

@@ -22,6 +22,7 @@
 #include "common/settings/Gettext.h"
 #include "common/ui/ZEMIWaitDialog.h"
 #include "config/ZemiConfig.h"
+#include "graph/models/BaseModel.h"
 #include "platform/Prompt.h"
 #include "platform/controls/tabs/TabCtrl.h"
 
