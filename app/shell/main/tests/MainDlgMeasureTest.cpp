@@ -6,8 +6,13 @@
 #include "app/shell/program/SplitterDlg.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/GraphControlMessages.h"
+#include "common/messages/GraphRecords.h"
 #include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/LegendCtrlRecords.h"
 #include "common/messages/ZemiMessages.h"
+#include "common/ui/KGraphCtrl.h"
+#include "common/ui/ViewTabInterface.h"
 #include "platform/WindowMessage.h"
 #include "platform/controls/buttons/StateButton.h"
 #include "platform/controls/tabs/TabCtrl.h"
@@ -29,8 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using testing_kit::ProgramRig;
 using testing_kit::pumpUntil;
@@ -103,6 +110,57 @@ QStringList dataGroups(const QByteArray& text)
     if (!match.hasMatch())
         return {};
     return match.captured(1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The numbers of a data line or a stored group, in order.
+QList<double> numbersOf(QString text)
+{
+    QList<double> numbers;
+    for (const QString& field : text.remove(QLatin1Char(';')).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        numbers.append(field.trimmed().toDouble());
+    return numbers;
+}
+
+QList<QList<double>> numberRows(const QStringList& lines)
+{
+    QList<QList<double>> rows;
+    for (const QString& line : lines)
+        rows.append(numbersOf(line));
+    return rows;
+}
+
+// Two numbers that agree in their first six significant digits, as the instrument's lines give
+// them.
+bool sameToSixDigits(double a, double b)
+{
+    return std::abs(a - b) <= 6e-6 * std::max(std::abs(a), std::abs(b));
+}
+
+// A row of numbers equal to the instrument's line to six digits; the text says where they part.
+::testing::AssertionResult matchesLine(const QList<double>& row, const QList<double>& line)
+{
+    if (row.size() != line.size())
+        return ::testing::AssertionFailure() << row.size() << " numbers against the line's " << line.size();
+    for (qsizetype k = 0; k < row.size(); ++k) {
+        if (!sameToSixDigits(row[k], line[k]))
+            return ::testing::AssertionFailure() << "number " << k << ": " << row[k] << " against " << line[k];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The shown curves of each graph of the view, by graph type.
+QMap<int, tagCURVEDATA_LIST> curvesByGraphType(IBaseTab& view)
+{
+    QMap<int, tagCURVEDATA_LIST> curves;
+    for (int index = 0; index < view.GetGraphCount(); ++index) {
+        IKGraphCtrl* graph = view.GetGraph(index);
+        if (graph == nullptr || graph->GetHwnd() == nullptr)
+            continue;
+        tagCURVEDATA_LIST shown;
+        ZEMISendSingleRequest(graph->GetHwnd(), message::kGraphReqCurveData, &shown);
+        curves.insert(view.GetGraphType(index), shown);
+    }
+    return curves;
 }
 
 // The sweep's red as the smoothed line gives it: the full colour or close to it.
@@ -249,6 +307,50 @@ TEST_F(Measuring, TheMainRoadRecordsEveryPointIntoTheFile)
         EXPECT_TRUE(text.contains(system)) << system;
     EXPECT_TRUE(text.contains(("<Date>" + today + "</Date>").toUtf8()));
     EXPECT_TRUE(temporaryFiles(road->folder()).isEmpty());
+
+    // Every point the instrument sent, to its six digits, in the file, in the legend and in each
+    // graph's curve.
+    const QList<QList<double>> sent = numberRows(road->rig.sim().dataLines());
+    ASSERT_EQ(sent.size(), points);
+    const QList<QList<double>> stored = numberRows(dataGroups(text));
+    for (int i = 0; i < points; ++i)
+        EXPECT_TRUE(matchesLine(stored.at(i), sent.at(i))) << "group " << i;
+
+    tagRAWVALUES_DATA raw;
+    ZEMISendMessage(message::kGraphGetSelectedSweep, &raw.sweepId);
+    ASSERT_FALSE(raw.sweepId.isEmpty());
+    ZEMISendMessage(message::kGraphAcquireRawData, &raw);
+    ASSERT_EQ(raw.count, points);
+    ASSERT_EQ(raw.points.size(), size_t(points));
+    for (int i = 0; i < points; ++i) {
+        QList<double> row{raw.points[size_t(i)].frequency};
+        for (float value : raw.points[size_t(i)].values)
+            row.append(value);
+        EXPECT_TRUE(matchesLine(row, sent.at(i))) << "legend point " << i;
+    }
+
+    // The built-in model: the magnitude in dB of the third value on type 0, the sixth value in
+    // degrees on type 1.
+    IBaseTab* view = road->dlg().GetViewTab(0);
+    ASSERT_NE(view, nullptr);
+    const QMap<int, tagCURVEDATA_LIST> curves = curvesByGraphType(*view);
+    ASSERT_EQ(curves.keys(), (QList<int>{0, 1}));
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const tagCURVEDATA_LIST& shown = curves.value(type);
+        ASSERT_EQ(shown.count, 1);
+        ASSERT_EQ(shown.items.size(), 1u);
+        const tagCURVE_DATA& curve = shown.items.front();
+        EXPECT_EQ(curve.secondText, raw.sweepId);
+        ASSERT_EQ(curve.x.size(), size_t(points));
+        ASSERT_EQ(curve.y.size(), size_t(points));
+        for (int i = 0; i < points; ++i) {
+            const QList<double>& line = sent.at(i);
+            const double expected = type == 0 ? 20.0 * std::log10(line.at(3)) : line.at(6) * 180.0 / std::numbers::pi;
+            EXPECT_NEAR(curve.y[size_t(i)], expected, 1e-5 * std::max(1.0, std::abs(expected))) << "point " << i;
+            EXPECT_TRUE(sameToSixDigits(curve.x[size_t(i)], line.at(0))) << "point " << i;
+        }
+    }
 
     // What a person sees on the first view: the sweep in the first sweep colour of the
     // application data in both graphs, Measure yellow.
