@@ -4,6 +4,7 @@
 #include "app/shell/main/MainDlg.h"
 
 #include "app/shell/program/SplitterDlg.h"
+#include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/GraphControlMessages.h"
@@ -23,6 +24,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -45,6 +47,9 @@ using testing_kit::pumpUntil;
 namespace {
 
 constexpr int kRoadLimitMs = 30000;
+// The longest the stop waits for the end of the data, and what ending it then may take on top.
+constexpr int kStopWaitMs = 5000;
+constexpr int kStopEndSlackMs = 1000;
 
 const QString kDefParamsLow = QStringLiteral(
     "DEFPARAMS:STARTF=20.000000,STOPF=1000.000000,DP=10,MINITIME=0.100000,MINICYCLES=12.000000,"
@@ -422,11 +427,13 @@ TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
         const char* name;
         bool dropResetAck;
         bool pullCable;
+        bool closeLink;
     };
     const Case cases[] = {
-        {"the instrument acknowledges the reset", false, false},
-        {"the reset's acknowledgement is lost", true, false},
-        {"the link is gone mid-sweep", false, true},
+        {"the instrument acknowledges the reset", false, false, false},
+        {"the reset's acknowledgement is lost", true, false, false},
+        {"the link is gone mid-sweep", false, true, false},
+        {"the program's end of the link is closed mid-sweep", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,14 +451,23 @@ TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
         }
         if (c.pullCable)
             road->rig.sim().pullCable();
+        if (c.closeLink) {
+            ZEMIBusUse use{road->dlg().GetBusGuard()};
+            ASSERT_TRUE(use);
+            ASSERT_TRUE(use->CloseDataCommunication());
+        }
         road->rig.sim().clearReceivedLines();
-        // The stop returns once the data has ended, whether or not the instrument answers.
+        // The stop returns once the data has ended, whether or not the instrument answers; with
+        // nothing left to end it, the stop ends it itself after its wait.
+        QElapsedTimer stopping;
+        stopping.start();
         ASSERT_TRUE(road->rig.click(CMainDlg::IDC_STOP));
+        EXPECT_LT(stopping.elapsed(), kStopWaitMs + kStopEndSlackMs);
         EXPECT_EQ(road->ends(), QList<int>{0});
         EXPECT_TRUE(road->idleAgain());
         const QStringList groups = dataGroups(road->settledFile());
         EXPECT_GE(groups.size(), 5);
-        if (c.pullCable)
+        if (c.pullCable || c.closeLink)
             continue;
         EXPECT_EQ(road->linkLines().value(0), QStringLiteral("*RST"));
         // An instrument that took the reset starts again and ends the read-out early.
