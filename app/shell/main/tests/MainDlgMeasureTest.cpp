@@ -7,10 +7,14 @@
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/DataFileRecords.h"
+#include "common/messages/DataMessages.h"
 #include "common/messages/GraphControlMessages.h"
+#include "common/messages/GraphMessages.h"
 #include "common/messages/GraphRecords.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendCtrlRecords.h"
+#include "common/messages/LegendRecords.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/ui/KGraphCtrl.h"
 #include "common/ui/ViewTabInterface.h"
@@ -213,6 +217,37 @@ public:
             return false;
         rig.sim().clearReceivedLines();
         return pumpUntil([&] { return measureState() == 0; }, 5000);
+    }
+
+    // Takes the selected test out of its file's document in the store, where the legend does not
+    // see it go; false when the store did not have it.
+    bool removeSelectedTestFromTheStoreOnly()
+    {
+        QString sweepId;
+        ZEMISendMessage(message::kGraphGetSelectedSweep, &sweepId);
+        QString fileId = sweepId;
+        ZEMISendMessage(message::kZemiGetFileIdFromSweepId, &fileId);
+        tagTRANSACTION_DATA transaction;
+        transaction.fileId = fileId;
+        ZEMISendMessage(message::kDataBeginTransaction, &transaction);
+        if (sweepId.isEmpty() || transaction.transaction.isEmpty())
+            return false;
+        tagRECORD_DATA record;
+        record.transaction = transaction.transaction;
+        ZEMISendMessage(message::kDataZemiGetFirstRecord, &record);
+        tagTRANSLATESWEEPID_DATA name;
+        name.sweepKey = sweepId;
+        ZEMISendMessage(message::kGraphTranslateSweepId, &name);
+        tagSWEEPIDENT_DATA sweep;
+        sweep.transaction = transaction.transaction;
+        sweep.ident = sweepId;
+        sweep.name = name.name;
+        if (record.found)
+            ZEMISendMessage(message::kDataZemiFindSweep, &sweep);
+        if (sweep.found)
+            ZEMISendMessage(message::kDataZemiRemoveSweep, &sweep);
+        ZEMISendMessage(message::kDataEndTransaction, &transaction);
+        return sweep.found;
     }
 
     CMainDlg& dlg() { return *rig.mainDlg(); }
@@ -501,24 +536,29 @@ TEST_F(Measuring, AFailedStartEndsTheDataOnceAndShowsMeasureAgain)
     struct Case
     {
         const char* name;
-        std::function<void(instrument_sim::InstrumentSimulator&)> prepare;
+        std::function<void(RoadProgram&)> prepare;
         bool withBands;
         bool triggers;
     };
-    const auto dropSecondBand = [](instrument_sim::InstrumentSimulator& sim) {
+    const auto dropSecondBand = [](RoadProgram& program) {
         instrument_sim::Reply dropped;
         dropped.drop = true;
-        sim.setReply(QStringLiteral("DEFPARAMS"), dropped, 2);
+        program.rig.sim().setReply(QStringLiteral("DEFPARAMS"), dropped, 2);
     };
-    const auto emptyCount = [](instrument_sim::InstrumentSimulator& sim) {
+    const auto emptyCount = [](RoadProgram& program) {
         instrument_sim::Reply empty;
         empty.emptyAnswer = true;
-        sim.setReply(QStringLiteral("DATA:COUNT?"), empty);
+        program.rig.sim().setReply(QStringLiteral("DATA:COUNT?"), empty);
+    };
+    // The legend still shows the test and starts measuring it; the store no longer knows it.
+    const auto removeFromStore = [](RoadProgram& program) {
+        ASSERT_TRUE(program.removeSelectedTestFromTheStoreOnly());
     };
     const Case cases[] = {
         {"the second band definition is not acknowledged", dropSecondBand, true, false},
         {"the count query answers an empty line", emptyCount, true, true},
         {"the test has no bands", nullptr, false, false},
+        {"the test is gone from the store's document only", removeFromStore, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -527,7 +567,7 @@ TEST_F(Measuring, AFailedStartEndsTheDataOnceAndShowsMeasureAgain)
         road = std::make_unique<RoadProgram>();
         ASSERT_TRUE(road->startOnTest(c.withBands ? roadBands() : std::vector<testing_kit::SampleBand>{}));
         if (c.prepare)
-            c.prepare(road->rig.sim());
+            c.prepare(*road);
         ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
         ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs))
             << road->ends().size();
