@@ -15,6 +15,7 @@
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendCtrlRecords.h"
 #include "common/messages/LegendRecords.h"
+#include "common/messages/SweepEditRecords.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/ui/KGraphCtrl.h"
 #include "common/ui/ViewTabInterface.h"
@@ -427,33 +428,106 @@ TEST_F(Measuring, TheMainRoadRecordsEveryPointIntoTheFile)
     EXPECT_EQ(picture.pixelColor(measure->mapTo(road->rig.window(), measure->rect().center())), QColor(255, 255, 0));
 }
 
+// Hears each removal of a test, and each copy of a test after the data manager has answered it.
+// Told to, it empties the copy's reply, as a data manager that made no copy leaves it.
+class CopyWatcher : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(CopyWatcher)
+
+public:
+    bool emptyReply = false;
+    int copies = 0;
+    QStringList removed;
+
+private:
+    void OnCopySweep(IZEMIDataItem* item)
+    {
+        ++copies;
+        if (emptyReply) {
+            auto* copy = static_cast<tagCOPYSWEEP_DATA*>(item->GetData());
+            copy->name.clear();
+            copy->newSweepId.clear();
+        }
+    }
+    void OnRemoveSweep(IZEMIDataItem* item) { removed.append(*static_cast<const QString*>(item->GetData())); }
+};
+
+// Subscribed after the data manager, with its priority: the copy reaches it second.
+ZEMI_BEGIN_SUBMAP(CopyWatcher)
+    ZEMI_ON_MESSAGE(message::kZemiCopySweep, 0, OnCopySweep)
+    ZEMI_ON_MESSAGE(message::kZemiRemoveSweep, 1, OnRemoveSweep)
+ZEMI_END_SUBMAP()
+
 TEST_F(Measuring, MeasuringAMeasuredTestAgainOffersACopyThatCancelRemoves)
 {
-    ASSERT_TRUE(road->startOnTest());
-    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
-    ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
-    const QByteArray before = fileText(road->path);
-    QString selected;
-    ZEMISendMessage(message::kGraphGetSelectedSweep, &selected);
+    struct Case
+    {
+        const char* name;
+        bool emptyReply;
+        int settingsShown;
+        int removals;
+    };
+    const Case cases[] = {
+        // The copy is made, and cancelling its settings removes it again.
+        {"the copy's settings are cancelled", false, 1, 1},
+        // No copy: nothing to set up, and nothing to remove (an empty id would name the
+        // measured test).
+        {"the copy's reply names no new test", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One program at a time: the last one goes first.
+        road.reset();
+        road = std::make_unique<RoadProgram>();
+        ASSERT_TRUE(road->startOnTest());
+        ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+        ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
+        const QByteArray before = road->settledFile();
+        const int groups = dataGroups(before).size();
+        ASSERT_GT(groups, 0);
+        QString measured;
+        ZEMISendMessage(message::kGraphGetSelectedSweep, &measured);
+        CopyWatcher watcher;
+        watcher.emptyReply = c.emptyReply;
+        ASSERT_TRUE(watcher.AttachDataManager(&watcher));
 
-    // Yes to the copy; the sweep settings dialog that follows is cancelled.
-    road->rig.prompt().answer(platform::prompt::AnswerYes);
-    QTimer::singleShot(0, [] {
-        if (auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            settings->reject();
-    });
-    ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 1; }, 5000));
-    platform::sendWindowMessage(&road->dlg(), WM_COMMAND, 40032, 0);
-    ASSERT_FALSE(road->rig.prompt().asked().isEmpty());
-    EXPECT_EQ(road->rig.prompt().asked().last().text,
-              QStringLiteral("The test you have selected is already measured. Would you like to create a new test?"));
-    pumpUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
-    QApplication::processEvents();
-    // Only the measured test is left, and nothing new was measured.
-    EXPECT_EQ(fileText(road->path).count("<Sweep>"), before.count("<Sweep>"));
-    EXPECT_EQ(road->trigCount(), 1);
+        // Yes to the copy; any dialog that follows is cancelled.
+        road->rig.prompt().answer(platform::prompt::AnswerYes);
+        int dialogs = 0;
+        QTimer canceller;
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                dialog->reject();
+            }
+        });
+        canceller.start(5);
+        ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 1; }, 5000));
+        platform::sendWindowMessage(&road->dlg(), WM_COMMAND, 40032, 0);
+        ASSERT_FALSE(road->rig.prompt().asked().isEmpty());
+        QStringList asked;
+        for (const auto& prompt : road->rig.prompt().asked())
+            asked.append(prompt.text);
+        EXPECT_EQ(asked.last(),
+                  QStringLiteral("The test you have selected is already measured. Would you like to create a new test?"))
+            << asked.join(QLatin1Char('|')).toStdString();
+        pumpUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
+        QApplication::processEvents();
+        canceller.stop();
+        EXPECT_EQ(watcher.copies, 1);
+        EXPECT_EQ(dialogs, c.settingsShown);
+        EXPECT_EQ(watcher.removed.size(), c.removals);
+        EXPECT_FALSE(watcher.removed.contains(QString())) << "an empty id removes the selected test";
+        EXPECT_FALSE(watcher.removed.contains(measured));
+        // The measured test keeps its points, and nothing new was measured.
+        const QByteArray after = road->settledFile();
+        EXPECT_EQ(dataGroups(after).size(), groups);
+        EXPECT_EQ(road->trigCount(), 1);
+        // A cancelled copy is gone again; one the dialog never heard of is the data manager's.
+        if (!c.emptyReply)
+            EXPECT_EQ(after.count("<Sweep>"), before.count("<Sweep>"));
+    }
 }
-
 
 TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
 {
