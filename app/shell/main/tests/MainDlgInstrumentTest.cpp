@@ -230,8 +230,13 @@ TEST_F(InstrumentCommands, FirmwareUploadSendsTheChosenFileAndReconnects)
     EXPECT_TRUE(busyDuringUpload);
     EXPECT_EQ(rig.sim().records(),
               (QStringList{"S00600004844521B", "S1130000285F245F2212226A000424290008237C2A", "S9030000FC"}));
-    EXPECT_TRUE(restarter.texts.contains(QStringLiteral("Upload completed... Loading new firmware")));
-    // The upload helper disconnected and connected again through this dialog.
+    EXPECT_EQ(restarter.texts.mid(0, 6),
+              (QStringList{"Please restart your ZEMI instrument...", "Reboot detected...", "Uploading new firmware... 33%",
+                           "Uploading new firmware... 66%", "Uploading new firmware... 100%",
+                           "Upload completed... Loading new firmware"}));
+    // The upload helper disconnected and connected again through this dialog: the link closed
+    // and opened anew, each showing its step.
+    EXPECT_EQ(restarter.texts.mid(6, 2), (QStringList{"Disconnecting.", "Connecting to host."}));
     ASSERT_TRUE(pumpUntil([&] { return dlg().IsConnected() && rig.title() == QStringLiteral("ZEMI (Connected)"); },
                           20000));
     EXPECT_EQ(dlg().GetConnectionState(), 0);
