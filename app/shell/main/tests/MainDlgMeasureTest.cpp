@@ -7,14 +7,10 @@
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
-#include "common/messages/DataFileRecords.h"
-#include "common/messages/DataMessages.h"
 #include "common/messages/GraphControlMessages.h"
-#include "common/messages/GraphMessages.h"
 #include "common/messages/GraphRecords.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendCtrlRecords.h"
-#include "common/messages/LegendRecords.h"
 #include "common/messages/SweepEditRecords.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/ui/KGraphCtrl.h"
@@ -220,35 +216,14 @@ public:
         return pumpUntil([&] { return measureState() == 0; }, 5000);
     }
 
-    // Takes the selected test out of its file's document in the store, where the legend does not
-    // see it go; false when the store did not have it.
+    // Takes the selected test out of its file's document in the store, which saves the file
+    // without it, where the legend does not see it go; false when the file still holds it.
     bool removeSelectedTestFromTheStoreOnly()
     {
         QString sweepId;
         ZEMISendMessage(message::kGraphGetSelectedSweep, &sweepId);
-        QString fileId = sweepId;
-        ZEMISendMessage(message::kZemiGetFileIdFromSweepId, &fileId);
-        tagTRANSACTION_DATA transaction;
-        transaction.fileId = fileId;
-        ZEMISendMessage(message::kDataBeginTransaction, &transaction);
-        if (sweepId.isEmpty() || transaction.transaction.isEmpty())
-            return false;
-        tagRECORD_DATA record;
-        record.transaction = transaction.transaction;
-        ZEMISendMessage(message::kDataZemiGetFirstRecord, &record);
-        tagTRANSLATESWEEPID_DATA name;
-        name.sweepKey = sweepId;
-        ZEMISendMessage(message::kGraphTranslateSweepId, &name);
-        tagSWEEPIDENT_DATA sweep;
-        sweep.transaction = transaction.transaction;
-        sweep.ident = sweepId;
-        sweep.name = name.name;
-        if (record.found)
-            ZEMISendMessage(message::kDataZemiFindSweep, &sweep);
-        if (sweep.found)
-            ZEMISendMessage(message::kDataZemiRemoveSweep, &sweep);
-        ZEMISendMessage(message::kDataEndTransaction, &transaction);
-        return sweep.found;
+        ZEMISendMessage(message::kZemiSaveRemovedSweep, &sweepId);
+        return !sweepId.isEmpty() && !fileText(path).contains("<Sweep>");
     }
 
     CMainDlg& dlg() { return *rig.mainDlg(); }
