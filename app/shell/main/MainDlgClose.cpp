@@ -35,6 +35,9 @@ bool CMainDlg::CanClose()
     tagCLOSEAPP_DATA request;
     ZEMISendMessage(message::kZemiCloseApplication, &request);
     if (request.cancel) {
+        // A shutdown asked for goes with this close: a later close of the user's own must not
+        // power the machine off.
+        m_bShutdownRequested = false;
         m_bCloseWaitShown = false;
         m_waitDialog.StopModal();
         m_bCloseRunning = false;

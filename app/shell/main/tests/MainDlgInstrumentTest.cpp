@@ -230,8 +230,13 @@ TEST_F(InstrumentCommands, FirmwareUploadSendsTheChosenFileAndReconnects)
     EXPECT_TRUE(busyDuringUpload);
     EXPECT_EQ(rig.sim().records(),
               (QStringList{"S00600004844521B", "S1130000285F245F2212226A000424290008237C2A", "S9030000FC"}));
-    EXPECT_TRUE(restarter.texts.contains(QStringLiteral("Upload completed... Loading new firmware")));
-    // The upload helper disconnected and connected again through this dialog.
+    EXPECT_EQ(restarter.texts.mid(0, 6),
+              (QStringList{"Please restart your ZEMI instrument...", "Reboot detected...", "Uploading new firmware... 33%",
+                           "Uploading new firmware... 66%", "Uploading new firmware... 100%",
+                           "Upload completed... Loading new firmware"}));
+    // The upload helper disconnected and connected again through this dialog: the link closed
+    // and opened anew, each showing its step.
+    EXPECT_EQ(restarter.texts.mid(6, 2), (QStringList{"Disconnecting.", "Connecting to host."}));
     ASSERT_TRUE(pumpUntil([&] { return dlg().IsConnected() && rig.title() == QStringLiteral("ZEMI (Connected)"); },
                           20000));
     EXPECT_EQ(dlg().GetConnectionState(), 0);
@@ -340,12 +345,15 @@ TEST(InstrumentShutdown, PowersOffOnlyAfterACompletedCloseOnModelOne)
         const char* name;
         const char* brand;
         bool cancelClose;
+        // After the cancelled close, the user ends the program as usual.
+        bool exitLater;
         int expectedStarts;
     };
     const Case cases[] = {
-        {"model 1, the store busy three times", "ZEMI150", false, 1},
-        {"model 1, the close cancelled", "ZEMI150", true, 0},
-        {"model 0", nullptr, false, 0},
+        {"model 1, the store busy three times", "ZEMI150", false, false, 1},
+        {"model 1, the close cancelled", "ZEMI150", true, false, 0},
+        {"model 1, the close cancelled, the program ended later", "ZEMI150", true, true, 0},
+        {"model 0", nullptr, false, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,10 +375,22 @@ TEST(InstrumentShutdown, PowersOffOnlyAfterACompletedCloseOnModelOne)
             ASSERT_TRUE(pumpUntil([&] { return answerer.asked >= 1; }, 20000));
             testing_kit::pumpUntil([] { return false; }, 300);
             EXPECT_FALSE(program.mainDlg()->IsClosed());
+            EXPECT_FALSE(program.mainDlg()->IsShutdownRequested());
+            if (c.exitLater) {
+                // A close of its own, which goes through: the shutdown went with the cancelled one.
+                answerer.cancel = false;
+                platform::postWindowMessage(program.window(), WM_COMMAND, CMainDlg::kExitCommand, 0);
+                ASSERT_TRUE(pumpUntil([&] { return program.mainDlg() == nullptr; }, 20000));
+                EXPECT_EQ(answerer.asked, 5) << "the cancel, three busy answers, then the close";
+            }
         } else {
-            // Three busy answers, then the close goes through and the window ends.
+            // Three busy answers, then the close goes through and the window ends; the machine
+            // powers off then, not before.
+            ASSERT_TRUE(pumpUntil([&] { return answerer.asked >= 3; }, 20000));
+            EXPECT_EQ(recorder.starts, 0);
             ASSERT_TRUE(pumpUntil([&] { return program.mainDlg() == nullptr; }, 20000));
             EXPECT_EQ(answerer.asked, 4);
+            EXPECT_EQ(recorder.starts, 1);
         }
         answerer.OnDestroyDataClient();
         program.stopWindow();

@@ -4,10 +4,17 @@
 #include "app/shell/main/MainDlg.h"
 
 #include "app/shell/program/SplitterDlg.h"
+#include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/bus/ZEMISend.h"
+#include "common/messages/GraphControlMessages.h"
+#include "common/messages/GraphRecords.h"
 #include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/LegendCtrlRecords.h"
+#include "common/messages/SweepEditRecords.h"
 #include "common/messages/ZemiMessages.h"
+#include "common/ui/KGraphCtrl.h"
+#include "common/ui/ViewTabInterface.h"
 #include "platform/WindowMessage.h"
 #include "platform/controls/buttons/StateButton.h"
 #include "platform/controls/tabs/TabCtrl.h"
@@ -18,6 +25,7 @@
 
 #include <QtCore/QDate>
 #include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QRegularExpression>
@@ -29,8 +37,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 using testing_kit::ProgramRig;
 using testing_kit::pumpUntil;
@@ -38,6 +48,9 @@ using testing_kit::pumpUntil;
 namespace {
 
 constexpr int kRoadLimitMs = 30000;
+// The longest the stop waits for the end of the data, and what ending it then may take on top.
+constexpr int kStopWaitMs = 5000;
+constexpr int kStopEndSlackMs = 1000;
 
 const QString kDefParamsLow = QStringLiteral(
     "DEFPARAMS:STARTF=20.000000,STOPF=1000.000000,DP=10,MINITIME=0.100000,MINICYCLES=12.000000,"
@@ -105,6 +118,57 @@ QStringList dataGroups(const QByteArray& text)
     return match.captured(1).trimmed().split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+// The numbers of a data line or a stored group, in order.
+QList<double> numbersOf(QString text)
+{
+    QList<double> numbers;
+    for (const QString& field : text.remove(QLatin1Char(';')).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        numbers.append(field.trimmed().toDouble());
+    return numbers;
+}
+
+QList<QList<double>> numberRows(const QStringList& lines)
+{
+    QList<QList<double>> rows;
+    for (const QString& line : lines)
+        rows.append(numbersOf(line));
+    return rows;
+}
+
+// Two numbers that agree in their first six significant digits, as the instrument's lines give
+// them.
+bool sameToSixDigits(double a, double b)
+{
+    return std::abs(a - b) <= 6e-6 * std::max(std::abs(a), std::abs(b));
+}
+
+// A row of numbers equal to the instrument's line to six digits; the text says where they part.
+::testing::AssertionResult matchesLine(const QList<double>& row, const QList<double>& line)
+{
+    if (row.size() != line.size())
+        return ::testing::AssertionFailure() << row.size() << " numbers against the line's " << line.size();
+    for (qsizetype k = 0; k < row.size(); ++k) {
+        if (!sameToSixDigits(row[k], line[k]))
+            return ::testing::AssertionFailure() << "number " << k << ": " << row[k] << " against " << line[k];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The shown curves of each graph of the view, by graph type.
+QMap<int, tagCURVEDATA_LIST> curvesByGraphType(IBaseTab& view)
+{
+    QMap<int, tagCURVEDATA_LIST> curves;
+    for (int index = 0; index < view.GetGraphCount(); ++index) {
+        IKGraphCtrl* graph = view.GetGraph(index);
+        if (graph == nullptr || graph->GetHwnd() == nullptr)
+            continue;
+        tagCURVEDATA_LIST shown;
+        ZEMISendSingleRequest(graph->GetHwnd(), message::kGraphReqCurveData, &shown);
+        curves.insert(view.GetGraphType(index), shown);
+    }
+    return curves;
+}
+
 // The sweep's red as the smoothed line gives it: the full colour or close to it.
 bool isSweepRed(const QColor& colour)
 {
@@ -150,6 +214,16 @@ public:
             return false;
         rig.sim().clearReceivedLines();
         return pumpUntil([&] { return measureState() == 0; }, 5000);
+    }
+
+    // Takes the selected test out of its file's document in the store, which saves the file
+    // without it, where the legend does not see it go; false when the file still holds it.
+    bool removeSelectedTestFromTheStoreOnly()
+    {
+        QString sweepId;
+        ZEMISendMessage(message::kGraphGetSelectedSweep, &sweepId);
+        ZEMISendMessage(message::kZemiSaveRemovedSweep, &sweepId);
+        return !sweepId.isEmpty() && !fileText(path).contains("<Sweep>");
     }
 
     CMainDlg& dlg() { return *rig.mainDlg(); }
@@ -250,6 +324,50 @@ TEST_F(Measuring, TheMainRoadRecordsEveryPointIntoTheFile)
     EXPECT_TRUE(text.contains(("<Date>" + today + "</Date>").toUtf8()));
     EXPECT_TRUE(temporaryFiles(road->folder()).isEmpty());
 
+    // Every point the instrument sent, to its six digits, in the file, in the legend and in each
+    // graph's curve.
+    const QList<QList<double>> sent = numberRows(road->rig.sim().dataLines());
+    ASSERT_EQ(sent.size(), points);
+    const QList<QList<double>> stored = numberRows(dataGroups(text));
+    for (int i = 0; i < points; ++i)
+        EXPECT_TRUE(matchesLine(stored.at(i), sent.at(i))) << "group " << i;
+
+    tagRAWVALUES_DATA raw;
+    ZEMISendMessage(message::kGraphGetSelectedSweep, &raw.sweepId);
+    ASSERT_FALSE(raw.sweepId.isEmpty());
+    ZEMISendMessage(message::kGraphAcquireRawData, &raw);
+    ASSERT_EQ(raw.count, points);
+    ASSERT_EQ(raw.points.size(), size_t(points));
+    for (int i = 0; i < points; ++i) {
+        QList<double> row{raw.points[size_t(i)].frequency};
+        for (float value : raw.points[size_t(i)].values)
+            row.append(value);
+        EXPECT_TRUE(matchesLine(row, sent.at(i))) << "legend point " << i;
+    }
+
+    // The built-in model: the magnitude in dB of the third value on type 0, the sixth value in
+    // degrees on type 1.
+    IBaseTab* view = road->dlg().GetViewTab(0);
+    ASSERT_NE(view, nullptr);
+    const QMap<int, tagCURVEDATA_LIST> curves = curvesByGraphType(*view);
+    ASSERT_EQ(curves.keys(), (QList<int>{0, 1}));
+    for (int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        const tagCURVEDATA_LIST& shown = curves.value(type);
+        ASSERT_EQ(shown.count, 1);
+        ASSERT_EQ(shown.items.size(), 1u);
+        const tagCURVE_DATA& curve = shown.items.front();
+        EXPECT_EQ(curve.secondText, raw.sweepId);
+        ASSERT_EQ(curve.x.size(), size_t(points));
+        ASSERT_EQ(curve.y.size(), size_t(points));
+        for (int i = 0; i < points; ++i) {
+            const QList<double>& line = sent.at(i);
+            const double expected = type == 0 ? 20.0 * std::log10(line.at(3)) : line.at(6) * 180.0 / std::numbers::pi;
+            EXPECT_NEAR(curve.y[size_t(i)], expected, 1e-5 * std::max(1.0, std::abs(expected))) << "point " << i;
+            EXPECT_TRUE(sameToSixDigits(curve.x[size_t(i)], line.at(0))) << "point " << i;
+        }
+    }
+
     // What a person sees on the first view: the sweep in the first sweep colour of the
     // application data in both graphs, Measure yellow.
     ASSERT_TRUE(road->dlg().GetTabCtrl()->ActivateSSLPage(1));
@@ -285,33 +403,106 @@ TEST_F(Measuring, TheMainRoadRecordsEveryPointIntoTheFile)
     EXPECT_EQ(picture.pixelColor(measure->mapTo(road->rig.window(), measure->rect().center())), QColor(255, 255, 0));
 }
 
+// Hears each removal of a test, and each copy of a test after the data manager has answered it.
+// Told to, it empties the copy's reply, as a data manager that made no copy leaves it.
+class CopyWatcher : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(CopyWatcher)
+
+public:
+    bool emptyReply = false;
+    int copies = 0;
+    QStringList removed;
+
+private:
+    void OnCopySweep(IZEMIDataItem* item)
+    {
+        ++copies;
+        if (emptyReply) {
+            auto* copy = static_cast<tagCOPYSWEEP_DATA*>(item->GetData());
+            copy->name.clear();
+            copy->newSweepId.clear();
+        }
+    }
+    void OnRemoveSweep(IZEMIDataItem* item) { removed.append(*static_cast<const QString*>(item->GetData())); }
+};
+
+// Subscribed after the data manager, with its priority: the copy reaches it second.
+ZEMI_BEGIN_SUBMAP(CopyWatcher)
+    ZEMI_ON_MESSAGE(message::kZemiCopySweep, 0, OnCopySweep)
+    ZEMI_ON_MESSAGE(message::kZemiRemoveSweep, 1, OnRemoveSweep)
+ZEMI_END_SUBMAP()
+
 TEST_F(Measuring, MeasuringAMeasuredTestAgainOffersACopyThatCancelRemoves)
 {
-    ASSERT_TRUE(road->startOnTest());
-    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
-    ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
-    const QByteArray before = fileText(road->path);
-    QString selected;
-    ZEMISendMessage(message::kGraphGetSelectedSweep, &selected);
+    struct Case
+    {
+        const char* name;
+        bool emptyReply;
+        int settingsShown;
+        int removals;
+    };
+    const Case cases[] = {
+        // The copy is made, and cancelling its settings removes it again.
+        {"the copy's settings are cancelled", false, 1, 1},
+        // No copy: nothing to set up, and nothing to remove (an empty id would name the
+        // measured test).
+        {"the copy's reply names no new test", true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // One program at a time: the last one goes first.
+        road.reset();
+        road = std::make_unique<RoadProgram>();
+        ASSERT_TRUE(road->startOnTest());
+        ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+        ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
+        const QByteArray before = road->settledFile();
+        const int groups = dataGroups(before).size();
+        ASSERT_GT(groups, 0);
+        QString measured;
+        ZEMISendMessage(message::kGraphGetSelectedSweep, &measured);
+        CopyWatcher watcher;
+        watcher.emptyReply = c.emptyReply;
+        ASSERT_TRUE(watcher.AttachDataManager(&watcher));
 
-    // Yes to the copy; the sweep settings dialog that follows is cancelled.
-    road->rig.prompt().answer(platform::prompt::AnswerYes);
-    QTimer::singleShot(0, [] {
-        if (auto* settings = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-            settings->reject();
-    });
-    ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 1; }, 5000));
-    platform::sendWindowMessage(&road->dlg(), WM_COMMAND, 40032, 0);
-    ASSERT_FALSE(road->rig.prompt().asked().isEmpty());
-    EXPECT_EQ(road->rig.prompt().asked().last().text,
-              QStringLiteral("The test you have selected is already measured. Would you like to create a new test?"));
-    pumpUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
-    QApplication::processEvents();
-    // Only the measured test is left, and nothing new was measured.
-    EXPECT_EQ(fileText(road->path).count("<Sweep>"), before.count("<Sweep>"));
-    EXPECT_EQ(road->trigCount(), 1);
+        // Yes to the copy; any dialog that follows is cancelled.
+        road->rig.prompt().answer(platform::prompt::AnswerYes);
+        int dialogs = 0;
+        QTimer canceller;
+        QObject::connect(&canceller, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                ++dialogs;
+                dialog->reject();
+            }
+        });
+        canceller.start(5);
+        ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 1; }, 5000));
+        platform::sendWindowMessage(&road->dlg(), WM_COMMAND, 40032, 0);
+        ASSERT_FALSE(road->rig.prompt().asked().isEmpty());
+        QStringList asked;
+        for (const auto& prompt : road->rig.prompt().asked())
+            asked.append(prompt.text);
+        EXPECT_EQ(asked.last(),
+                  QStringLiteral("The test you have selected is already measured. Would you like to create a new test?"))
+            << asked.join(QLatin1Char('|')).toStdString();
+        pumpUntil([] { return QApplication::activeModalWidget() == nullptr; }, 5000);
+        QApplication::processEvents();
+        canceller.stop();
+        EXPECT_EQ(watcher.copies, 1);
+        EXPECT_EQ(dialogs, c.settingsShown);
+        EXPECT_EQ(watcher.removed.size(), c.removals);
+        EXPECT_FALSE(watcher.removed.contains(QString())) << "an empty id removes the selected test";
+        EXPECT_FALSE(watcher.removed.contains(measured));
+        // The measured test keeps its points, and nothing new was measured.
+        const QByteArray after = road->settledFile();
+        EXPECT_EQ(dataGroups(after).size(), groups);
+        EXPECT_EQ(road->trigCount(), 1);
+        // A cancelled copy is gone again; one the dialog never heard of is the data manager's.
+        if (!c.emptyReply)
+            EXPECT_EQ(after.count("<Sweep>"), before.count("<Sweep>"));
+    }
 }
-
 
 TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
 {
@@ -320,11 +511,13 @@ TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
         const char* name;
         bool dropResetAck;
         bool pullCable;
+        bool closeLink;
     };
     const Case cases[] = {
-        {"the instrument acknowledges the reset", false, false},
-        {"the reset's acknowledgement is lost", true, false},
-        {"the link is gone mid-sweep", false, true},
+        {"the instrument acknowledges the reset", false, false, false},
+        {"the reset's acknowledgement is lost", true, false, false},
+        {"the link is gone mid-sweep", false, true, false},
+        {"the program's end of the link is closed mid-sweep", false, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -342,14 +535,23 @@ TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
         }
         if (c.pullCable)
             road->rig.sim().pullCable();
+        if (c.closeLink) {
+            ZEMIBusUse use{road->dlg().GetBusGuard()};
+            ASSERT_TRUE(use);
+            ASSERT_TRUE(use->CloseDataCommunication());
+        }
         road->rig.sim().clearReceivedLines();
-        // The stop returns once the data has ended, whether or not the instrument answers.
+        // The stop returns once the data has ended, whether or not the instrument answers; with
+        // nothing left to end it, the stop ends it itself after its wait.
+        QElapsedTimer stopping;
+        stopping.start();
         ASSERT_TRUE(road->rig.click(CMainDlg::IDC_STOP));
+        EXPECT_LT(stopping.elapsed(), kStopWaitMs + kStopEndSlackMs);
         EXPECT_EQ(road->ends(), QList<int>{0});
         EXPECT_TRUE(road->idleAgain());
         const QStringList groups = dataGroups(road->settledFile());
         EXPECT_GE(groups.size(), 5);
-        if (c.pullCable)
+        if (c.pullCable || c.closeLink)
             continue;
         EXPECT_EQ(road->linkLines().value(0), QStringLiteral("*RST"));
         // An instrument that took the reset starts again and ends the read-out early.
@@ -383,24 +585,29 @@ TEST_F(Measuring, AFailedStartEndsTheDataOnceAndShowsMeasureAgain)
     struct Case
     {
         const char* name;
-        std::function<void(instrument_sim::InstrumentSimulator&)> prepare;
+        std::function<void(RoadProgram&)> prepare;
         bool withBands;
         bool triggers;
     };
-    const auto dropSecondBand = [](instrument_sim::InstrumentSimulator& sim) {
+    const auto dropSecondBand = [](RoadProgram& program) {
         instrument_sim::Reply dropped;
         dropped.drop = true;
-        sim.setReply(QStringLiteral("DEFPARAMS"), dropped, 2);
+        program.rig.sim().setReply(QStringLiteral("DEFPARAMS"), dropped, 2);
     };
-    const auto emptyCount = [](instrument_sim::InstrumentSimulator& sim) {
+    const auto emptyCount = [](RoadProgram& program) {
         instrument_sim::Reply empty;
         empty.emptyAnswer = true;
-        sim.setReply(QStringLiteral("DATA:COUNT?"), empty);
+        program.rig.sim().setReply(QStringLiteral("DATA:COUNT?"), empty);
+    };
+    // The legend still shows the test and starts measuring it; the store no longer knows it.
+    const auto removeFromStore = [](RoadProgram& program) {
+        ASSERT_TRUE(program.removeSelectedTestFromTheStoreOnly());
     };
     const Case cases[] = {
         {"the second band definition is not acknowledged", dropSecondBand, true, false},
         {"the count query answers an empty line", emptyCount, true, true},
         {"the test has no bands", nullptr, false, false},
+        {"the test is gone from the store's document only", removeFromStore, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,7 +616,7 @@ TEST_F(Measuring, AFailedStartEndsTheDataOnceAndShowsMeasureAgain)
         road = std::make_unique<RoadProgram>();
         ASSERT_TRUE(road->startOnTest(c.withBands ? roadBands() : std::vector<testing_kit::SampleBand>{}));
         if (c.prepare)
-            c.prepare(road->rig.sim());
+            c.prepare(*road);
         ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
         ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs))
             << road->ends().size();
