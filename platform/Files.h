@@ -13,7 +13,7 @@ namespace platform {
 // it is complete, so a crash or a full disk never leaves half a file. False when it failed; the
 // target is then as it was.
 bool writeWholeFile(const QString& path, const QByteArray& bytes);
-// The same for contents written piece by piece into the device: a writer that returns false, or
+// The same for contents written into the device in several writes: a writer that returns false, or
 // a write the device did not take whole, leaves the target as it was.
 bool writeWholeFileWith(const QString& path, const std::function<bool(QIODevice& file)>& write);
 
