@@ -22,7 +22,7 @@
 #include "testing/RealLegend.h"
 #include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
-#include "testing/ScopedConfig.h"
+#include "testing/MainDialogSession.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TestFiles.h"
 
@@ -91,8 +91,7 @@ class GraphDialogBus : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_previousAppDataDir = GetZmAppDataDir();
-        SetZmAppDataDir(config.folder());
+        ASSERT_TRUE(session.ready());
         m_rig.emplace(m_dm = new TrafficDataManager());
         ASSERT_TRUE(m_rig->attach(legend));
         ASSERT_TRUE(legend.create());
@@ -107,7 +106,6 @@ protected:
         legend.closeAllFiles();
         legend.destroy();
         m_rig->tearDown();
-        SetZmAppDataDir(m_previousAppDataDir);
     }
 
     // Joins a window of the test to the bus; it leaves at tear-down.
@@ -193,9 +191,8 @@ protected:
         return widget;
     }
 
-    testing_kit::ScopedConfig config;
-    // The dialogs' icons and pictures.
-    testing_kit::ScopedResourceBundle resources;
+    // The configuration, application data, and the dialogs' icons and pictures.
+    testing_kit::MainDialogSession session;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     CApp app;
     TrafficDataManager* m_dm = nullptr;
@@ -204,6 +201,5 @@ protected:
     std::unique_ptr<CMainDlg> mainDialog;
 
 private:
-    QString m_previousAppDataDir;
     std::optional<testing_kit::BusRig> m_rig;
 };

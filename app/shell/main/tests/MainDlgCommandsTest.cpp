@@ -5,6 +5,7 @@
 #include "app/shell/language/LanguageDlg.h"
 #include "app/shell/main/LongCommand.h"
 #include "app/shell/main/MainDlg.h"
+#include "testing/MainDialogSession.h"
 #include "app/shell/main/tests/UrlOpenRecorder.h"
 #include "app/shell/program/App.h"
 #include "common/bus/ZEMISend.h"
@@ -109,11 +110,7 @@ class MainDlgCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetSession(QStringLiteral("ZEMI"));
-        ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
-        m_previousAppDataDir = GetZmAppDataDir();
-        SetZmAppDataDir(m_appData.appDataDir());
-        ASSERT_TRUE(m_bundle.registered());
+        ASSERT_TRUE(m_session.ready());
         m_rig.emplace();
         dialog = std::make_unique<CMainDlg>();
         ASSERT_TRUE(dialog->Create());
@@ -125,25 +122,18 @@ protected:
     {
         dialog.reset();
         m_rig.reset();
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
-        SetSession(QString());
     }
 
     // The command as a button, menu or accelerator delivers it.
     void command(int id) { platform::sendWindowMessage(dialog.get(), WM_COMMAND, static_cast<quintptr>(id), 0); }
 
-    testing_kit::TempAppData m_appData;
-    testing_kit::ScopedResourceBundle m_bundle;
+    testing_kit::MainDialogSession m_session;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     testing_kit::ScopedTimeScale m_scale{0.1};
     CApp app;
     std::optional<testing_kit::BusRig> m_rig;
     CommandTrafficRecorder recorder;
     std::unique_ptr<CMainDlg> dialog;
-
-private:
-    QString m_previousAppDataDir;
 };
 
 TEST_F(MainDlgCommandsTest, EachCommandIdSendsItsMessages)

@@ -5,6 +5,7 @@
 #include "app/setup/newtest/NewTestIds.h"
 #include "app/setup/newtest/TemplateSheet.h"
 #include "app/shell/main/MainDlg.h"
+#include "testing/MainDialogSession.h"
 #include "app/shell/program/App.h"
 #include "app/shell/program/LegendDlg.h"
 #include "app/shell/program/SplitterDlg.h"
@@ -133,11 +134,7 @@ class MainDlgFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetSession(QStringLiteral("ZEMI"));
-        ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
-        m_previousAppDataDir = GetZmAppDataDir();
-        SetZmAppDataDir(m_appData.appDataDir());
-        ASSERT_TRUE(m_bundle.registered());
+        ASSERT_TRUE(m_session.ready());
         m_rig.emplace();
         ASSERT_TRUE(m_rig->attach(legend));
         ASSERT_TRUE(legend.create());
@@ -165,9 +162,6 @@ protected:
         legend.destroy();
         m_rig.reset();
         SetFileChooser(std::move(m_previousChooser));
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
-        SetSession(QString());
     }
 
     void command(int id) { platform::sendWindowMessage(dialog.get(), WM_COMMAND, static_cast<quintptr>(id), 0); }
@@ -243,8 +237,7 @@ protected:
         return GetConfigString(QStringLiteral("Settings"), QLatin1String(key), QStringLiteral("<none>"));
     }
 
-    testing_kit::TempAppData m_appData;
-    testing_kit::ScopedResourceBundle m_bundle;
+    testing_kit::MainDialogSession m_session;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     testing_kit::ScopedTimeScale m_scale{0.1};
     CApp app;
@@ -259,7 +252,6 @@ protected:
     std::unique_ptr<CMainDlg> dialog;
 
 private:
-    QString m_previousAppDataDir;
     FileChooser m_previousChooser;
 };
 

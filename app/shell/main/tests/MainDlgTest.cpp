@@ -1,5 +1,6 @@
 #include "app/shell/main/tests/CommandRecorder.h"
 #include "app/shell/main/MainDlg.h"
+#include "testing/MainDialogSession.h"
 
 #include "app/setup/graphdlg/GraphSettingsDlg.h"
 #include "app/setup/graphdlg/GraphTypeDlg.h"
@@ -152,12 +153,7 @@ class MainDlgTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetSession(QStringLiteral("ZEMI"));
-        ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
-        // Start-up reads the views, models and service mode of the application data.
-        m_previousAppDataDir = GetZmAppDataDir();
-        SetZmAppDataDir(m_appData.appDataDir());
-        ASSERT_TRUE(m_bundle.registered());
+        ASSERT_TRUE(m_session.ready());
         dm = new LinkCountingDataManager();
         m_rig.emplace(dm);
     }
@@ -167,9 +163,6 @@ protected:
         // The program's order: the main dialog goes before the data manager.
         dialog.reset();
         m_rig.reset();
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
-        SetSession(QString());
     }
 
     StartedMainDlg& start()
@@ -186,7 +179,7 @@ protected:
     // Writes a file into a folder of the application data (made when missing); its path.
     QString writeAppDataFile(const char* folder, const QString& name, const QByteArray& text)
     {
-        const QString directory = QDir(m_appData.appDataDir()).filePath(QLatin1String(folder));
+        const QString directory = QDir(m_session.appDataDir()).filePath(QLatin1String(folder));
         EXPECT_TRUE(QDir().mkpath(directory));
         const QString path = QDir(directory).filePath(name);
         QFile file(path);
@@ -215,9 +208,8 @@ protected:
         return captions;
     }
 
-    testing_kit::TempAppData m_appData;
+    testing_kit::MainDialogSession m_session;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
-    testing_kit::ScopedResourceBundle m_bundle;
     testing_kit::ScopedTimeScale m_scale{0.25};
     LinkCountingDataManager* dm = nullptr;
     std::optional<testing_kit::BusRig> m_rig;
@@ -226,9 +218,6 @@ protected:
     // What start-up writes to standard output, when a test captures it. The log window gives
     // the stream back to it when the dialog ends, so it outlives the dialog.
     std::optional<StdoutCapture> m_stdout;
-
-private:
-    QString m_previousAppDataDir;
 };
 
 TEST_F(MainDlgTest, TemplateHoldsEveryControlByItsId)
@@ -517,7 +506,9 @@ TEST_F(MainDlgTest, NewFilePathIsAskedThroughTheChooser)
 TEST_F(MainDlgTest, ListFilesMatchesWithoutRegardToCaseAndSortsSo)
 {
     StartedMainDlg& dlg = start();
-    const QDir folder(m_appData.dataHome());
+    const QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QDir folder(scratch.path());
     for (const char* name : {"b.view", "A.VIEW", "c.txt"}) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -709,7 +700,7 @@ TEST_F(MainDlgTest, StartUpLoadsTheViewsIntoTabsAfterTheNameplatePage)
                        "Finished loading views\n\n"),
               std::string::npos)
         << log;
-    EXPECT_TRUE(QDir(m_appData.appDataDir()).exists(QLatin1String(kStandardViewsFolder)));
+    EXPECT_TRUE(QDir(m_session.appDataDir()).exists(QLatin1String(kStandardViewsFolder)));
     EXPECT_EQ(pageCaptions(), (QStringList{"Nameplate (Alt+N)", "B", "Impedance (Ctrl+1)"}));
     EXPECT_EQ(dialog->GetTabCtrl()->GetSSLPage(0), dialog->GetNameplateTab());
     ASSERT_EQ(dialog->GetViewTabCount(), 2);
@@ -1105,7 +1096,7 @@ TEST_F(MainDlgTest, CustomModelsRegisterWhatReadsAndReloadUnregistersOnlyWhatIsG
     EXPECT_EQ(registrations.registered.mid(5), (QStringList{QString::fromLatin1(identOfA),
                                                             QStringLiteral("DDDDDDDD-0000-0000-0000-00000000000D")}));
     const std::string log = withoutStateThreadLines(m_stdout->text());
-    const std::string folder = QDir(m_appData.appDataDir()).filePath(QStringLiteral("CustomModels/")).toStdString();
+    const std::string folder = QDir(m_session.appDataDir()).filePath(QStringLiteral("CustomModels/")).toStdString();
     EXPECT_NE(log.find("Loading Custom Models:\n"
                        "  Loading Custom Model File:" + folder + "a.model -- SUCCESS\n"
                        "  Loading Custom Model File:" + folder + "b.model -- ERROR (Ident Taken)\n"

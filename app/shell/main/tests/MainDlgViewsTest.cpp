@@ -3,6 +3,7 @@
 // the panes, the custom views managed in the views dialog, and the commands for pictures and
 // reports.
 #include "app/shell/main/MainDlg.h"
+#include "testing/MainDialogSession.h"
 
 #include "app/setup/graphdlg/CustomViewDlg.h"
 #include "app/setup/graphdlg/GraphTypeDlg.h"
@@ -200,11 +201,7 @@ class MainDlgViewsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetSession(QStringLiteral("ZEMI"));
-        ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
-        m_previousAppDataDir = GetZmAppDataDir();
-        SetZmAppDataDir(m_appData.appDataDir());
-        ASSERT_TRUE(m_bundle.registered());
+        ASSERT_TRUE(m_session.ready());
         m_rig.emplace();
         ASSERT_TRUE(m_rig->attach(traffic));
         ASSERT_TRUE(m_rig->attach(manager));
@@ -215,9 +212,6 @@ protected:
         dialog.reset();
         m_rig.reset();
         SetReportDialogRunner({});
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
-        SetSession(QString());
     }
 
     // Starts the dialog on the views written so far, shown at the size of the acceptance view.
@@ -234,12 +228,12 @@ protected:
 
     QString customViewPath(const QString& name) const
     {
-        return QDir(m_appData.appDataDir()).filePath(QStringLiteral("CustomViews/") + name);
+        return QDir(m_session.appDataDir()).filePath(QStringLiteral("CustomViews/") + name);
     }
 
     QString writeCustomView(const QString& name, const QByteArray& text)
     {
-        QDir().mkpath(QDir(m_appData.appDataDir()).filePath(QStringLiteral("CustomViews")));
+        QDir().mkpath(QDir(m_session.appDataDir()).filePath(QStringLiteral("CustomViews")));
         const QString path = customViewPath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -300,8 +294,7 @@ protected:
         return axes;
     }
 
-    testing_kit::TempAppData m_appData;
-    testing_kit::ScopedResourceBundle m_bundle;
+    testing_kit::MainDialogSession m_session;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     testing_kit::ScopedTimeScale m_scale{0.1};
     CApp app;
@@ -310,9 +303,6 @@ protected:
     AnalyzerManagerStandIn manager{{{QStringLiteral("A"), true}, {QStringLiteral("B"), false}, {QStringLiteral("C"), false}}};
     ModalScript script;
     std::unique_ptr<LayoutCountingMainDlg> dialog;
-
-private:
-    QString m_previousAppDataDir;
 };
 
 // --- Analyzers -------------------------------------------------------------------------------------
