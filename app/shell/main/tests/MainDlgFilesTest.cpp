@@ -25,6 +25,7 @@
 #include "platform/Prompt.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
+#include "testing/ProgramEnvironment.h"
 #include "testing/BusStandIns.h"
 #include "testing/ModalSteps.h"
 #include "testing/RealLegend.h"
@@ -635,11 +636,7 @@ class MainDlgLegendPaneTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_bundle.registered());
-        m_previousAppDataDir = GetZmAppDataDir();
-        m_app.emplace();
-        SetZmBaseDir(CApp::GetProgramFolder());
-        m_app->InitEnvironment();
+        ASSERT_TRUE(m_program.ready());
         m_rig.emplace();
         ASSERT_TRUE(m_rig->attach(sweeps));
         window = std::make_unique<CSplitterDlg>();
@@ -654,9 +651,6 @@ protected:
         }
         window.reset();
         m_rig.reset();
-        m_app.reset();
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
     }
 
     void command(int id)
@@ -664,11 +658,8 @@ protected:
         platform::sendWindowMessage(window->GetMainDlg(), WM_COMMAND, static_cast<quintptr>(id), 0);
     }
 
-    testing_kit::TempAppData m_appData;
-    testing_kit::ScopedResourceBundle m_bundle;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
-    QString m_previousAppDataDir;
-    std::optional<CApp> m_app;
+    testing_kit::ProgramEnvironment m_program;
     std::optional<testing_kit::BusRig> m_rig;
     SweepCommandRecorder sweeps;
     ModalSteps steps;
@@ -679,7 +670,7 @@ TEST_F(MainDlgLegendPaneTest, AddAndDeleteRunTheLegendPanesCommands)
 {
     testing_kit::SampleMeasurementFile sample;
     sample.addSweep(QStringLiteral("S1"));
-    const QString path = m_appData.dataHome() + QStringLiteral("/pane.zemi");
+    const QString path = m_program.dataHome() + QStringLiteral("/pane.zemi");
     ASSERT_TRUE(sample.write(path));
     window->GetMainDlg()->OpenFileFromCommandLine(path);
     ASSERT_TRUE(window->GetSubDlgItem(CLegendDlg::IDC_ADD_SWEEP)->isEnabled());

@@ -35,6 +35,7 @@
 #include "platform/controls/tabs/TabCtrl.h"
 #include "testing/AnalyzerManagerStandIn.h"
 #include "testing/BusRig.h"
+#include "testing/ProgramEnvironment.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/GridClicks.h"
 #include "testing/ResourceBundle.h"
@@ -870,11 +871,7 @@ class TopLevelViewsPictureTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_bundle.registered());
-        m_previousAppDataDir = GetZmAppDataDir();
-        m_app.emplace();
-        SetZmBaseDir(CApp::GetProgramFolder());
-        m_app->InitEnvironment();
+        ASSERT_TRUE(m_program.ready());
         m_rig.emplace();
     }
 
@@ -886,16 +883,10 @@ protected:
         }
         window.reset();
         m_rig.reset();
-        m_app.reset();
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
     }
 
-    testing_kit::TempAppData m_appData;
-    testing_kit::ScopedResourceBundle m_bundle;
     testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
-    QString m_previousAppDataDir;
-    std::optional<CApp> m_app;
+    testing_kit::ProgramEnvironment m_program;
     std::optional<testing_kit::BusRig> m_rig;
     ModalScript script;
     std::unique_ptr<CSplitterDlg> window;

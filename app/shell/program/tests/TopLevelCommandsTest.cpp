@@ -24,6 +24,7 @@
 #include "platform/Prompt.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
+#include "testing/ProgramEnvironment.h"
 #include "testing/ModalCanceller.h"
 #include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
@@ -215,35 +216,28 @@ class TopLevelCommandsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_bundle.registered());
-        m_previousAppDataDir = GetZmAppDataDir();
-        m_app.emplace();
-        SetZmBaseDir(CApp::GetProgramFolder());
-        m_app->InitEnvironment();
+        ASSERT_TRUE(m_program.ready());
         dm = new TrafficDataManager();
         m_rig.emplace(dm);
     }
 
     void TearDown() override
     {
-        m_app->SetMainWindow(nullptr);
+        m_program.app().SetMainWindow(nullptr);
         if (window) {
             window->hide();
             window->DestroyWindow();
         }
         window.reset();
         m_rig.reset();
-        m_app.reset();
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
     }
 
     // Makes the window with the files on its command line; Create starts it unless `modal`.
     void makeWindow(const QStringList& files)
     {
-        m_app->SetCommandLine(files);
+        m_program.app().SetCommandLine(files);
         window = std::make_unique<CSplitterDlg>();
-        window->SetCommandLine(m_app->GetCommandLine());
+        window->SetCommandLine(m_program.app().GetCommandLine());
     }
 
     void startWindow(const QStringList& files = {})
@@ -252,7 +246,7 @@ protected:
         ASSERT_TRUE(window->Create());
         window->resize(1200, 800);
         window->show();
-        m_app->SetMainWindow(window.get());
+        m_program.app().SetMainWindow(window.get());
         QApplication::processEvents();
     }
 
@@ -286,11 +280,8 @@ protected:
         });
     }
 
-    testing_kit::TempAppData m_appData;
-    testing_kit::ScopedResourceBundle m_bundle;
     testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
-    QString m_previousAppDataDir;
-    std::optional<CApp> m_app;
+    testing_kit::ProgramEnvironment m_program;
     TrafficDataManager* dm = nullptr;
     std::optional<testing_kit::BusRig> m_rig;
     std::unique_ptr<CSplitterDlg> window;
@@ -488,7 +479,7 @@ TEST_F(TopLevelCommandsTest, MenuItemsRunTheirCommandsAndShowTheirKeys)
 
 TEST_F(TopLevelCommandsTest, ReadOnlySweepTurnsBothLegendButtonsOff)
 {
-    const QString file = writeCommandsSample(m_appData.dataHome() + QStringLiteral("/ro.zemi"));
+    const QString file = writeCommandsSample(m_program.dataHome() + QStringLiteral("/ro.zemi"));
     startWindow({file});
     QWidget* addSweep = control(CLegendDlg::IDC_ADD_SWEEP);
     QWidget* deleteTest = control(CLegendDlg::IDC_DELETE_TEST);
@@ -513,7 +504,7 @@ TEST_F(TopLevelCommandsTest, ReadOnlySweepTurnsBothLegendButtonsOff)
 
 TEST_F(TopLevelCommandsTest, AddSweepAsksForANewSweepAndSelectsIt)
 {
-    const QString file = writeCommandsSample(m_appData.dataHome() + QStringLiteral("/add.zemi"));
+    const QString file = writeCommandsSample(m_program.dataHome() + QStringLiteral("/add.zemi"));
     startWindow({file});
     auto* addSweep = qobject_cast<QPushButton*>(control(CLegendDlg::IDC_ADD_SWEEP));
     ASSERT_TRUE(addSweep && addSweep->isEnabled());
@@ -524,19 +515,19 @@ TEST_F(TopLevelCommandsTest, AddSweepAsksForANewSweepAndSelectsIt)
     addSweep->click();
     EXPECT_TRUE(dm->textsOf(message::kZemiAllocateSweep).isEmpty());
     EXPECT_TRUE(addSweep->isEnabled());
-    EXPECT_TRUE(m_app->HotkeysEnabled());
+    EXPECT_TRUE(m_program.app().HotkeysEnabled());
 
     bool hotkeysOffWhileOpen = false;
     bool buttonGreyedWhileOpen = false;
     QTimer::singleShot(0, [&] {
-        hotkeysOffWhileOpen = !m_app->HotkeysEnabled();
+        hotkeysOffWhileOpen = !m_program.app().HotkeysEnabled();
         buttonGreyedWhileOpen = !addSweep->isEnabled();
     });
     answerSweepDialog(QStringLiteral("S2"));
     addSweep->click();
     EXPECT_TRUE(hotkeysOffWhileOpen);
     EXPECT_TRUE(buttonGreyedWhileOpen);
-    EXPECT_TRUE(m_app->HotkeysEnabled());
+    EXPECT_TRUE(m_program.app().HotkeysEnabled());
     EXPECT_EQ(dm->textsOf(message::kZemiAllocateSweep), QStringList{QStringLiteral("|S2")});
     const QStringList saved = dm->textsOf(message::kZemiSaveNewSweep);
     ASSERT_EQ(saved.size(), 1);
@@ -557,7 +548,7 @@ TEST_F(TopLevelCommandsTest, AddSweepAsksForANewSweepAndSelectsIt)
 
 TEST_F(TopLevelCommandsTest, DeleteTestSendsTheRemoveOnlyOnYes)
 {
-    const QString file = writeCommandsSample(m_appData.dataHome() + QStringLiteral("/delete.zemi"));
+    const QString file = writeCommandsSample(m_program.dataHome() + QStringLiteral("/delete.zemi"));
     startWindow({file});
     QString newest;
     ZEMISendMessage(message::kGraphSelectSweep, &newest);
@@ -574,12 +565,12 @@ TEST_F(TopLevelCommandsTest, DeleteTestSendsTheRemoveOnlyOnYes)
     prompt->answer(platform::prompt::AnswerYes);
     deleteTest->click();
     EXPECT_EQ(dm->textsOf(message::kZemiRemoveSweep), QStringList{QString()});
-    EXPECT_TRUE(m_app->HotkeysEnabled());
+    EXPECT_TRUE(m_program.app().HotkeysEnabled());
 }
 
 TEST_F(TopLevelCommandsTest, SelectionStateFollowsTheLegendAndTheFileBookkeeping)
 {
-    const QString first = writeCommandsSample(m_appData.dataHome() + QStringLiteral("/first.zemi"));
+    const QString first = writeCommandsSample(m_program.dataHome() + QStringLiteral("/first.zemi"));
     startWindow({first});
     QWidget* nameplate = control(CMainDlg::IDC_EDIT_NAMEPLATE);
     QWidget* closeFile = control(CMainDlg::IDC_CLOSE_FILE);

@@ -10,6 +10,7 @@
 #include "config/ZemiConfig.h"
 #include "platform/ControlIds.h"
 #include "testing/BusRig.h"
+#include "testing/ProgramEnvironment.h"
 #include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"
@@ -41,12 +42,7 @@ class TopLevelWindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_bundle.registered());
-        m_previousAppDataDir = GetZmAppDataDir();
-        m_app.emplace();
-        // As the application object's start-up sets it before the environment.
-        SetZmBaseDir(CApp::GetProgramFolder());
-        m_app->InitEnvironment();
+        ASSERT_TRUE(m_program.ready());
         m_rig.emplace();
     }
 
@@ -58,9 +54,6 @@ protected:
         }
         m_window.reset();
         m_rig.reset();
-        m_app.reset();
-        SetZmAppDataDir(m_previousAppDataDir);
-        UninitializeConfig();
     }
 
     // Starts the window with the files on its command line, as the application object hands it.
@@ -78,19 +71,16 @@ protected:
 
     QWidget* control(int id) const { return m_window->GetSubDlgItem(id); }
 
-    testing_kit::TempAppData m_appData;
-    testing_kit::ScopedResourceBundle m_bundle;
     testing_kit::ScriptedPrompt::Installation m_prompt = testing_kit::ScriptedPrompt::install();
-    QString m_previousAppDataDir;
-    std::optional<CApp> m_app;
+    testing_kit::ProgramEnvironment m_program;
     std::optional<testing_kit::BusRig> m_rig;
     std::unique_ptr<CSplitterDlg> m_window;
 };
 
 TEST_F(TopLevelWindowTest, ShowsTheLegendLeftOfTheSplitterAndTheMainDialogRightAllFullHeight)
 {
-    const QString first = writeTopLevelSample(m_appData.dataHome() + QStringLiteral("/tests/first.zemi"));
-    const QString second = writeTopLevelSample(m_appData.dataHome() + QStringLiteral("/tests/with blank/second.zemi"));
+    const QString first = writeTopLevelSample(m_program.dataHome() + QStringLiteral("/tests/first.zemi"));
+    const QString second = writeTopLevelSample(m_program.dataHome() + QStringLiteral("/tests/with blank/second.zemi"));
     startWindow({first, second});
 
     QWidget* legend = control(CSplitterDlg::IDC_LEGEND);
@@ -132,7 +122,7 @@ TEST_F(TopLevelWindowTest, AddSweepIsOnWhileAFileIsOpen)
     ASSERT_TRUE(addSweep && deleteTest);
     EXPECT_FALSE(addSweep->isEnabled());
 
-    const QString writable = writeTopLevelSample(m_appData.dataHome() + QStringLiteral("/writable.zemi"));
+    const QString writable = writeTopLevelSample(m_program.dataHome() + QStringLiteral("/writable.zemi"));
     m_window->GetMainDlg()->OpenFileFromCommandLine(writable);
     EXPECT_TRUE(addSweep->isEnabled());
 
