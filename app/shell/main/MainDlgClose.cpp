@@ -52,8 +52,8 @@ bool CMainDlg::CanClose()
         return false;
     }
     hide();
-    // The link tests end before the link closes; the instrument's own disconnect comes with the
-    // instrument commands, until then the link is closed here.
+    // The link tests end before the link closes; the instrument is disconnected as the Disconnect
+    // command does it, and the link is closed here whatever that left open.
     m_stateThread.Stop();
     OnDisconnect();
     if (ZEMIBusUse use{GetBusGuard()})
