@@ -310,7 +310,10 @@ void CULVOImport::BuildSweeps(CImportHandOver& handOver, const QString& fileKey)
         const int tap = next->tap;
         const int phase = next->phase;
         const QString sweepKey = handOver.AllocateSweep(fileKey, UlvoSweepName());
+        // A connection's ranges join into one sweep: room for all of them at once, instead of a
+        // move of the points gathered so far for every range.
         std::vector<tagCURVEPOINT_DATA> points;
+        points.reserve(kUlvoRangeSpans.size() * kUlvoPointsPerRange);
         float previousEnd = 0.0f;
         for (int current = int(next - m_traces.begin()); current >= 0;) {
             AppendRangePoints(current, previousEnd, points);
@@ -341,7 +344,6 @@ void CULVOImport::AppendRangePoints(int trace, float previousEnd, std::vector<ta
     }
     // A short trace gives the points it has values for; values beyond the grid are not used.
     const int count = std::min<int>(int(magnitude.values.size()), kUlvoPointsPerRange);
-    points.reserve(points.size() + std::size_t(count));
     for (int k = 0; k < count; ++k) {
         const float frequency = PointFrequency(magnitude.range, k);
         if (frequency < previousEnd)

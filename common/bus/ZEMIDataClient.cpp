@@ -85,14 +85,14 @@ const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMA
                                                                 IZEMIDataItem* item, quint32 kind)
 {
     const QString name = item->GetName();
-    const size_t length = static_cast<size_t>(name.size());
+    const qsizetype length = name.size();
     for (const ZEMI_SUBMAP_ENTRY* entry = start; entry->kind != 0; ++entry) {
         // Names are compared without regard to case, one code unit against one character, so
         // only names of the same length can match; the length ends most comparisons of a long
         // table cheaply.
-        if (entry->kind != kind || std::strlen(entry->name) != length)
+        if (entry->kind != kind || entry->nameLength != length)
             continue;
-        if (name.compare(QLatin1StringView(entry->name, static_cast<qsizetype>(length)), Qt::CaseInsensitive) == 0)
+        if (name.compare(QLatin1StringView(entry->name, length), Qt::CaseInsensitive) == 0)
             return entry;
     }
     return nullptr;
