@@ -253,6 +253,28 @@ float CULVOImport::PointFrequency(int range, int index)
     return 0.0f;
 }
 
+namespace {
+
+// The frequency of a point as PointFrequency gives it, taken from the grids of ranges 1 to 5
+// worked out once: every value of a file asks for one, and the segment search and division for
+// each of them cost more than the conversion of the value itself.
+float UlvoGridFrequency(int range, int index)
+{
+    using RangeGrid = std::array<float, kUlvoPointsPerRange>;
+    static const std::array<RangeGrid, kUlvoRangeSpans.size()> grids = [] {
+        std::array<RangeGrid, kUlvoRangeSpans.size()> built{};
+        for (std::size_t r = 0; r < built.size(); ++r)
+            for (int k = 0; k < kUlvoPointsPerRange; ++k)
+                built[r][std::size_t(k)] = CULVOImport::PointFrequency(int(r) + 1, k);
+        return built;
+    }();
+    if (range < 1 || range > int(grids.size()) || index < 0 || index >= kUlvoPointsPerRange)
+        return CULVOImport::PointFrequency(range, index);
+    return grids[std::size_t(range - 1)][std::size_t(index)];
+}
+
+} // namespace
+
 float CULVOImport::RangeStep(int range, int count)
 {
     if (range < 1 || range > int(kUlvoRangeSpans.size()) || count <= 0)
@@ -345,7 +367,7 @@ void CULVOImport::AppendRangePoints(int trace, float previousEnd, std::vector<ta
     // A short trace gives the points it has values for; values beyond the grid are not used.
     const int count = std::min<int>(int(magnitude.values.size()), kUlvoPointsPerRange);
     for (int k = 0; k < count; ++k) {
-        const float frequency = PointFrequency(magnitude.range, k);
+        const float frequency = UlvoGridFrequency(magnitude.range, k);
         if (frequency < previousEnd)
             continue;
         const float ratio = DecibelToRatio(magnitude.values[std::size_t(k)]);

@@ -20,7 +20,8 @@ namespace {
 
 bool isMeasuringSweepId(const QString& id)
 {
-    return id.compare(QString::fromUtf16(kMeasuringSweepId), Qt::CaseInsensitive) == 0;
+    // Asked for every point that arrives: compared in place, without a copy of the placeholder.
+    return id.compare(QStringView(kMeasuringSweepId), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
