@@ -21,7 +21,8 @@ namespace {
 bool isMeasuringSweepId(const QString& id)
 {
     // Asked for every point that arrives: compared in place, without a copy of the placeholder.
-    return id.compare(QStringView(kMeasuringSweepId), Qt::CaseInsensitive) == 0;
+    // The placeholder holds no letter, so only the same text matches it whatever the case.
+    return id == QStringView(kMeasuringSweepId);
 }
 
 } // namespace

@@ -795,8 +795,9 @@ void CKLegendCtrl::OnNewCurveData(IZEMIDataItem* item)
     CMeasLegendItem* sweep = FindSweep(point->sweepId);
     if (sweep == nullptr)
         return;
+    // The measuring placeholder holds no letter: only the same text names it, whatever the case.
     StorePoint(*sweep, StoredPointOf(point->frequency, point->values),
-               point->sweepId.compare(QStringView(kMeasuringSweepId), Qt::CaseInsensitive) == 0);
+               point->sweepId == QStringView(kMeasuringSweepId));
     QueueUpdated(sweep->GetId());
 }
 
