@@ -23,7 +23,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -120,9 +119,8 @@ void BinaryImportEach(benchmark::State& state, IBaseImport& importer, const QStr
         if (!importer.Import(path, format))
             state.SkipWithError("the file was not imported");
         state.PauseTiming();
-        std::size_t taken = points;
-        if (std::getenv("NOCHECK") == nullptr) taken = 0;
-        if (taken == 0) for (const QString& sweep : bus.legend.sweepIds(bus.legend.fileIds().value(0)))
+        std::size_t taken = 0;
+        for (const QString& sweep : bus.legend.sweepIds(bus.legend.fileIds().value(0)))
             taken += bus.legend.pointsOf(sweep).size();
         if (taken != points)
             state.SkipWithError("the legend did not take every point");
