@@ -318,24 +318,24 @@ QString CULVOImport::PhaseName(int code)
     }
 }
 
-void CULVOImport::SendFullCurve(std::vector<tagCURVEPOINT_DATA> points, const QString& sweepId)
+void CULVOImport::SendFullCurve(std::vector<tagCURVEPOINT_DATA>& points, const QString& sweepId)
 {
-    CImportHandOver().SendCurve(sweepId, std::move(points), true);
+    CImportHandOver().SendCurve(sweepId, points, true);
 }
 
 void CULVOImport::BuildSweeps(CImportHandOver& handOver, const QString& fileKey)
 {
     const auto startsSweep = [](const tagTRACE_DATA& trace) { return !trace.used && trace.kind != kUlvoPhaseKind; };
+    // One array for the points of every sweep, with room for a connection's ranges joined: a
+    // new one per sweep cost more than filling it, and most of that in its allocation.
+    std::vector<tagCURVEPOINT_DATA> points;
+    points.reserve(kUlvoRangeSpans.size() * kUlvoPointsPerRange);
     for (auto next = std::ranges::find_if(m_traces, startsSweep); next != m_traces.end();
          next = std::ranges::find_if(m_traces, startsSweep)) {
         const int winding = next->winding;
         const int tap = next->tap;
         const int phase = next->phase;
         const QString sweepKey = handOver.AllocateSweep(fileKey, UlvoSweepName());
-        // A connection's ranges join into one sweep: room for all of them at once, instead of a
-        // move of the points gathered so far for every range.
-        std::vector<tagCURVEPOINT_DATA> points;
-        points.reserve(kUlvoRangeSpans.size() * kUlvoPointsPerRange);
         float previousEnd = 0.0f;
         for (int current = int(next - m_traces.begin()); current >= 0;) {
             AppendRangePoints(current, previousEnd, points);
@@ -345,7 +345,7 @@ void CULVOImport::BuildSweeps(CImportHandOver& handOver, const QString& fileKey)
             // The next range starts where this one ends, whether or not its last point was kept.
             previousEnd = PointFrequency(range, kUlvoPointsPerRange - 1);
         }
-        SendFullCurve(std::move(points), sweepKey);
+        SendFullCurve(points, sweepKey);
         handOver.SetReadOnly(sweepKey);
         handOver.MarkMeasured(sweepKey);
         handOver.SetSweepProperty(sweepKey, QStringLiteral("Phase"), PhaseName(phase));
