@@ -81,6 +81,31 @@ void CZEMIDataClient::OnUnInitializeMessage(IZEMIDataItem*)
     m_hClientWnd = nullptr;
 }
 
+namespace {
+
+char16_t AsciiLower(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// The names of the message constants are ASCII: compared letter by letter with ASCII case
+// folding, which for ASCII says what Qt's folding says at a fraction of its cost. A character
+// outside ASCII on either side leaves the answer to Qt's full comparison.
+bool SameMessageName(QStringView name, QLatin1StringView entry)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t left = name[i].unicode();
+        const char16_t right = static_cast<uchar>(entry[i].toLatin1());
+        if (left >= 0x80 || right >= 0x80)
+            return name.compare(entry, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(left) != AsciiLower(right))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
                                                                 IZEMIDataItem* item, quint32 kind)
 {
@@ -92,7 +117,7 @@ const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMA
         // table cheaply.
         if (entry->kind != kind || entry->nameLength != length)
             continue;
-        if (name.compare(QLatin1StringView(entry->name, length), Qt::CaseInsensitive) == 0)
+        if (SameMessageName(name, QLatin1StringView(entry->name, length)))
             return entry;
     }
     return nullptr;
