@@ -331,9 +331,11 @@ CMeasLegendItem* CFileLegendItem::FindSweep(const QString& id) const
 {
     // Asked for every point that arrives, most often with the id as it was handed out: the same
     // text is found without comparing it letter by letter regardless of case.
-    for (const auto& sweep : m_sweeps)
-        if (sweep->GetId() == id || sweep->GetId().compare(id, Qt::CaseInsensitive) == 0)
+    for (const auto& sweep : m_sweeps) {
+        const QString sweepId = sweep->GetId();
+        if (sweepId == id || sweepId.compare(id, Qt::CaseInsensitive) == 0)
             return sweep.get();
+    }
     return nullptr;
 }
 
