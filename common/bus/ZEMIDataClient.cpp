@@ -104,12 +104,8 @@ bool SameMessageName(QStringView name, QLatin1StringView entry)
     return true;
 }
 
-} // namespace
-
-const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
-                                                                IZEMIDataItem* item, quint32 kind)
+const ZEMI_SUBMAP_ENTRY* FindEntryNamed(const ZEMI_SUBMAP_ENTRY* start, QStringView name, quint32 kind)
 {
-    const QString name = item->GetName();
     const qsizetype length = name.size();
     for (const ZEMI_SUBMAP_ENTRY* entry = start; entry->kind != 0; ++entry) {
         // Names are compared without regard to case, one code unit against one character, so
@@ -121,6 +117,14 @@ const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMA
             return entry;
     }
     return nullptr;
+}
+
+} // namespace
+
+const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
+                                                                IZEMIDataItem* item, quint32 kind)
+{
+    return FindEntryNamed(start, item->GetName(), kind);
 }
 
 void CZEMIDataClient::ReturnErrorMessage(IZEMIDataItem* item, int code)
@@ -142,8 +146,10 @@ long CZEMIDataClient::OnDataItemMessage(IZEMIDataItem* item, long kind)
     if (!item->IsCancelled()) {
         const ZEMI_SUBMAP* map = m_subscribedMap != nullptr ? m_subscribedMap : GetSubscriptionMap();
         const quint32 wanted = static_cast<quint32>(kind);
-        for (const ZEMI_SUBMAP_ENTRY* entry = FindSubscriptionEntry(map->entries, item, wanted);
-             entry != nullptr; entry = FindSubscriptionEntry(entry + 1, item, wanted)) {
+        // The name is taken once for the whole table, not once for every matching entry.
+        const QString name = item->GetName();
+        for (const ZEMI_SUBMAP_ENTRY* entry = FindEntryNamed(map->entries, name, wanted); entry != nullptr;
+             entry = FindEntryNamed(entry + 1, name, wanted)) {
             if (wanted == ZEMI_KIND_COMMAND
                 && QStringView(entry->command).compare(item->GetCommand(), Qt::CaseInsensitive) != 0)
                 continue;
