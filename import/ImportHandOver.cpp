@@ -227,7 +227,7 @@ bool CImportHandOver::SendPoint(const QString& sweepKey, double frequency, doubl
     return SendPoint(sweepKey, frequency, {magnitude, magnitude, magnitude, phase, phase, phase});
 }
 
-int CImportHandOver::SendCurve(const QString& sweepKey, std::vector<tagCURVEPOINT_DATA> points, bool handOver)
+int CImportHandOver::SendCurve(const QString& sweepKey, std::vector<tagCURVEPOINT_DATA>& points, bool handOver)
 {
     tagFULLCURVE_DATA curve;
     curve.sweepId = sweepKey;
@@ -236,7 +236,15 @@ int CImportHandOver::SendCurve(const QString& sweepKey, std::vector<tagCURVEPOIN
     curve.points = std::move(points);
     const int sent = curve.pointCount();
     SendToBus(message::kZemiFullCurveData, &curve);
+    // Whatever the receivers left is freed here; the array itself goes back to the caller.
+    curve.points.clear();
+    points = std::move(curve.points);
     return sent;
+}
+
+int CImportHandOver::SendCurve(const QString& sweepKey, std::vector<tagCURVEPOINT_DATA>&& points, bool handOver)
+{
+    return SendCurve(sweepKey, points, handOver);
 }
 
 void CImportHandOver::SetSweepProperty(const QString& sweepKey, const QString& name, const QString& value)

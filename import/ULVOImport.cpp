@@ -253,6 +253,28 @@ float CULVOImport::PointFrequency(int range, int index)
     return 0.0f;
 }
 
+namespace {
+
+// The frequency of a point as PointFrequency gives it, taken from the grids of ranges 1 to 5
+// worked out once: every value of a file asks for one, and the segment search and division for
+// each of them cost more than the conversion of the value itself.
+float UlvoGridFrequency(int range, int index)
+{
+    using RangeGrid = std::array<float, kUlvoPointsPerRange>;
+    static const std::array<RangeGrid, kUlvoRangeSpans.size()> grids = [] {
+        std::array<RangeGrid, kUlvoRangeSpans.size()> built{};
+        for (std::size_t r = 0; r < built.size(); ++r)
+            for (int k = 0; k < kUlvoPointsPerRange; ++k)
+                built[r][std::size_t(k)] = CULVOImport::PointFrequency(int(r) + 1, k);
+        return built;
+    }();
+    if (range < 1 || range > int(grids.size()) || index < 0 || index >= kUlvoPointsPerRange)
+        return CULVOImport::PointFrequency(range, index);
+    return grids[std::size_t(range - 1)][std::size_t(index)];
+}
+
+} // namespace
+
 float CULVOImport::RangeStep(int range, int count)
 {
     if (range < 1 || range > int(kUlvoRangeSpans.size()) || count <= 0)
@@ -296,21 +318,24 @@ QString CULVOImport::PhaseName(int code)
     }
 }
 
-void CULVOImport::SendFullCurve(std::vector<tagCURVEPOINT_DATA> points, const QString& sweepId)
+void CULVOImport::SendFullCurve(std::vector<tagCURVEPOINT_DATA>& points, const QString& sweepId)
 {
-    CImportHandOver().SendCurve(sweepId, std::move(points), true);
+    CImportHandOver().SendCurve(sweepId, points, true);
 }
 
 void CULVOImport::BuildSweeps(CImportHandOver& handOver, const QString& fileKey)
 {
     const auto startsSweep = [](const tagTRACE_DATA& trace) { return !trace.used && trace.kind != kUlvoPhaseKind; };
+    // One array for the points of every sweep, with room for a connection's ranges joined: a
+    // new one per sweep cost more than filling it, and most of that in its allocation.
+    std::vector<tagCURVEPOINT_DATA> points;
+    points.reserve(kUlvoRangeSpans.size() * kUlvoPointsPerRange);
     for (auto next = std::ranges::find_if(m_traces, startsSweep); next != m_traces.end();
          next = std::ranges::find_if(m_traces, startsSweep)) {
         const int winding = next->winding;
         const int tap = next->tap;
         const int phase = next->phase;
         const QString sweepKey = handOver.AllocateSweep(fileKey, UlvoSweepName());
-        std::vector<tagCURVEPOINT_DATA> points;
         float previousEnd = 0.0f;
         for (int current = int(next - m_traces.begin()); current >= 0;) {
             AppendRangePoints(current, previousEnd, points);
@@ -320,7 +345,7 @@ void CULVOImport::BuildSweeps(CImportHandOver& handOver, const QString& fileKey)
             // The next range starts where this one ends, whether or not its last point was kept.
             previousEnd = PointFrequency(range, kUlvoPointsPerRange - 1);
         }
-        SendFullCurve(std::move(points), sweepKey);
+        SendFullCurve(points, sweepKey);
         handOver.SetReadOnly(sweepKey);
         handOver.MarkMeasured(sweepKey);
         handOver.SetSweepProperty(sweepKey, QStringLiteral("Phase"), PhaseName(phase));
@@ -341,9 +366,8 @@ void CULVOImport::AppendRangePoints(int trace, float previousEnd, std::vector<ta
     }
     // A short trace gives the points it has values for; values beyond the grid are not used.
     const int count = std::min<int>(int(magnitude.values.size()), kUlvoPointsPerRange);
-    points.reserve(points.size() + std::size_t(count));
     for (int k = 0; k < count; ++k) {
-        const float frequency = PointFrequency(magnitude.range, k);
+        const float frequency = UlvoGridFrequency(magnitude.range, k);
         if (frequency < previousEnd)
             continue;
         const float ratio = DecibelToRatio(magnitude.values[std::size_t(k)]);

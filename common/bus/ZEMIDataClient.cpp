@@ -81,21 +81,50 @@ void CZEMIDataClient::OnUnInitializeMessage(IZEMIDataItem*)
     m_hClientWnd = nullptr;
 }
 
-const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
-                                                                IZEMIDataItem* item, quint32 kind)
+namespace {
+
+char16_t AsciiLower(char16_t c)
 {
-    const QString name = item->GetName();
-    const size_t length = static_cast<size_t>(name.size());
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+// The names of the message constants are ASCII: compared letter by letter with ASCII case
+// folding, which for ASCII says what Qt's folding says at a fraction of its cost. A character
+// outside ASCII on either side leaves the answer to Qt's full comparison.
+bool SameMessageName(QStringView name, QLatin1StringView entry)
+{
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t left = name[i].unicode();
+        const char16_t right = static_cast<uchar>(entry[i].toLatin1());
+        if (left >= 0x80 || right >= 0x80)
+            return name.compare(entry, Qt::CaseInsensitive) == 0;
+        if (AsciiLower(left) != AsciiLower(right))
+            return false;
+    }
+    return true;
+}
+
+const ZEMI_SUBMAP_ENTRY* FindEntryNamed(const ZEMI_SUBMAP_ENTRY* start, QStringView name, quint32 kind)
+{
+    const qsizetype length = name.size();
     for (const ZEMI_SUBMAP_ENTRY* entry = start; entry->kind != 0; ++entry) {
         // Names are compared without regard to case, one code unit against one character, so
         // only names of the same length can match; the length ends most comparisons of a long
         // table cheaply.
-        if (entry->kind != kind || std::strlen(entry->name) != length)
+        if (entry->kind != kind || entry->nameLength != length)
             continue;
-        if (name.compare(QLatin1StringView(entry->name, static_cast<qsizetype>(length)), Qt::CaseInsensitive) == 0)
+        if (SameMessageName(name, QLatin1StringView(entry->name, length)))
             return entry;
     }
     return nullptr;
+}
+
+} // namespace
+
+const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
+                                                                IZEMIDataItem* item, quint32 kind)
+{
+    return FindEntryNamed(start, item->GetName(), kind);
 }
 
 void CZEMIDataClient::ReturnErrorMessage(IZEMIDataItem* item, int code)
@@ -117,8 +146,10 @@ long CZEMIDataClient::OnDataItemMessage(IZEMIDataItem* item, long kind)
     if (!item->IsCancelled()) {
         const ZEMI_SUBMAP* map = m_subscribedMap != nullptr ? m_subscribedMap : GetSubscriptionMap();
         const quint32 wanted = static_cast<quint32>(kind);
-        for (const ZEMI_SUBMAP_ENTRY* entry = FindSubscriptionEntry(map->entries, item, wanted);
-             entry != nullptr; entry = FindSubscriptionEntry(entry + 1, item, wanted)) {
+        // The name is taken once for the whole table, not once for every matching entry.
+        const QString name = item->GetName();
+        for (const ZEMI_SUBMAP_ENTRY* entry = FindEntryNamed(map->entries, name, wanted); entry != nullptr;
+             entry = FindEntryNamed(entry + 1, name, wanted)) {
             if (wanted == ZEMI_KIND_COMMAND
                 && QStringView(entry->command).compare(item->GetCommand(), Qt::CaseInsensitive) != 0)
                 continue;

@@ -10,6 +10,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
+#include <string>
+
 // The window message that carries a data item to a subscriber: wParam the item, lParam the
 // delivery kind.
 constexpr unsigned WM_DATAITEM = 0x13A7;
@@ -27,6 +29,9 @@ struct ZEMI_SUBMAP_ENTRY
     quint32 priority = 0;
     quint32 kind = 0;
     ZEMI_HANDLER handler = nullptr;
+    // The length of the name, counted when the table is compiled: a delivery compares it with
+    // the item's name before any character, without measuring every name of the table again.
+    qsizetype nameLength = 0;
 };
 
 struct ZEMI_SUBMAP
@@ -200,7 +205,8 @@ private:
 
 #define ZEMI_SUBMAP_ROW(name, command, priority, kind, handler)                                 \
     ZEMI_SUBMAP_ENTRY{name, u"" command, priority, kind,                                        \
-                      &zemi_detail::Handler<&ThisDataClient::handler>::call},
+                      &zemi_detail::Handler<&ThisDataClient::handler>::call,                    \
+                      static_cast<qsizetype>(std::char_traits<char>::length(name))},
 
 #define ZEMI_BEGIN_SUBMAP(theClass)                                                            \
     constinit const ZEMI_SUBMAP theClass::subscriptionMap{&CZEMIDataClient::subscriptionMap,   \

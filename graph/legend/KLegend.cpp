@@ -20,7 +20,9 @@ namespace {
 
 bool isMeasuringSweepId(const QString& id)
 {
-    return id.compare(QString::fromUtf16(kMeasuringSweepId), Qt::CaseInsensitive) == 0;
+    // Asked for every point that arrives: compared in place, without a copy of the placeholder.
+    // The placeholder holds no letter, so only the same text matches it whatever the case.
+    return id == QStringView(kMeasuringSweepId);
 }
 
 } // namespace

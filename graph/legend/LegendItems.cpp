@@ -329,9 +329,13 @@ int CFileLegendItem::GetSweepIndex(const CMeasLegendItem* sweep) const
 
 CMeasLegendItem* CFileLegendItem::FindSweep(const QString& id) const
 {
-    for (const auto& sweep : m_sweeps)
-        if (sweep->GetId().compare(id, Qt::CaseInsensitive) == 0)
+    // Asked for every point that arrives, most often with the id as it was handed out: the same
+    // text is found without comparing it letter by letter regardless of case.
+    for (const auto& sweep : m_sweeps) {
+        const QString sweepId = sweep->GetId();
+        if (sweepId == id || sweepId.compare(id, Qt::CaseInsensitive) == 0)
             return sweep.get();
+    }
     return nullptr;
 }
 

@@ -190,8 +190,18 @@ void CKLegendCtrl::Redraw()
 
 void CKLegendCtrl::QueueUpdated(const QString& sweepId)
 {
+    // Points come sweep by sweep: the newest notice is most often the one already queued.
+    if (!m_updatedSweeps.isEmpty() && m_updatedSweeps.constLast() == sweepId)
+        return;
     if (!m_updatedSweeps.contains(sweepId))
         m_updatedSweeps.append(sweepId);
+}
+
+void CKLegendCtrl::ForgetClosedSweeps()
+{
+    // The tick would drop them too, but until it runs every queued notice is compared with each
+    // sweep that gets points: files opened and closed in one go must not leave theirs behind.
+    m_updatedSweeps.removeIf([this](const QString& sweepId) { return FindSweep(sweepId) == nullptr; });
 }
 
 CMeasLegendItem* CKLegendCtrl::SweepAt(int fileIndex, int sweepIndex) const

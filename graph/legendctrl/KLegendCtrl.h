@@ -103,6 +103,8 @@ private:
     bool Broadcast(const char* name, void* data, int param = 0);
     void Redraw();
     void QueueUpdated(const QString& sweepId);
+    // Drops the queued notices of sweeps that are gone.
+    void ForgetClosedSweeps();
     void RecordSelectedPosition();
     CMeasLegendItem* SweepAt(int fileIndex, int sweepIndex) const;
 

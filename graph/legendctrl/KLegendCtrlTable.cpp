@@ -230,14 +230,18 @@ void CKLegendCtrl::OnCloseFile(IZEMIDataItem* item)
         return;
     // The legend's close announces "ZEMI_CloseFile" itself; that comes back here naming a file
     // that is gone and so does nothing.
-    if (CFileLegendItem* file = FindFile(*fileId))
+    if (CFileLegendItem* file = FindFile(*fileId)) {
         m_legend->CloseFile(m_legend->FileIndex(file));
+        ForgetClosedSweeps();
+    }
 }
 
 void CKLegendCtrl::OnCloseSelectedFile(IZEMIDataItem*)
 {
-    if (CFileLegendItem* file = m_legend ? m_legend->GetSelectedFile() : nullptr)
+    if (CFileLegendItem* file = m_legend ? m_legend->GetSelectedFile() : nullptr) {
         m_legend->CloseFile(m_legend->FileIndex(file));
+        ForgetClosedSweeps();
+    }
 }
 
 void CKLegendCtrl::OnRenameSweep(IZEMIDataItem* item)
@@ -791,8 +795,9 @@ void CKLegendCtrl::OnNewCurveData(IZEMIDataItem* item)
     CMeasLegendItem* sweep = FindSweep(point->sweepId);
     if (sweep == nullptr)
         return;
+    // The measuring placeholder holds no letter: only the same text names it, whatever the case.
     StorePoint(*sweep, StoredPointOf(point->frequency, point->values),
-               point->sweepId.compare(QStringView(kMeasuringSweepId), Qt::CaseInsensitive) == 0);
+               point->sweepId == QStringView(kMeasuringSweepId));
     QueueUpdated(sweep->GetId());
 }
 

@@ -141,6 +141,25 @@ TEST_F(HandOverTest, AWholeCurveArrivesWithoutItsUndefinedPoints)
     ASSERT_EQ(stored.size(), 2u);
 }
 
+TEST_F(HandOverTest, AnArraySentAgainCarriesOnlyItsNewPoints)
+{
+    CImportHandOver handOver;
+    const QString fileKey = handOver.AllocateFile(QStringLiteral("f"));
+    const QString first = handOver.AllocateSweep(fileKey, QStringLiteral("a"));
+    const QString second = handOver.AllocateSweep(fileKey, QStringLiteral("b"));
+    // Not handed over, the legend copies the points and leaves them in the record.
+    std::vector<tagCURVEPOINT_DATA> points{{10, {1, 1, 1, 0, 0, 0}}, {20, {1, 1, 1, 0, 0, 0}}};
+    EXPECT_EQ(handOver.SendCurve(first, points, false), 2);
+    EXPECT_TRUE(points.empty());
+    points.push_back({30, {2, 2, 2, 0, 0, 0}});
+    EXPECT_EQ(handOver.SendCurve(second, points, true), 1);
+    ASSERT_EQ(legend.heardOf(message::kZemiFullCurveData).size(), 2);
+    EXPECT_EQ(legend.heardOf(message::kZemiFullCurveData).last().points, 1);
+    EXPECT_EQ(legend.pointsOf(first).size(), 2u);
+    ASSERT_EQ(legend.pointsOf(second).size(), 1u);
+    EXPECT_FLOAT_EQ(legend.pointsOf(second).front().frequency, 30.0f);
+}
+
 TEST_F(HandOverTest, ClosingAListOfFilesClosesEachInTheLegend)
 {
     CImportHandOver handOver;

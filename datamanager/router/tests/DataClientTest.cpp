@@ -23,6 +23,15 @@ TEST_F(BusTest, MapMatchesNamesWithoutCaseAndKindsExactly)
         ZEMISendSingleMessage(&a, other, nullptr);
     EXPECT_TRUE(journal.isEmpty()) << journal.join(u',').toStdString();
 
+    // A character outside ASCII is folded as Qt folds it: the Kelvin sign is a "k", an accented
+    // letter is not the plain one.
+    journal.clear();
+    dm->SendSingleMessage(&a, 1, QStringLiteral("\u212Aelvin"), 0, nullptr, nullptr, -1, QString());
+    EXPECT_EQ(journal, QStringList{"A:X"});
+    journal.clear();
+    dm->SendSingleMessage(&a, 1, QStringLiteral("data_openfil\u00e9"), 0, nullptr, nullptr, -1, QString());
+    EXPECT_TRUE(journal.isEmpty());
+
     // The right name under another kind runs nothing.
     journal.clear();
     int record = 0;
