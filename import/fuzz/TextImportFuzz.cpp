@@ -22,6 +22,11 @@ struct TextFuzzReader
     const char* fileName;
     int format;
     std::unique_ptr<IBaseImport> (*make)();
+    // The import makes identification's content test first, so a file that identification
+    // refuses is never imported. The North China reader reads any file that opens and has a line;
+    // the Tettex XML reader any document whose root is "HTAGDOC", wherever its line (the content
+    // test looks at the first eleven lines only).
+    bool importsOnlyIdentified;
 };
 
 template <typename Importer>
@@ -31,12 +36,12 @@ std::unique_ptr<IBaseImport> MakeTextFuzzImporter()
 }
 
 const TextFuzzReader kTextFuzzReaders[] = {
-    {"text/Input.txt", 0, &MakeTextFuzzImporter<CNorthChinaImport>},
-    {"text/Input.xml", 0, &MakeTextFuzzImporter<CTettexImport>},
-    {"text/Input.csv", 1, &MakeTextFuzzImporter<CTettexImport>},
-    {"text/Input.twd", 0, &MakeTextFuzzImporter<CShangDongImport>},
-    {"text/Input.dat", 0, &MakeTextFuzzImporter<CWuGaoShoImport>},
-    {"text/Input.txt", 0, &MakeTextFuzzImporter<CFramitImport>},
+    {"text/Input.txt", 0, &MakeTextFuzzImporter<CNorthChinaImport>, false},
+    {"text/Input.xml", 0, &MakeTextFuzzImporter<CTettexImport>, false},
+    {"text/Input.csv", 1, &MakeTextFuzzImporter<CTettexImport>, true},
+    {"text/Input.twd", 0, &MakeTextFuzzImporter<CShangDongImport>, true},
+    {"text/Input.dat", 0, &MakeTextFuzzImporter<CWuGaoShoImport>, true},
+    {"text/Input.txt", 0, &MakeTextFuzzImporter<CFramitImport>, true},
 };
 
 } // namespace
@@ -59,9 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::unique_ptr<IBaseImport> importer = reader.make();
     const bool identified = importer->Identify(path.toLower()) == reader.format;
     const bool imported = importer->Import(path, reader.format);
-    // Every reader makes the content test first, except the North China reader, which reads any
-    // file that opens and has a line.
-    if (imported && !identified && reader.make != kTextFuzzReaders[0].make)
+    if (imported && !identified && reader.importsOnlyIdentified)
         qFatal("a file that identification refused was imported");
     if (!imported && !g_textLegend->fileIds().isEmpty())
         qFatal("a refused file left an entry in the legend");
