@@ -9,6 +9,7 @@
 #include "import/ULVOImport.h"
 #include "import/bench/BinaryImportBenchmark.h"
 #include "import/bench/ImportBenchBus.h"
+#include "import/bench/ReferenceReads.h"
 #include "import/tests/BinaryImportSamples.h"
 
 #include "common/bus/ZEMISend.h"
@@ -79,34 +80,21 @@ struct BinaryBenchFiles
 {
     BinaryBenchFiles()
     {
-        write(ulvo, UlvoBenchFile());
-        write(hp, HpBenchFile());
-        write(tdt5, Tdt5BenchFile());
+        WriteBenchFile(ulvo, UlvoBenchFile());
+        WriteBenchFile(hp, HpBenchFile());
+        WriteBenchFile(tdt5, Tdt5BenchFile());
     }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    }
-
     QTemporaryDir folder;
     const QString ulvo = folder.filePath(QStringLiteral("Bench.dat"));
     const QString hp = folder.filePath(QStringLiteral("Bench.all"));
     const QString tdt5 = folder.filePath(QStringLiteral("Bench.csv"));
 };
 
+// A file's bytes in a buffer of their own, as each reading of the program's importers makes one.
 std::vector<char> ReadBinaryBenchBytes(const QString& path)
 {
     std::vector<char> bytes;
-    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (file == nullptr)
-        return bytes;
-    std::fseek(file, 0, SEEK_END);
-    bytes.resize(std::size_t(std::ftell(file)));
-    std::fseek(file, 0, SEEK_SET);
-    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
-    std::fclose(file);
+    ReadBenchBytes(path, bytes);
     return bytes;
 }
 
@@ -244,25 +232,8 @@ void Tdt5LinesFromChars(benchmark::State& state)
     const BinaryBenchFiles files;
     for (auto _ : state) {
         const std::vector<char> bytes = ReadBinaryBenchBytes(files.tdt5);
-        const char* at = bytes.data();
-        const char* const end = at + bytes.size();
-        double sum = 0;
         int numbers = 0;
-        while (at < end) {
-            const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
-            if (lineEnd == nullptr)
-                lineEnd = end;
-            for (const char* field = at; field < lineEnd;) {
-                double value = 0;
-                if (std::from_chars(field, lineEnd, value).ec == std::errc()) {
-                    sum += value;
-                    ++numbers;
-                }
-                const char* const comma = static_cast<const char*>(std::memchr(field, ',', std::size_t(lineEnd - field)));
-                field = comma ? comma + 1 : lineEnd;
-            }
-            at = lineEnd + 1;
-        }
+        const double sum = SumFieldNumbers(bytes, ',', NextLineFeed, numbers);
         benchmark::DoNotOptimize(sum);
         if (numbers != 3 * kBinaryTdtLines)
             state.SkipWithError("not every number was read");

@@ -4,6 +4,7 @@
 #include "import/IecImport.h"
 #include "import/XfraImport.h"
 #include "import/bench/ImportBenchBus.h"
+#include "import/bench/ReferenceReads.h"
 #include "import/bench/StandardImportBenchmark.h"
 
 #include "common/text/ZEMINumbers.h"
@@ -82,16 +83,9 @@ struct StandardBenchFiles
 {
     StandardBenchFiles()
     {
-        write(iec, IecBenchFile());
-        write(xfra, XfraBenchFile());
+        WriteBenchFile(iec, IecBenchFile());
+        WriteBenchFile(xfra, XfraBenchFile());
     }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    }
-
     QTemporaryDir folder;
     const QString iec = folder.filePath(QStringLiteral("Bench.xml"));
     const QString xfra = folder.filePath(QStringLiteral("Bench.xfra"));
@@ -162,39 +156,14 @@ void PugiLoad(benchmark::State& state)
 void LinesFromChars(benchmark::State& state)
 {
     StandardBenchFiles files;
-    const std::string path = files.xfra.toStdString();
     std::vector<char> bytes;
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        if (file == nullptr) {
+        if (!ReadBenchBytes(files.xfra, bytes)) {
             state.SkipWithError("no file");
             break;
         }
-        std::fseek(file, 0, SEEK_END);
-        bytes.resize(std::size_t(std::ftell(file)));
-        std::fseek(file, 0, SEEK_SET);
-        const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
-        std::fclose(file);
-        const char* at = bytes.data();
-        const char* const end = at + read;
-        double sum = 0;
         int numbers = 0;
-        while (at < end) {
-            const char* lineEnd = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)));
-            if (lineEnd == nullptr)
-                lineEnd = end;
-            for (const char* field = at; field < lineEnd;) {
-                double value = 0;
-                const std::from_chars_result result = std::from_chars(field, lineEnd, value);
-                if (result.ec == std::errc()) {
-                    sum += value;
-                    ++numbers;
-                }
-                const char* const tab = static_cast<const char*>(std::memchr(field, '\t', std::size_t(lineEnd - field)));
-                field = tab ? tab + 1 : lineEnd;
-            }
-            at = lineEnd + 1;
-        }
+        const double sum = SumFieldNumbers(bytes, '\t', NextLineFeed, numbers);
         benchmark::DoNotOptimize(sum);
         if (numbers != 3 * kStandardPoints)
             state.SkipWithError("not every number was read");

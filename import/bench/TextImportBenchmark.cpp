@@ -6,6 +6,7 @@
 #include "import/NorthChinaImport.h"
 #include "import/ShangDongImport.h"
 #include "import/bench/ImportBenchBus.h"
+#include "import/bench/ReferenceReads.h"
 #include "import/bench/TextImportBenchmark.h"
 #include "import/tests/TextImportSamples.h"
 
@@ -60,17 +61,10 @@ struct TextBenchFiles
 {
     TextBenchFiles()
     {
-        write(northChina, NorthChinaBenchFile());
-        write(framit, FramitBenchFile());
-        write(shangDong, ShangDongBenchFile());
+        WriteBenchFile(northChina, NorthChinaBenchFile());
+        WriteBenchFile(framit, FramitBenchFile());
+        WriteBenchFile(shangDong, ShangDongBenchFile());
     }
-    static void write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            std::fprintf(stderr, "could not write %s\n", qPrintable(path));
-    }
-
     QTemporaryDir folder;
     const QString northChina = folder.filePath(QStringLiteral("Bench.nce"));
     const QString framit = folder.filePath(QStringLiteral("Bench.txt"));
@@ -141,38 +135,14 @@ void ShangDongImport(benchmark::State& state)
 void TextLinesFromChars(benchmark::State& state, const QString TextBenchFiles::*file)
 {
     TextBenchFiles files;
-    const std::string path = (files.*file).toStdString();
     std::vector<char> bytes;
     for (auto _ : state) {
-        std::FILE* input = std::fopen(path.c_str(), "rb");
-        if (input == nullptr) {
+        if (!ReadBenchBytes(files.*file, bytes)) {
             state.SkipWithError("no file");
             break;
         }
-        std::fseek(input, 0, SEEK_END);
-        bytes.resize(std::size_t(std::ftell(input)));
-        std::fseek(input, 0, SEEK_SET);
-        const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), input);
-        std::fclose(input);
-        const char* at = bytes.data();
-        const char* const end = at + read;
-        double sum = 0;
         int numbers = 0;
-        while (at < end) {
-            const char* lineEnd = at;
-            while (lineEnd < end && *lineEnd != '\n' && *lineEnd != '\r' && *lineEnd != '\f')
-                ++lineEnd;
-            for (const char* field = at; field < lineEnd;) {
-                double value = 0;
-                if (std::from_chars(field, lineEnd, value).ec == std::errc()) {
-                    sum += value;
-                    ++numbers;
-                }
-                const char* const comma = static_cast<const char*>(std::memchr(field, ',', std::size_t(lineEnd - field)));
-                field = comma ? comma + 1 : lineEnd;
-            }
-            at = lineEnd + 1;
-        }
+        const double sum = SumFieldNumbers(bytes, ',', NextLineBreak, numbers);
         benchmark::DoNotOptimize(sum);
         if (numbers < kTextLines)
             state.SkipWithError("not every number was read");
