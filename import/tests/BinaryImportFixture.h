@@ -70,14 +70,6 @@ protected:
         makeManager(BuiltIn::With);
     }
 
-    // The filter index of an importer's entry in the open dialog.
-    int filterOf(const QString& entry) const
-    {
-        const ImportFilterList filters = BuildImportFilterList(manager->GetImporters(), QStringLiteral("All Supported Files|"));
-        const qsizetype index = filters.entries.indexOf(entry);
-        EXPECT_GE(index, 0) << entry.toStdString();
-        return int(index) + 1;
-    }
     static constexpr int kAllSupportedFiles = 1;
 
     // Imports the named file of the fixture folder under the filter, the legend emptied first.

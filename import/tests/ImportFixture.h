@@ -6,6 +6,7 @@
 // were asked.
 
 #include "import/IBaseImport.h"
+#include "import/ImportFilters.h"
 #include "import/ImportManager.h"
 #include "import/tests/StoredNameplate.h"
 
@@ -133,6 +134,15 @@ protected:
         if (builtIn == BuiltIn::With)
             manager->CreateImporters();
         ASSERT_TRUE(manager->AttachToBus());
+    }
+
+    // The filter index of an importer's entry in the open dialog of the manager's importers.
+    int filterOf(const QString& entry) const
+    {
+        const ImportFilterList filters = BuildImportFilterList(manager->GetImporters(), QStringLiteral("All Supported Files|"));
+        const qsizetype index = filters.entries.indexOf(entry);
+        EXPECT_GE(index, 0) << entry.toStdString();
+        return int(index) + 1;
     }
 
     // A new fake importer registered through the bus; the manager owns it from then on.

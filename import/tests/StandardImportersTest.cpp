@@ -56,14 +56,6 @@ protected:
         makeManager(BuiltIn::With);
     }
 
-    // The filter index of an importer's entry in the open dialog.
-    int filterOf(const QString& entry) const
-    {
-        const ImportFilterList filters = BuildImportFilterList(manager->GetImporters(), QStringLiteral("All Supported Files|"));
-        const qsizetype index = filters.entries.indexOf(entry);
-        EXPECT_GE(index, 0) << entry.toStdString();
-        return int(index) + 1;
-    }
     int iecFilter() const { return filterOf(QStringLiteral("IEC 60076-18 (*.xml)|*.xml|")); }
     int xfraFilter() const { return filterOf(QStringLiteral("CIGRE TB342 (*.xfra)|*.xfra|")); }
 
