@@ -11,6 +11,7 @@
 #include "common/ui/KGraphCtrl.h"
 #include "common/ui/ViewTabInterface.h"
 #include "platform/ControlIds.h"
+#include "testing/QuietGraphCtrl.h"
 #include "testing/FileSizeLimit.h"
 
 #include <QtCore/QFile>
@@ -168,7 +169,7 @@ TEST(BasicExportFormats, OffersTheTableAsCsvAndAsText)
 
 // A graph of the view: answers "GRAPH_GetAxisLabel" for its type with its two axis labels and
 // "GRAPH_ReqCurveData" with its curves, and counts the requests its own window received.
-class GraphStandIn : public DataClientWindow<QWidget>, public IKGraphCtrl
+class GraphStandIn : public DataClientWindow<QWidget>, public testing_kit::QuietGraphCtrl
 {
     ZEMI_DECLARE_SUBMAP(GraphStandIn)
 
@@ -180,22 +181,12 @@ public:
 
     int curveRequests = 0;
 
-    void Initialize() override {}
     QWidget* GetHwnd() override { return this; }
-    bool Uninitialize() override { return true; }
-    bool ShowSettingsDialog() override { return false; }
-    bool ShowLabelsDialog() override { return false; }
-    void GetAxisSettings(tagAXIS_SETTINGS*) override {}
-    void SetAxisSettings(const tagAXIS_SETTINGS*) override {}
-    void SetSecondLabelFormat(const QString&) override {}
-    void SetCursorLabelFormat(const QString&) override {}
-    void SetAxisTitles(const QString&, const QString&) override {}
     void GetAxisTitles(QString& x, QString& y) override
     {
         x = QStringLiteral("Frequency (Hz)");
         y = m_valueLabel;
     }
-    void Destroy() override {}
 
 private:
     void OnGetAxisLabel(IZEMIDataItem* item)

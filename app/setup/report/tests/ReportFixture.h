@@ -21,6 +21,7 @@
 #include "config/ZemiConfig.h"
 #include "datamanager/open/ZEMIOpenHlpManager.h"
 #include "platform/FileOpener.h"
+#include "testing/QuietGraphCtrl.h"
 #include "testing/BusRig.h"
 #include "testing/RealLegend.h"
 #include "testing/ResourceBundle.h"
@@ -72,7 +73,7 @@ public:
 
 // A graph control whose window answers the picture request by recording the size asked for and
 // drawing a red frame-filling picture; or, without a window, one whose window could not be made.
-class RecordingGraph : public DataClientWindow<QWidget>, public IKGraphCtrl
+class RecordingGraph : public DataClientWindow<QWidget>, public testing_kit::QuietGraphCtrl
 {
     ZEMI_DECLARE_SUBMAP(RecordingGraph)
 
@@ -84,18 +85,7 @@ public:
 
     QList<QSize> requests;
 
-    void Initialize() override {}
     QWidget* GetHwnd() override { return m_hasWindow ? this : nullptr; }
-    bool Uninitialize() override { return true; }
-    bool ShowSettingsDialog() override { return false; }
-    bool ShowLabelsDialog() override { return false; }
-    void GetAxisSettings(tagAXIS_SETTINGS*) override {}
-    void SetAxisSettings(const tagAXIS_SETTINGS*) override {}
-    void SetSecondLabelFormat(const QString&) override {}
-    void SetCursorLabelFormat(const QString&) override {}
-    void SetAxisTitles(const QString&, const QString&) override {}
-    void GetAxisTitles(QString&, QString&) override {}
-    void Destroy() override {}
 
     void OnReportMetaFile(IZEMIDataItem* item)
     {

@@ -75,8 +75,6 @@ class ViewTrafficRecorder : public DataClientWindow<QObject>
 
 public:
     QStringList heard;
-    // What "GRAPH_ReapplyModel" carried.
-    QList<void*> reappliedModels;
     // The legend's selection as this recorder answers it.
     QString selectedFile = QStringLiteral("file-1");
     QString selectedSweep = QStringLiteral("sweep-1");
@@ -87,8 +85,6 @@ private:
     void OnHeard(IZEMIDataItem* item)
     {
         heard.append(item->GetName());
-        if (item->GetName() == QLatin1String(message::kGraphReapplyModel))
-            reappliedModels.append(item->GetData());
     }
     void OnSelectedFile(IZEMIDataItem* item) { *static_cast<QString*>(item->GetData()) = selectedFile; }
     void OnSelectedSweep(IZEMIDataItem* item) { *static_cast<QString*>(item->GetData()) = selectedSweep; }
