@@ -8,10 +8,13 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QIODevice>
 
 #include <zip.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,28 @@ bool readEntry(zip_t* archive, qint64 index, quint64 size, char* buffer)
     zip_int64_t read = 0;
     while (done < size && (read = zip_fread(file, buffer + done, size - done)) > 0)
         done += static_cast<quint64>(read);
+    zip_fclose(file);
+    return done == size && read >= 0;
+}
+
+// Copies the entry into the device in pieces; true when exactly `size` bytes came and went. The size
+// comes from the archive, which may claim any size: nothing is allocated by it.
+bool copyEntry(zip_t* archive, qint64 index, quint64 size, QIODevice& device)
+{
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (file == nullptr)
+        return false;
+    constexpr quint64 kPiece = 64 * 1024;
+    std::vector<char> buffer(kPiece);
+    quint64 done = 0;
+    zip_int64_t read = 0;
+    while (done < size && (read = zip_fread(file, buffer.data(), std::min(kPiece, size - done))) > 0) {
+        if (device.write(buffer.data(), read) != read) {
+            read = -1;
+            break;
+        }
+        done += static_cast<quint64>(read);
+    }
     zip_fclose(file);
     return done == size && read >= 0;
 }
@@ -185,10 +210,11 @@ bool CZmZip::Extract(qint64 index, const QString& destination)
     const QString target = QDir(m_baseFolder).filePath(destination);
     if (entry.name.endsWith(QLatin1Char('/')))
         return QDir().mkpath(target);
-    QByteArray data(static_cast<qsizetype>(entry.uncompressedSize), Qt::Uninitialized);
-    if (!readEntry(m_archive, index, entry.uncompressedSize, data.data()))
+    if (!QDir().mkpath(QFileInfo(target).path()))
         return false;
-    return QDir().mkpath(QFileInfo(target).path()) && platform::writeWholeFile(target, data);
+    return platform::writeWholeFileWith(target, [this, index, &entry](QIODevice& file) {
+        return copyEntry(m_archive, index, entry.uncompressedSize, file);
+    });
 }
 
 void CZmZip::ShowError(const QString& text) const
