@@ -14,6 +14,8 @@
 #include <QtCore/QtEndian>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 
@@ -49,10 +51,49 @@ bool IsFiniteFloat(double value)
     return std::isfinite(static_cast<float>(value));
 }
 
+constexpr std::uint32_t kFloatExponent = 0x7f800000;
+
+// A float is an infinity or a NaN when its exponent bits are all set.
+bool IsFiniteBits(std::uint32_t bits)
+{
+    return (bits & kFloatExponent) != kFloatExponent;
+}
+
 bool IsFinitePoint(const tagCURVEPOINT_DATA& point)
 {
-    return std::isfinite(point.frequency)
-           && std::all_of(point.values.begin(), point.values.end(), [](float value) { return std::isfinite(value); });
+    bool finite = IsFiniteBits(std::bit_cast<std::uint32_t>(point.frequency));
+    for (const float value : point.values)
+        finite &= IsFiniteBits(std::bit_cast<std::uint32_t>(value));
+    return finite;
+}
+
+// Whether every field of every point is finite, read as one run of floats: every point of a
+// whole curve passes here, and a run without branches goes at the speed of memory.
+bool AllPointsFinite(const std::vector<tagCURVEPOINT_DATA>& points)
+{
+    static_assert(sizeof(tagCURVEPOINT_DATA) == (1 + tagCURVEPOINT_DATA::kValueCount) * sizeof(float));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(points.data());
+    const std::size_t floats = points.size() * (1 + tagCURVEPOINT_DATA::kValueCount);
+    // The exponent plus one of its lowest bit reaches the sign bit only when all were set. Taken
+    // in blocks of a fixed size, which the compiler turns into vector instructions.
+    constexpr std::size_t kBlock = 16;
+    std::array<std::uint32_t, kBlock> carried{};
+    std::size_t i = 0;
+    for (; i + kBlock <= floats; i += kBlock) {
+        std::array<std::uint32_t, kBlock> bits;
+        std::memcpy(bits.data(), bytes + i * sizeof(std::uint32_t), sizeof bits);
+        for (std::size_t k = 0; k < kBlock; ++k)
+            carried[k] |= (bits[k] & kFloatExponent) + 0x00800000;
+    }
+    for (; i < floats; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, bytes + i * sizeof bits, sizeof bits);
+        carried[0] |= (bits & kFloatExponent) + 0x00800000;
+    }
+    std::uint32_t all = 0;
+    for (const std::uint32_t value : carried)
+        all |= value;
+    return (all & 0x80000000) == 0;
 }
 
 void SendToBus(const char* name, void* data)
@@ -232,11 +273,12 @@ int CImportHandOver::SendCurve(const QString& sweepKey, std::vector<tagCURVEPOIN
     tagFULLCURVE_DATA curve;
     curve.sweepId = sweepKey;
     curve.handOver = handOver;
-    std::erase_if(points, [](const tagCURVEPOINT_DATA& point) { return !IsFinitePoint(point); });
+    if (!AllPointsFinite(points))
+        std::erase_if(points, [](const tagCURVEPOINT_DATA& point) { return !IsFinitePoint(point); });
     curve.points = std::move(points);
     const int sent = curve.pointCount();
     SendToBus(message::kZemiFullCurveData, &curve);
-    // Whatever the receivers left is freed here; the array itself goes back to the caller.
+    // Whatever the receivers left is freed here; an array no receiver took goes back to the caller.
     curve.points.clear();
     points = std::move(curve.points);
     return sent;

@@ -94,8 +94,8 @@ public:
     // The same point with one magnitude and one phase in all three channels each.
     bool SendPoint(const QString& sweepKey, double frequency, double magnitude, double phase);
     // One "ZEMI_FullCurveData" with the points that are finite throughout, in order; with the
-    // hand-over flag the legend takes them. Returns the number of points sent. The array is left
-    // empty but keeps its room, so that an importer of many curves fills the same one each time.
+    // hand-over flag the legend takes them, most often the array itself. Returns the number of
+    // points sent. The array is left empty, with whatever room no receiver took.
     int SendCurve(const QString& sweepKey, std::vector<tagCURVEPOINT_DATA>& points, bool handOver);
     int SendCurve(const QString& sweepKey, std::vector<tagCURVEPOINT_DATA>&& points, bool handOver);
     // "GRAPH_SetSweepProperty" (key, name, value).

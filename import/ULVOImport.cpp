@@ -326,12 +326,11 @@ void CULVOImport::SendFullCurve(std::vector<tagCURVEPOINT_DATA>& points, const Q
 void CULVOImport::BuildSweeps(CImportHandOver& handOver, const QString& fileKey)
 {
     const auto startsSweep = [](const tagTRACE_DATA& trace) { return !trace.used && trace.kind != kUlvoPhaseKind; };
-    // One array for the points of every sweep, with room for a connection's ranges joined: a
-    // new one per sweep cost more than filling it, and most of that in its allocation.
     std::vector<tagCURVEPOINT_DATA> points;
-    points.reserve(kUlvoRangeSpans.size() * kUlvoPointsPerRange);
     for (auto next = std::ranges::find_if(m_traces, startsSweep); next != m_traces.end();
          next = std::ranges::find_if(m_traces, startsSweep)) {
+        // Room for a connection's ranges joined; the legend takes the array as the sweep's points.
+        points.reserve(kUlvoRangeSpans.size() * kUlvoPointsPerRange);
         const int winding = next->winding;
         const int tap = next->tap;
         const int phase = next->phase;

@@ -33,13 +33,16 @@ struct tagMEASVALUES_DATA
     int valueCount() const { return static_cast<int>(values.size()); }
 };
 
-// One point of a whole curve.
+// One point of a whole curve. Its six values live in the point itself: a whole curve carries
+// thousands of points, and an array of their own for each cost more than reading them.
 struct tagCURVEPOINT_DATA
 {
-    float frequency = 0;
-    std::vector<float> values;
+    static constexpr int kValueCount = 6;
 
-    int valueCount() const { return static_cast<int>(values.size()); }
+    float frequency = 0;
+    std::array<float, kValueCount> values{};
+
+    static constexpr int valueCount() { return kValueCount; }
 };
 
 // A whole stored sweep handed over at once ("ZEMI_FullCurveData"). With the hand-over flag the

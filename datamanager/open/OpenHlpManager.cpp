@@ -367,7 +367,7 @@ void CZEMIOpenHlpManager::SendFullCurve(const CSweepDataList& list, const QStrin
     for (const auto& stored : list) {
         tagCURVEPOINT_DATA& point = curve.points.emplace_back();
         point.frequency = float(stored.frequency);
-        point.values.assign(stored.values.begin(), stored.values.end());
+        std::ranges::transform(stored.values, point.values.begin(), [](double value) { return float(value); });
     }
     const bool measured = !curve.points.empty();
     ZEMISendMessage(message::kZemiFullCurveData, &curve);

@@ -17,12 +17,9 @@
 
 // A stored point of a sweep: its frequency and the six values (three magnitudes, then three
 // phases) that every stored point has. Held by value, so a sweep of many points costs one
-// allocation, not one per point.
-struct tagSTOREDPOINT
-{
-    float frequency = 0;
-    std::array<float, 6> values{};
-};
+// allocation, not one per point. It is the point of a whole curve, so that a curve handed over
+// to an empty sweep becomes its points without a copy.
+using tagSTOREDPOINT = tagCURVEPOINT_DATA;
 
 class CKCurve;
 class CKLegend;
@@ -249,6 +246,8 @@ public:
     bool IsSelected() const { return m_selected; }
 
     void AddPoint(const tagSTOREDPOINT& point) { m_points.push_back(point); }
+    // The points of a sweep that has none yet, taken whole.
+    void TakePoints(std::vector<tagSTOREDPOINT>&& points) { m_points = std::move(points); }
     // Makes room for that many more points at once (a whole curve arrives).
     void ReservePoints(size_t more);
     const std::vector<tagSTOREDPOINT>& GetPoints() const { return m_points; }

@@ -223,11 +223,10 @@ void CKLegendCtrl::RecordSelectedPosition()
 
 const ZEMI_CALC_FUNC& CKLegendCtrl::CalcFunction()
 {
+    // Asked once: when no models window answers, the function stays empty and the points are
+    // stored without a calculation.
     if (!m_calcFunctionKnown) {
         Broadcast(message::kGraphAcquireCalcFunc, nullptr);
-        if (!m_calcFunction)
-            // No models window answered: a placeholder, so the question is not asked at every point.
-            m_calcFunction = [](const tagCALCPOINT_DATA&) { return true; };
         m_calcFunctionKnown = true;
     }
     return m_calcFunction;
@@ -242,9 +241,19 @@ CKLegendCtrl::SweepCalculation::SweepCalculation(const ZEMI_CALC_FUNC& function,
 
 void CKLegendCtrl::SweepCalculation::operator()(const tagSTOREDPOINT& point)
 {
+    if (!m_function)
+        return;
     m_point.frequency = point.frequency;
     m_point.values = point.values;
     m_function(m_point);
+}
+
+void CKLegendCtrl::SweepCalculation::operator()(const std::vector<tagSTOREDPOINT>& points)
+{
+    if (!m_function)
+        return;
+    for (const tagSTOREDPOINT& point : points)
+        (*this)(point);
 }
 
 void CKLegendCtrl::StorePoint(CMeasLegendItem& sweep, const tagSTOREDPOINT& point, bool live)
@@ -295,8 +304,7 @@ void CKLegendCtrl::RecalcSweepOnWorker(const QPointer<CKLegendCtrl>& control, co
     if (!copy)
         return;
     SweepCalculation calculate(function, copy->sweepId, false);
-    for (const tagSTOREDPOINT& point : copy->points)
-        calculate(point);
+    calculate(copy->points);
     if (copy->measured)
         ++done;
 }

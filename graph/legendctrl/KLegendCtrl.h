@@ -113,7 +113,7 @@ private:
     // caller queues the sweep's update notice.
     void StorePoint(CMeasLegendItem& sweep, const tagSTOREDPOINT& point, bool live);
     // A whole curve: every point of six values stored and calculated.
-    void StoreCurve(CMeasLegendItem& sweep, const std::vector<tagCURVEPOINT_DATA>& points);
+    void StoreCurve(CMeasLegendItem& sweep, tagFULLCURVE_DATA& curve);
     const ZEMI_CALC_FUNC& CalcFunction();
     // Hands points of one sweep to the calculation function; the record it is handed is made once
     // for the sweep, and each point fills only its frequency and values.
@@ -121,7 +121,9 @@ private:
     {
     public:
         SweepCalculation(const ZEMI_CALC_FUNC& function, const QString& sweepId, bool live);
+        // Nothing without a function (no models window answered).
         void operator()(const tagSTOREDPOINT& point);
+        void operator()(const std::vector<tagSTOREDPOINT>& points);
 
     private:
         const ZEMI_CALC_FUNC& m_function;

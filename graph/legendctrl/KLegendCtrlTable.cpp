@@ -801,16 +801,25 @@ void CKLegendCtrl::OnNewCurveData(IZEMIDataItem* item)
     QueueUpdated(sweep->GetId());
 }
 
-void CKLegendCtrl::StoreCurve(CMeasLegendItem& sweep, const std::vector<tagCURVEPOINT_DATA>& points)
+void CKLegendCtrl::StoreCurve(CMeasLegendItem& sweep, tagFULLCURVE_DATA& curve)
 {
-    sweep.ReservePoints(points.size());
+    static_assert(tagCURVEPOINT_DATA::kValueCount == kPointValueCount);
     SweepCalculation calculate(CalcFunction(), sweep.GetId(), false);
-    for (const tagCURVEPOINT_DATA& point : points) {
-        if (point.valueCount() != kPointValueCount)
-            continue;
-        const tagSTOREDPOINT stored = StoredPointOf(point.frequency, point.values);
-        calculate(stored);
-        sweep.AddPoint(stored);
+    // A curve handed over to a sweep without points becomes its points as it is; any other is
+    // copied, so that a record not handed over stays intact for every other subscriber.
+    if (curve.handOver && sweep.GetPoints().empty()) {
+        sweep.TakePoints(std::move(curve.points));
+        calculate(sweep.GetPoints());
+    } else {
+        sweep.ReservePoints(curve.points.size());
+        for (const tagCURVEPOINT_DATA& point : curve.points) {
+            calculate(point);
+            sweep.AddPoint(point);
+        }
+    }
+    if (curve.handOver) {
+        curve.points.clear();
+        curve.consumed = true;
     }
 }
 
@@ -822,12 +831,7 @@ void CKLegendCtrl::OnFullCurveData(IZEMIDataItem* item)
     CMeasLegendItem* sweep = FindSweep(curve->sweepId);
     if (sweep == nullptr)
         return;
-    StoreCurve(*sweep, curve->points);
-    // Only a record handed over is taken; one that is not stays intact for every other subscriber.
-    if (curve->handOver) {
-        curve->points.clear();
-        curve->consumed = true;
-    }
+    StoreCurve(*sweep, *curve);
     QueueUpdated(sweep->GetId());
 }
 

@@ -215,7 +215,7 @@ protected:
         curve.sweepId = sweepId;
         curve.handOver = handOver;
         for (float frequency : frequencies)
-            curve.points.push_back(tagCURVEPOINT_DATA{frequency, std::vector<float>(6, 2.0f)});
+            curve.points.push_back(tagCURVEPOINT_DATA{frequency, {2.0f, 2.0f, 2.0f, 2.0f, 2.0f, 2.0f}});
         return curve;
     }
 

@@ -227,6 +227,14 @@ TEST_F(LegendCtrlMeasureTest, WholeCurveIsTakenOnceWhenHandedOverAndByEveryoneOt
     EXPECT_EQ(rawData(s1).count, 3);
     EXPECT_TRUE(handed.consumed);
     EXPECT_TRUE(handed.points.empty());
+    // A sweep that has points already keeps them and takes the new ones after them.
+    tagFULLCURVE_DATA more = wholeCurve(s1, {400, 500}, true);
+    send(message::kZemiFullCurveData, &more);
+    EXPECT_TRUE(more.consumed);
+    QList<float> frequencies;
+    for (const tagRAWPOINT_DATA& point : rawData(s1).points)
+        frequencies.append(point.frequency);
+    EXPECT_EQ(frequencies, (QList<float>{100, 200, 300, 400, 500}));
 
     tagFULLCURVE_DATA shared = wholeCurve(s2, {100, 200, 300}, false);
     send(message::kZemiFullCurveData, &shared);
@@ -239,7 +247,7 @@ TEST_F(LegendCtrlMeasureTest, WholeCurveIsTakenOnceWhenHandedOverAndByEveryoneOt
     send(message::kZemiFullCurveData, &unknown);
     EXPECT_FALSE(unknown.consumed);
     EXPECT_EQ(unknown.pointCount(), 1);
-    EXPECT_EQ(models.calculated().size(), 9u);
+    EXPECT_EQ(models.calculated().size(), 11u);
 }
 
 // --- The table ----------------------------------------------------------------------------------

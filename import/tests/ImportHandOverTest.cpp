@@ -141,6 +141,40 @@ TEST_F(HandOverTest, AWholeCurveArrivesWithoutItsUndefinedPoints)
     ASSERT_EQ(stored.size(), 2u);
 }
 
+TEST_F(HandOverTest, AnUndefinedFieldIsFoundWhereverItLies)
+{
+    // Five points of seven fields each: the fields are looked at in runs of sixteen, so the
+    // places lie in the first run, across its end and in the tail after the last whole run.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        int point;
+        int field; // 0 the frequency, 1 to 6 the values
+        float value;
+    } cases[] = {{0, 0, inf}, {2, 1, nan}, {2, 2, -inf}, {4, 6, nan}, {4, 0, -nan}};
+    CImportHandOver handOver;
+    const QString fileKey = handOver.AllocateFile(QStringLiteral("f"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "point " << c.point << ", field " << c.field);
+        const QString sweepKey = handOver.AllocateSweep(fileKey, QStringLiteral("s"));
+        std::vector<tagCURVEPOINT_DATA> points;
+        for (int i = 0; i < 5; ++i)
+            points.push_back({float(10 * (i + 1)), {1, 1, 1, 0, 0, 0}});
+        if (c.field == 0)
+            points[std::size_t(c.point)].frequency = c.value;
+        else
+            points[std::size_t(c.point)].values[std::size_t(c.field - 1)] = c.value;
+        EXPECT_EQ(handOver.SendCurve(sweepKey, points, true), 4);
+        std::vector<float> frequencies;
+        for (const auto& point : legend.pointsOf(sweepKey))
+            frequencies.push_back(point.frequency);
+        std::vector<float> expected{10, 20, 30, 40, 50};
+        expected.erase(expected.begin() + c.point);
+        EXPECT_EQ(frequencies, expected);
+    }
+}
+
 TEST_F(HandOverTest, AnArraySentAgainCarriesOnlyItsNewPoints)
 {
     CImportHandOver handOver;

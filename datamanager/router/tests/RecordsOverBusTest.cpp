@@ -58,5 +58,5 @@ TEST_F(BusTest, HandedOverCurveIsTakenOnce)
     EXPECT_EQ(second.taken, 0);
     ASSERT_EQ(first.curve.size(), 2u);
     EXPECT_EQ(first.curve[1].frequency, 2000.0f);
-    EXPECT_EQ(first.curve[1].values, (std::vector<float>{6, 5, 4, 3, 2, 1}));
+    EXPECT_EQ(first.curve[1].values, (std::array<float, 6>{6, 5, 4, 3, 2, 1}));
 }
