@@ -146,10 +146,20 @@ long CZEMIDataClient::OnDataItemMessage(IZEMIDataItem* item, long kind)
     if (!item->IsCancelled()) {
         const ZEMI_SUBMAP* map = m_subscribedMap != nullptr ? m_subscribedMap : GetSubscriptionMap();
         const quint32 wanted = static_cast<quint32>(kind);
-        // The name is taken once for the whole table, not once for every matching entry.
         const QString name = item->GetName();
-        for (const ZEMI_SUBMAP_ENTRY* entry = FindEntryNamed(map->entries, name, wanted); entry != nullptr;
-             entry = FindEntryNamed(entry + 1, name, wanted)) {
+        DispatchMemo& memo = m_lastDispatch;
+        if (memo.map != map || memo.kind != wanted || memo.name != name) {
+            memo.entries.clear();
+            for (const ZEMI_SUBMAP_ENTRY* entry = FindEntryNamed(map->entries, name, wanted); entry != nullptr;
+                 entry = FindEntryNamed(entry + 1, name, wanted))
+                memo.entries.append(entry);
+            memo.map = map;
+            memo.kind = wanted;
+            memo.name = name;
+        }
+        // A handler may dispatch another message to this client, which replaces the memo.
+        const QVarLengthArray<const ZEMI_SUBMAP_ENTRY*, 4> entries = memo.entries;
+        for (const ZEMI_SUBMAP_ENTRY* entry : entries) {
             if (wanted == ZEMI_KIND_COMMAND
                 && QStringView(entry->command).compare(item->GetCommand(), Qt::CaseInsensitive) != 0)
                 continue;

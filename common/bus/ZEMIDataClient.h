@@ -9,6 +9,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
+#include <QtCore/QVarLengthArray>
 
 #include <string>
 
@@ -107,6 +108,17 @@ private:
     const ZEMI_SUBMAP* m_subscribedMap = nullptr;
     // Text of the last text-reply handler; the item's result points to it.
     QString m_replyText;
+    // The entries the last dispatched name and kind matched: messages come in runs of one name
+    // (a sweep's points), and looking through the whole table for each cost more than the
+    // handler did.
+    struct DispatchMemo
+    {
+        const ZEMI_SUBMAP* map = nullptr;
+        quint32 kind = 0;
+        QString name;
+        QVarLengthArray<const ZEMI_SUBMAP_ENTRY*, 4> entries;
+    };
+    DispatchMemo m_lastDispatch;
 };
 
 // A window of the bus: a Qt window class (QObject for hidden windows, QWidget or QDialog for

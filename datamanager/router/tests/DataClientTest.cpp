@@ -54,6 +54,25 @@ TEST_F(BusTest, EveryMatchingEntryRunsInTableOrder)
     EXPECT_EQ(journal, (QStringList{"A:T", "A:T2"}));
 }
 
+TEST_F(BusTest, AHandlerThatSendsToItsOwnClientLeavesTheRestOfTheTableToRun)
+{
+    QStringList journal;
+    RecordingClient a(QStringLiteral("A"), &journal);
+    ASSERT_TRUE(a.AttachDataManager(&a));
+    // The first "Twice" entry sends "X" to the same client before the second entry runs; the same
+    // name again, and in other letters, runs the same entries.
+    a.onMessage = [&a](IZEMIDataItem* item) {
+        if (item->GetName() != u"X")
+            ZEMISendSingleMessage(&a, "X", nullptr);
+    };
+    for (const char* name : {"Twice", "Twice", "TWICE", "Twice"}) {
+        SCOPED_TRACE(name);
+        journal.clear();
+        ZEMISendSingleMessage(&a, name, nullptr);
+        EXPECT_EQ(journal, (QStringList{"A:X", "A:X", "A:X2"}));
+    }
+}
+
 TEST_F(BusTest, CommandsRunOnlyWhenTheCommandTextMatchesWithoutCase)
 {
     QStringList journal;
