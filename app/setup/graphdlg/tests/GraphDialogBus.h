@@ -25,6 +25,7 @@
 #include "testing/MainDialogSession.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TestFiles.h"
+#include "testing/TrafficDataManager.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -39,7 +40,7 @@
 
 // Every broadcast in order with the number it carried as it was sent: the width of a width
 // message, the graph type a type request asks for (0 for messages without one).
-class TrafficDataManager : public CZEMIComDataManager
+class TrafficDataManager : public testing_kit::RecordingDataManager
 {
 public:
     struct Sent
@@ -49,7 +50,8 @@ public:
         bool operator==(const Sent&) const = default;
     };
 
-    bool SendMessageW(const QString& name, int param, void* data, QObject* sender, int kind) override
+protected:
+    void Record(const QString& name, int, void* data) override
     {
         int number = 0;
         if (data != nullptr) {
@@ -61,9 +63,9 @@ public:
                 number = static_cast<tagSWEEPWIDTH_DATA*>(data)->width;
         }
         sent.append(Sent{name, number});
-        return CZEMIComDataManager::SendMessageW(name, param, data, sender, kind);
     }
 
+public:
     QStringList names() const
     {
         QStringList result;

@@ -23,6 +23,7 @@
 #include "testing/SampleMeasurementFile.h"
 #include "testing/Screenshots.h"
 #include "testing/TestFiles.h"
+#include "testing/TrafficDataManager.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>
@@ -33,10 +34,14 @@
 namespace {
 
 // Records the name of every broadcast in order, and the edges of every band list stored.
-class SweepTrafficDataManager : public CZEMIComDataManager
+class SweepTrafficDataManager : public testing_kit::RecordingDataManager
 {
 public:
-    bool SendMessageW(const QString& name, int param, void* data, QObject* sender, int kind) override
+    QStringList names;
+    std::vector<std::vector<std::pair<double, double>>> storedBands;
+
+private:
+    void Record(const QString& name, int, void* data) override
     {
         names.append(name);
         if (name == QLatin1String(message::kZemiSetSweepBands) && data != nullptr) {
@@ -47,11 +52,7 @@ public:
             }
             storedBands.push_back(edges);
         }
-        return CZEMIComDataManager::SendMessageW(name, param, data, sender, kind);
     }
-
-    QStringList names;
-    std::vector<std::vector<std::pair<double, double>>> storedBands;
 };
 
 // "ZEMI_ModSettings" handled as the main window does: the dialog for the sweep, its name
