@@ -76,37 +76,36 @@ void ReadIecSetup(const ZemiXML::XmlNode& setup, tagIMPORTNAMEPLATE_DATA& namepl
 }
 
 // The leading number of an attribute text, 0 when it has none.
-double IecNumberOf(const QString& text)
+double IecNumberOf(std::string_view text)
 {
     return ImportLeadingNumber(text).value_or(0.0);
 }
 
 // Hertz of a frequency text: its leading number, times 1000 for "kHz", else a million for "MHz".
-double IecFrequencyOf(const QString& text)
+double IecFrequencyOf(std::string_view text)
 {
     const double number = IecNumberOf(text);
-    if (text.contains(QLatin1String("kHz")))
+    if (text.find("kHz") != std::string_view::npos)
         return number * 1000.0;
-    if (text.contains(QLatin1String("MHz")))
+    if (text.find("MHz") != std::string_view::npos)
         return number * 1000000.0;
     return number;
 }
 
+// The points are read from the document's own text: a file holds a hundred thousand of them,
+// and a text of its own for each attribute cost more than the numbers did.
 void ReadIecPoints(const ZemiXML::XmlNode& result, ImportSweepLists& sweep)
 {
-    const QString pointName = QStringLiteral("Point");
-    const QString frequencyName = QStringLiteral("frequency");
-    const QString amplitudeName = QStringLiteral("amplitude");
-    const QString phaseName = QStringLiteral("phase");
-    for (ZemiXML::XmlNode point = ZemiXML::GetFirstChild(result, pointName); point; point = ZemiXML::GetNextSibling(point, pointName)) {
-        const ZemiXML::XmlNode frequency = ZemiXML::GetAttribute(point, frequencyName);
-        const ZemiXML::XmlNode amplitude = ZemiXML::GetAttribute(point, amplitudeName);
-        const ZemiXML::XmlNode phase = ZemiXML::GetAttribute(point, phaseName);
+    for (ZemiXML::XmlNode point = ZemiXML::GetFirstChild(result, "Point"); point;
+         point = ZemiXML::GetNextSibling(point, "Point")) {
+        const std::optional<std::string_view> frequency = ZemiXML::GetAttributeUtf8(point, "frequency");
+        const std::optional<std::string_view> amplitude = ZemiXML::GetAttributeUtf8(point, "amplitude");
+        const std::optional<std::string_view> phase = ZemiXML::GetAttributeUtf8(point, "phase");
         if (!frequency || !amplitude || !phase)
             continue;
-        sweep.frequencies.append(IecFrequencyOf(ZemiXML::GetChildText(frequency)));
-        sweep.magnitudes.append(DecibelToRatio(static_cast<float>(IecNumberOf(ZemiXML::GetChildText(amplitude)))));
-        sweep.phases.append(DegreesToRadians(IecNumberOf(ZemiXML::GetChildText(phase))));
+        sweep.frequencies.append(IecFrequencyOf(*frequency));
+        sweep.magnitudes.append(DecibelToRatio(static_cast<float>(IecNumberOf(*amplitude))));
+        sweep.phases.append(DegreesToRadians(IecNumberOf(*phase)));
     }
 }
 

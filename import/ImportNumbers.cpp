@@ -3,6 +3,9 @@
 #include "common/text/NumberToken.h"
 #include "platform/NumberText.h"
 
+#include <QtCore/QString>
+
+#include <algorithm>
 #include <string_view>
 
 std::optional<double> ImportLeadingNumber(QStringView field)
@@ -21,4 +24,14 @@ std::optional<double> ImportLeadingNumber(QStringView field)
         }
     }
     return platform::readLeadingNumberIfAny(field.toString());
+}
+
+std::optional<double> ImportLeadingNumber(std::string_view field)
+{
+    const bool plain = std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (plain) {
+        if (const std::optional<double> value = ReadWholeNumber(field))
+            return value;
+    }
+    return ImportLeadingNumber(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
 }

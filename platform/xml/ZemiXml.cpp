@@ -193,6 +193,16 @@ XmlNode GetNextSibling(const XmlNode& node, const QString& name)
     return wrap(node, node.node().next_sibling(utf8(name).constData()));
 }
 
+XmlNode GetFirstChild(const XmlNode& node, const char* name)
+{
+    return wrap(node, node.node().child(name));
+}
+
+XmlNode GetNextSibling(const XmlNode& node, const char* name)
+{
+    return wrap(node, node.node().next_sibling(name));
+}
+
 QString GetNodeName(const XmlNode& node)
 {
     if (node.attribute())
@@ -213,6 +223,16 @@ QString GetNodeName(const XmlNode& node)
 XmlNode GetAttribute(const XmlNode& node, const QString& name)
 {
     return wrap(node, node.node().attribute(utf8(name).constData()));
+}
+
+std::optional<std::string_view> GetAttributeUtf8(const XmlNode& element, const char* name)
+{
+    if (element.attribute())
+        return std::nullopt;
+    const pugi::xml_attribute attribute = element.node().attribute(name);
+    if (!attribute)
+        return std::nullopt;
+    return std::string_view(attribute.value());
 }
 
 QString GetAttributeText(const XmlNode& node, const QString& name)

@@ -4,6 +4,8 @@
 #include <QtCore/QString>
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include <pugixml.hpp>
 
@@ -73,12 +75,19 @@ XmlNode GetFirstChild(const XmlNode& node);
 XmlNode GetFirstChild(const XmlNode& node, const QString& name);
 XmlNode GetNextSibling(const XmlNode& node);
 XmlNode GetNextSibling(const XmlNode& node, const QString& name);
+// The same with a name in UTF-8, for a reader that walks many elements of one name.
+XmlNode GetFirstChild(const XmlNode& node, const char* name);
+XmlNode GetNextSibling(const XmlNode& node, const char* name);
 
 // An element's or attribute's name; "#text", "#comment", "#document" for the other kinds.
 QString GetNodeName(const XmlNode& node);
 
 XmlNode GetAttribute(const XmlNode& node, const QString& name);
 QString GetAttributeText(const XmlNode& node, const QString& name);
+// An element's attribute value as the document holds it (UTF-8), valid while the document
+// lives; none when the element has no attribute of that name. For readers of many values, which
+// need no text of their own for each.
+std::optional<std::string_view> GetAttributeUtf8(const XmlNode& element, const char* name);
 
 // An element's text (its text children joined) or an attribute's value.
 QString GetChildText(const XmlNode& node);
