@@ -106,6 +106,11 @@ CMeasLegendItem* CKLegend::FindSweep(const QString& id) const
 {
     if (isMeasuringSweepId(id))
         return m_measuringSweep;
+    // Every file for the id as it was handed out before any for the same id in other letters:
+    // the points of a file opened after others name its sweeps exactly.
+    for (const auto& file : m_entries)
+        if (CMeasLegendItem* sweep = file->FindSweepWithExactId(id))
+            return sweep;
     for (const auto& file : m_entries)
         if (CMeasLegendItem* sweep = file->FindSweep(id))
             return sweep;

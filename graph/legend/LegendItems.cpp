@@ -330,10 +330,20 @@ int CFileLegendItem::GetSweepIndex(const CMeasLegendItem* sweep) const
 CMeasLegendItem* CFileLegendItem::FindSweep(const QString& id) const
 {
     // Asked for every point that arrives, most often with the id as it was handed out: the same
-    // text is found without comparing it letter by letter regardless of case.
+    // text is looked for first, and only then every id compared regardless of case.
+    if (CMeasLegendItem* sweep = FindSweepWithExactId(id))
+        return sweep;
     for (const auto& sweep : m_sweeps) {
-        const QString sweepId = sweep->GetId();
-        if (sweepId == id || sweepId.compare(id, Qt::CaseInsensitive) == 0)
+        if (sweep->GetId().compare(id, Qt::CaseInsensitive) == 0)
+            return sweep.get();
+    }
+    return nullptr;
+}
+
+CMeasLegendItem* CFileLegendItem::FindSweepWithExactId(const QString& id) const
+{
+    for (const auto& sweep : m_sweeps) {
+        if (sweep->HasExactId(id))
             return sweep.get();
     }
     return nullptr;

@@ -68,6 +68,8 @@ public:
 
     CKLegend* GetOwner() const { return m_owner; }
     QString GetId() const { return m_id; }
+    // The id exactly as handed out, compared in place.
+    bool HasExactId(const QString& id) const { return m_id == id; }
     QRect GetRect() const { return m_rect; }
     COLORREF GetColour() const { return m_colour; }
     // The legend's 14 x 14 pictures; null without a legend.
@@ -136,6 +138,8 @@ public:
     int GetSweepIndex(const CMeasLegendItem* sweep) const;
     // Ids compare without regard to case.
     CMeasLegendItem* FindSweep(const QString& id) const;
+    // The sweep whose id is exactly this text.
+    CMeasLegendItem* FindSweepWithExactId(const QString& id) const;
 
     // Selects or deselects the file's row; selecting clears the holds-selection mark. With
     // notify, a change runs the legend's selection rule.

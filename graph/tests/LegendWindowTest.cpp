@@ -499,4 +499,8 @@ TEST_F(LegendOnBusTest, SettingsButtonAsksForTheSweepSettings)
     EXPECT_EQ(asked[1].param, 1) << "the measuring sweep";
     EXPECT_EQ(legend.FindSweep(QString::fromUtf16(kMeasuringSweepId)), file->GetSweep(1));
     EXPECT_EQ(legend.FindSweep(file->GetSweep(0)->GetId().toLower()), file->GetSweep(0));
+    // Ids in other letters are found in a later file too, after no file held the exact text.
+    CFileLegendItem* later = addFile(QStringLiteral("F2.zemi"), {QStringLiteral("c")});
+    EXPECT_EQ(legend.FindSweep(later->GetSweep(0)->GetId().toLower()), later->GetSweep(0));
+    EXPECT_EQ(legend.FindSweep(later->GetSweep(0)->GetId()), later->GetSweep(0));
 }
