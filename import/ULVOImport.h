@@ -71,8 +71,8 @@ public:
     const std::vector<tagTRACE_DATA>& Traces() const { return m_traces; }
 
 private:
-    // "ZEMI_FullCurveData" with the points, handed over to the legend; the array is left empty
-    // with its room for the next sweep.
+    // "ZEMI_FullCurveData" with the points, handed over to the legend, which keeps the array as
+    // the sweep's points; the array is left empty.
     void SendFullCurve(std::vector<tagCURVEPOINT_DATA>& points, const QString& sweepId);
     void BuildSweeps(CImportHandOver& handOver, const QString& fileKey);
     // Appends the points of one magnitude trace, merged with its phase partner, from the previous

@@ -121,12 +121,6 @@ const ZEMI_SUBMAP_ENTRY* FindEntryNamed(const ZEMI_SUBMAP_ENTRY* start, QStringV
 
 } // namespace
 
-const ZEMI_SUBMAP_ENTRY* CZEMIDataClient::FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
-                                                                IZEMIDataItem* item, quint32 kind)
-{
-    return FindEntryNamed(start, item->GetName(), kind);
-}
-
 void CZEMIDataClient::ReturnErrorMessage(IZEMIDataItem* item, int code)
 {
     QObject* sender = item->GetSender();

@@ -65,9 +65,6 @@ public:
     void OnInitializeMessage(IZEMIDataItem* item);
     void OnUnInitializeMessage(IZEMIDataItem* item);
 
-    static const ZEMI_SUBMAP_ENTRY* FindSubscriptionEntry(const ZEMI_SUBMAP_ENTRY* start,
-                                                          IZEMIDataItem* item, quint32 kind);
-
     // Answers the item's sender, when it names one, with an error reply (kind 2).
     void ReturnErrorMessage(IZEMIDataItem* item, int code);
 

@@ -11,8 +11,8 @@
 #include "common/ui/KGraphCtrl.h"
 #include "common/ui/ViewTabInterface.h"
 #include "platform/ControlIds.h"
-#include "testing/QuietGraphCtrl.h"
 #include "testing/FileSizeLimit.h"
+#include "testing/QuietGraphCtrl.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QLineEdit>

@@ -18,14 +18,14 @@
 #include "datamanager/router/ZEMIComDataManager.h"
 #include "platform/ControlIds.h"
 #include "testing/BusRig.h"
+#include "testing/MainDialogSession.h"
 #include "testing/ModalSteps.h"
 #include "testing/RealLegend.h"
+#include "testing/RecordingDataManager.h"
 #include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
-#include "testing/MainDialogSession.h"
 #include "testing/ScriptedPrompt.h"
 #include "testing/TestFiles.h"
-#include "testing/TrafficDataManager.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>

@@ -20,10 +20,10 @@
 #include "testing/BusRig.h"
 #include "testing/PropertiesAnswerer.h"
 #include "testing/RealLegend.h"
+#include "testing/RecordingDataManager.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/Screenshots.h"
 #include "testing/TestFiles.h"
-#include "testing/TrafficDataManager.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QCheckBox>

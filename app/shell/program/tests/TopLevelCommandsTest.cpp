@@ -24,12 +24,10 @@
 #include "platform/Prompt.h"
 #include "platform/WindowMessage.h"
 #include "testing/BusRig.h"
-#include "testing/ProgramEnvironment.h"
 #include "testing/ModalCanceller.h"
-#include "testing/ResourceBundle.h"
+#include "testing/ProgramEnvironment.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/ScriptedPrompt.h"
-#include "testing/TempAppData.h"
 #include "testing/WaitDialogRecorder.h"
 #include "testing/Workers.h"
 

@@ -11,11 +11,9 @@
 #include "platform/ControlIds.h"
 #include "testing/BusRig.h"
 #include "testing/ProgramEnvironment.h"
-#include "testing/ResourceBundle.h"
 #include "testing/SampleMeasurementFile.h"
-#include "testing/ScriptedPrompt.h"
 #include "testing/Screenshots.h"
-#include "testing/TempAppData.h"
+#include "testing/ScriptedPrompt.h"
 #include "testing/Workers.h"
 
 #include <QtCore/QDir>
