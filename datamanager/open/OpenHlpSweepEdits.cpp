@@ -239,6 +239,10 @@ void CZEMIOpenHlpManager::OnCopySweep(IZEMIDataItem* item)
     copy->name = unique.uniqueName;
 
     copy->newSweepId = m_pDataMgrWrapper->AllocateSweep(copy->fileId, copy->name);
+    // No sweep from the legend (it holds no such file): there is nothing to save, and the empty
+    // key tells the sender that no copy was made.
+    if (copy->newSweepId.isEmpty())
+        return;
     QString newSweep = copy->newSweepId;
     ZEMISendMessage(message::kZemiSaveNewSweep, &newSweep);
 

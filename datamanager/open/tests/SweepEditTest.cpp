@@ -296,6 +296,18 @@ TEST_F(SweepEditTest, SweepsNoRecordHoldsChangeNothing)
     EXPECT_TRUE(select(filePath, sweepPath(copy.newSweepId, "/BandSettings")).isEmpty());
 }
 
+// The legend makes no sweep for a file it does not hold: nothing is saved, nobody is told of a
+// failed save, and the copy comes back without a key.
+TEST_F(SweepEditTest, CopyIntoAFileTheLegendDoesNotHoldMakesNothing)
+{
+    const QByteArray before = read(filePath);
+    tagCOPYSWEEP_DATA copy{QStringLiteral("no such file"), keyOf(QStringLiteral("Sweep")), {}, {}};
+    send(message::kZemiCopySweep, &copy);
+    EXPECT_TRUE(copy.newSweepId.isEmpty());
+    EXPECT_EQ(read(filePath), before);
+    EXPECT_TRUE(prompts->asked().isEmpty());
+}
+
 TEST_F(SweepEditTest, NewSweepInAFileWithoutRecordsMakesTheRecordFirst)
 {
     const QString emptyPath = write(QStringLiteral("empty.zemi"), SampleMeasurementFile().text());
