@@ -97,6 +97,9 @@ private:
     XmlNode SweepCursor(const QString& transaction) const { return m_sweepCursors.value(transaction); }
     void SetRecordCursor(const QString& transaction, const XmlNode& record);
     void SetSweepCursor(const QString& transaction, const XmlNode& sweep);
+    // The answer of a sweep lookup that found the sweep: it becomes the transaction's current
+    // sweep, and the record takes the ident and says found.
+    void AnswerSweepFound(tagSWEEPIDENT_DATA& data, const XmlNode& sweep, const QString& ident);
     // The sweep, test record or root element that custom data of the transaction belongs to.
     XmlNode CustomDataFocus(const QString& transaction) const;
     // The sweep of a move: the first of the current test record's sweeps whose "Ident" is the
