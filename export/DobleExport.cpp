@@ -4,7 +4,6 @@
 
 #include "common/messages/MeasurementRecords.h"
 #include "common/settings/Gettext.h"
-#include "common/text/ZEMIDateTime.h"
 #include "common/text/ZEMINumbers.h"
 #include "common/text/ZmFormat.h"
 #include "platform/Prompt.h"
@@ -33,16 +32,11 @@ double SfraLeadingNumber(const QString& text)
 // a text entry as it is; empty for no entry and for an entry of any other kind.
 QString SfraNameplateText(const CNameplateList& nameplate, const QString& name)
 {
-    const tagNAMEPLATEITEM_DATA* found = nullptr;
-    for (const auto& entry : nameplate) {
-        if (entry->name == name)
-            found = entry.get();
-    }
+    const tagNAMEPLATEITEM_DATA* found = LastNameplateEntry(nameplate, name);
     if (found == nullptr)
         return QString();
     if (found->type == tagNAMEPLATEITEM_DATA::DateTime)
-        return ZEMIFormatDateTime(found->value, found->year, found->month, found->day, found->hour, found->minute,
-                                  found->second);
+        return NameplateDateTimeText(*found);
     if (found->type == tagNAMEPLATEITEM_DATA::Text)
         return found->value;
     return QString();

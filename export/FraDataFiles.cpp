@@ -1,10 +1,11 @@
 #include "export/FraDataFiles.h"
 
+#include "export/SelectedTest.h"
+
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
 #include "common/messages/DataMessages.h"
 #include "common/messages/LegendCtrlMessages.h"
-#include "common/text/ZEMIDateTime.h"
 #include "common/text/ZEMINumbers.h"
 #include "platform/Files.h"
 
@@ -33,16 +34,11 @@ QString FraDataNumber(double value)
 // The nameplate entry's text; a date-time entry laid out after its stored pattern.
 QString FraDataNameplateText(const CNameplateList& nameplate, const QString& name)
 {
-    const tagNAMEPLATEITEM_DATA* found = nullptr;
-    for (const auto& entry : nameplate) {
-        if (entry->name == name)
-            found = entry.get();
-    }
+    const tagNAMEPLATEITEM_DATA* found = LastNameplateEntry(nameplate, name);
     if (found == nullptr)
         return QString();
     if (found->type == tagNAMEPLATEITEM_DATA::DateTime)
-        return ZEMIFormatDateTime(found->value, found->year, found->month, found->day, found->hour, found->minute,
-                                  found->second);
+        return NameplateDateTimeText(*found);
     return found->value;
 }
 

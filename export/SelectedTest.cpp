@@ -3,6 +3,7 @@
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataMessages.h"
 #include "common/messages/LegendCtrlMessages.h"
+#include "common/text/ZEMIDateTime.h"
 
 namespace {
 
@@ -77,14 +78,25 @@ SelectedTest ReadSelectedTest(const SelectedTestRequest& request)
     return test;
 }
 
-QString NameplateValue(const CNameplateList& nameplate, const QString& name)
+const tagNAMEPLATEITEM_DATA* LastNameplateEntry(const CNameplateList& nameplate, const QString& name)
 {
-    QString value;
+    const tagNAMEPLATEITEM_DATA* found = nullptr;
     for (const auto& entry : nameplate) {
         if (entry->name == name)
-            value = entry->value;
+            found = entry.get();
     }
-    return value;
+    return found;
+}
+
+QString NameplateValue(const CNameplateList& nameplate, const QString& name)
+{
+    const tagNAMEPLATEITEM_DATA* found = LastNameplateEntry(nameplate, name);
+    return found != nullptr ? found->value : QString();
+}
+
+QString NameplateDateTimeText(const tagNAMEPLATEITEM_DATA& entry)
+{
+    return ZEMIFormatDateTime(entry.value, entry.year, entry.month, entry.day, entry.hour, entry.minute, entry.second);
 }
 
 QString BuildExportFileName(const QString& location, const QString& object, const QString& sweepName,

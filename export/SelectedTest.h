@@ -52,8 +52,12 @@ struct SelectedTestRequest
 // "DATA_EndTransaction". A transaction that was begun is ended on every path.
 SelectedTest ReadSelectedTest(const SelectedTestRequest& request);
 
+// The last nameplate entry of exactly that name; null when there is none.
+const tagNAMEPLATEITEM_DATA* LastNameplateEntry(const CNameplateList& nameplate, const QString& name);
 // The value of the last nameplate entry of exactly that name; empty when there is none.
 QString NameplateValue(const CNameplateList& nameplate, const QString& name);
+// A date-time entry's moment laid out after the entry's stored pattern.
+QString NameplateDateTimeText(const tagNAMEPLATEITEM_DATA& entry);
 
 // "Location_Object_sweep_date_time" with ":" of the time read as "." and every character that a
 // file name on the system the files travel to cannot hold (< > : " / \ | ? *) removed, so that

@@ -5,7 +5,6 @@
 
 #include "common/settings/Gettext.h"
 #include "common/text/ZEMINumbers.h"
-#include "common/ui/WaitCursor.h"
 
 #include <algorithm>
 
@@ -113,14 +112,7 @@ void ReadIecPoints(const ZemiXML::XmlNode& result, ImportSweepLists& sweep)
 
 bool CIecImport::Import(const QString& path, int format)
 {
-    if (format != 0)
-        return false;
-    // A file chosen under this format never ends without a word.
-    if (!ReadFile(path)) {
-        ReportImportReadFailure();
-        return false;
-    }
-    return true;
+    return format == 0 && ImportWithNameplate(path, &CIecImport::ReadIecDocument);
 }
 
 QString CIecImport::GetFilter(int format)
@@ -163,15 +155,4 @@ bool CIecImport::ReadIecDocument(const QString& path, tagIMPORTNAMEPLATE_DATA& n
         return false;
     ReadIecPoints(result, sweep);
     return true;
-}
-
-bool CIecImport::ReadFile(const QString& path)
-{
-    CWaitCursor wait;
-    tagIMPORTNAMEPLATE_DATA nameplate;
-    ImportSweepLists sweep;
-    // The whole file is read and checked before anything is sent.
-    if (!ReadIecDocument(path, nameplate, sweep))
-        return false;
-    return HandOverWithNameplate(path, nameplate, sweep);
 }

@@ -27,7 +27,4 @@ public:
 
     // The whole reading: false when the document is refused or has no "MeasurementResult".
     static bool ReadIecDocument(const QString& path, tagIMPORTNAMEPLATE_DATA& nameplate, ImportSweepLists& sweep);
-
-private:
-    bool ReadFile(const QString& path);
 };

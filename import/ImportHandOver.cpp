@@ -355,6 +355,29 @@ bool HandOverWithNameplate(const QString& path, const tagIMPORTNAMEPLATE_DATA& n
     return true;
 }
 
+namespace {
+
+bool ReadAndHandOverWithNameplate(const QString& path, NameplateSweepReader read)
+{
+    const CWaitCursor waitCursor;
+    tagIMPORTNAMEPLATE_DATA nameplate;
+    ImportSweepLists sweep;
+    if (!read(path, nameplate, sweep))
+        return false;
+    return HandOverWithNameplate(path, nameplate, sweep);
+}
+
+} // namespace
+
+bool ImportWithNameplate(const QString& path, NameplateSweepReader read)
+{
+    if (!ReadAndHandOverWithNameplate(path, read)) {
+        ReportImportReadFailure();
+        return false;
+    }
+    return true;
+}
+
 bool HandOverWithoutNameplate(const QString& fileName, const QString& sweepName, const ImportSweepLists& sweep)
 {
     const CWaitCursor waitCursor;

@@ -134,6 +134,13 @@ struct ImportSweepLists
 // document in the store, then selection, measured mark and repaint. The wait cursor shows
 // throughout. The caller has read and checked the whole file before.
 bool HandOverWithNameplate(const QString& path, const tagIMPORTNAMEPLATE_DATA& nameplate, const ImportSweepLists& sweep);
+// A reader of a whole file of one sweep with a nameplate; false when it refuses the file.
+using NameplateSweepReader = bool (*)(const QString& path, tagIMPORTNAMEPLATE_DATA& nameplate, ImportSweepLists& sweep);
+// The import of such a file: the reader reads and checks the whole file under the wait cursor before
+// anything is sent, then the file is handed over with its nameplate. A file chosen under the format
+// never ends without a word: a refused one gets the read-failure message and leaves nothing in the
+// legend or the store.
+bool ImportWithNameplate(const QString& path, NameplateSweepReader read);
 // The hand-over without a nameplate: the file under the given name, selected before it is marked
 // read-only, one read-only sweep and its points, measured mark and repaint; nothing to the store.
 bool HandOverWithoutNameplate(const QString& fileName, const QString& sweepName, const ImportSweepLists& sweep);

@@ -6,7 +6,6 @@
 
 #include "common/settings/Gettext.h"
 #include "common/text/ZEMINumbers.h"
-#include "common/ui/WaitCursor.h"
 
 #include <optional>
 #include <string_view>
@@ -202,14 +201,7 @@ void ReadXfraPoints(const QStringList& data, ImportSweepLists& sweep)
 
 bool CXfraImport::Import(const QString& path, int format)
 {
-    if (format != 0)
-        return false;
-    // A file chosen under this format never ends without a word.
-    if (!ReadFile(path)) {
-        ReportImportReadFailure();
-        return false;
-    }
-    return true;
+    return format == 0 && ImportWithNameplate(path, &CXfraImport::ReadXfraFile);
 }
 
 QString CXfraImport::GetFilter(int format)
@@ -242,15 +234,4 @@ bool CXfraImport::ReadXfraFile(const QString& path, tagIMPORTNAMEPLATE_DATA& nam
     nameplate.comments = ReadXfraComments(blocks.comments);
     ReadXfraPoints(blocks.data, sweep);
     return true;
-}
-
-bool CXfraImport::ReadFile(const QString& path)
-{
-    CWaitCursor wait;
-    tagIMPORTNAMEPLATE_DATA nameplate;
-    ImportSweepLists sweep;
-    // The whole file is read and checked before anything is sent.
-    if (!ReadXfraFile(path, nameplate, sweep))
-        return false;
-    return HandOverWithNameplate(path, nameplate, sweep);
 }

@@ -29,7 +29,4 @@ public:
     // tabs, the line begins with the key. Fills the nameplate and the points (linear ratios and radians); false when
     // the content test fails or the file does not open.
     static bool ReadXfraFile(const QString& path, tagIMPORTNAMEPLATE_DATA& nameplate, ImportSweepLists& sweep);
-
-private:
-    bool ReadFile(const QString& path);
 };

@@ -100,10 +100,7 @@ void writeChild(const XmlNode& sweep, const QString& name, const QString& text)
 
 void CZEMIDataHlpManager::OnGetSweepInfo(IZEMIDataItem* item)
 {
-    auto* info = payload<tagSWEEPINFO_DATA>(item);
-    if (info == nullptr)
-        return;
-    const XmlNode sweep = SweepCursor(info->transaction);
+    const auto [info, sweep] = PayloadAndCurrentSweep(item, &tagSWEEPINFO_DATA::transaction);
     if (!sweep)
         return;
     info->color = 0;
@@ -148,10 +145,7 @@ void CZEMIDataHlpManager::OnGetSweepInfo(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnSetSweepInfo(IZEMIDataItem* item)
 {
-    auto* info = payload<tagSWEEPINFO_DATA>(item);
-    if (info == nullptr)
-        return;
-    const XmlNode sweep = SweepCursor(info->transaction);
+    const auto [info, sweep] = PayloadAndCurrentSweep(item, &tagSWEEPINFO_DATA::transaction);
     if (!sweep)
         return;
     if (!info->name.isEmpty())
@@ -203,10 +197,7 @@ void CZEMIDataHlpManager::OnGetSweepData(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnSetSweepData(IZEMIDataItem* item)
 {
-    const auto* list = payload<CSweepDataList>(item);
-    if (list == nullptr)
-        return;
-    const XmlNode sweep = SweepCursor(list->name);
+    const auto [list, sweep] = PayloadAndCurrentSweep(item, &CSweepDataList::name);
     if (!sweep)
         return;
     m_pointsText.resize(0);
@@ -217,10 +208,7 @@ void CZEMIDataHlpManager::OnSetSweepData(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnAddSweepData(IZEMIDataItem* item)
 {
-    const auto* point = payload<tagSWEEPDATA_DATA>(item);
-    if (point == nullptr)
-        return;
-    const XmlNode sweep = SweepCursor(point->text);
+    const auto [point, sweep] = PayloadAndCurrentSweep(item, &tagSWEEPDATA_DATA::text);
     if (!sweep)
         return;
     const XmlNode data = datahlp::getOrAppendChild(sweep, QStringLiteral("Data"));

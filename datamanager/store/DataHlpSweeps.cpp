@@ -62,6 +62,13 @@ XmlNode CZEMIDataHlpManager::LocateSweep(const XmlNode& record, const QString& i
     return {};
 }
 
+void CZEMIDataHlpManager::AnswerSweepFound(tagSWEEPIDENT_DATA& data, const XmlNode& sweep, const QString& ident)
+{
+    SetSweepCursor(data.transaction, sweep);
+    data.ident = ident;
+    data.found = true;
+}
+
 void CZEMIDataHlpManager::OnAddSweep(IZEMIDataItem* item)
 {
     auto* data = resetPayload(item, &tagSWEEPIDENT_DATA::found);
@@ -78,8 +85,7 @@ void CZEMIDataHlpManager::OnAddSweep(IZEMIDataItem* item)
     SetChildText(name, data->name);
     SetChildText(ident, data->ident);
     appendDefaultProperties(TransactionDocument(data->transaction), sweep);
-    SetSweepCursor(data->transaction, sweep);
-    data->found = true;
+    AnswerSweepFound(*data, sweep, data->ident);
 }
 
 void CZEMIDataHlpManager::OnFindSweep(IZEMIDataItem* item)
@@ -96,9 +102,7 @@ void CZEMIDataHlpManager::OnFindSweep(IZEMIDataItem* item)
         // No sender finds by an empty ident; then the name must match as well.
         if (ident != data->ident || (data->ident.isEmpty() && GetChildText(name) != data->name))
             continue;
-        SetSweepCursor(data->transaction, sweep);
-        data->ident = ident;
-        data->found = true;
+        AnswerSweepFound(*data, sweep, ident);
         return;
     }
 }
@@ -112,8 +116,8 @@ void CZEMIDataHlpManager::OnFindSweepName(IZEMIDataItem* item)
     for (XmlNode sweep = firstSweep(record); sweep; sweep = nextSweep(sweep)) {
         const XmlNode name = GetFirstChild(sweep, kNameName);
         if (name && GetChildText(name) == data->name) {
-            SetSweepCursor(data->transaction, sweep);
-            data->found = true;
+            // A lookup by name reads no ident: the sender's stays.
+            AnswerSweepFound(*data, sweep, data->ident);
             return;
         }
     }
@@ -124,12 +128,8 @@ void CZEMIDataHlpManager::OnGetFirstSweep(IZEMIDataItem* item)
     auto* data = resetPayload(item, &tagSWEEPIDENT_DATA::found);
     if (data == nullptr)
         return;
-    const XmlNode sweep = firstSweep(RecordCursor(data->transaction));
-    if (!sweep)
-        return;
-    data->ident = datahlp::ensureIdent(sweep);
-    SetSweepCursor(data->transaction, sweep);
-    data->found = true;
+    if (const XmlNode sweep = firstSweep(RecordCursor(data->transaction)))
+        AnswerSweepFound(*data, sweep, datahlp::ensureIdent(sweep));
 }
 
 void CZEMIDataHlpManager::OnGetNextSweep(IZEMIDataItem* item)
@@ -140,12 +140,12 @@ void CZEMIDataHlpManager::OnGetNextSweep(IZEMIDataItem* item)
     const XmlNode previous = SweepCursor(data->transaction);
     if (!previous)
         return;
+    // A walk past the last sweep leaves the transaction without a current sweep.
     const XmlNode sweep = nextSweep(previous);
-    SetSweepCursor(data->transaction, sweep);
-    if (!sweep)
-        return;
-    data->ident = datahlp::ensureIdent(sweep);
-    data->found = true;
+    if (sweep)
+        AnswerSweepFound(*data, sweep, datahlp::ensureIdent(sweep));
+    else
+        SetSweepCursor(data->transaction, {});
 }
 
 void CZEMIDataHlpManager::MoveSweep(IZEMIDataItem* item, SweepMove move)

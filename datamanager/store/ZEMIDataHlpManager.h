@@ -2,12 +2,15 @@
 
 #include "common/messages/DataFileRecords.h"
 #include "datamanager/router/ZEMIBaseHelperManager.h"
+#include "datamanager/store/DataHlpNodes.h"
 
 #include "platform/xml/ZemiXml.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QString>
+
+#include <utility>
 
 // The measurement-file store (helper manager 4): owns every open measurement document and
 // answers the DATA_ messages. A file is opened or created under a file id; transactions begun
@@ -95,8 +98,20 @@ private:
     // Null when the transaction has none.
     XmlNode RecordCursor(const QString& transaction) const { return m_recordCursors.value(transaction); }
     XmlNode SweepCursor(const QString& transaction) const { return m_sweepCursors.value(transaction); }
+    // The item's record and the current sweep of the transaction it names (the member given);
+    // the sweep is null when the item carries no record or the transaction has no current
+    // sweep, and a handler of the current sweep then does nothing.
+    template <class T>
+    std::pair<T*, XmlNode> PayloadAndCurrentSweep(IZEMIDataItem* item, QString T::*transaction) const
+    {
+        T* data = datahlp::payload<T>(item);
+        return {data, data != nullptr ? SweepCursor(data->*transaction) : XmlNode()};
+    }
     void SetRecordCursor(const QString& transaction, const XmlNode& record);
     void SetSweepCursor(const QString& transaction, const XmlNode& sweep);
+    // The answer of a sweep lookup that found the sweep: it becomes the transaction's current
+    // sweep, and the record takes the ident and says found.
+    void AnswerSweepFound(tagSWEEPIDENT_DATA& data, const XmlNode& sweep, const QString& ident);
     // The sweep, test record or root element that custom data of the transaction belongs to.
     XmlNode CustomDataFocus(const QString& transaction) const;
     // The sweep of a move: the first of the current test record's sweeps whose "Ident" is the

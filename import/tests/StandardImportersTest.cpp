@@ -45,6 +45,30 @@ struct IecReading
     ImportSweepLists sweep;
 };
 
+// One point of a reader's table: the text that holds it and what it reads as, {Hz, linear ratio,
+// radians}; empty when the point is left out.
+struct PointCase
+{
+    const char* name;
+    const char* text;
+    std::vector<double> expected;
+};
+
+// The reading holds the case's one point, or no point when the case leaves it out. The phase is
+// held to the precision the reader converts in.
+void ExpectPointOf(const IecReading& reading, const PointCase& c, double phaseTolerance)
+{
+    ASSERT_TRUE(reading.read);
+    if (c.expected.empty()) {
+        EXPECT_TRUE(reading.sweep.frequencies.isEmpty());
+        return;
+    }
+    ASSERT_EQ(reading.sweep.frequencies.size(), 1);
+    EXPECT_DOUBLE_EQ(reading.sweep.frequencies[0], c.expected[0]);
+    EXPECT_NEAR(reading.sweep.magnitudes[0], c.expected[1], 1e-6);
+    EXPECT_NEAR(reading.sweep.phases[0], c.expected[2], phaseTolerance);
+}
+
 } // namespace
 
 class StandardImportTest : public ImportBusTest
@@ -170,13 +194,7 @@ TEST_F(StandardImportTest, IecIdentificationLooksForXmlAnywhereAndAtTheContent)
 TEST_F(StandardImportTest, IecPointsTheirUnitsAndTheOnesLeftOut)
 {
     const double pi = std::numbers::pi;
-    const struct
-    {
-        const char* name;
-        const char* point;
-        // Empty: the point is left out.
-        std::vector<double> expected;
-    } cases[] = {
+    const PointCase cases[] = {
         {"kHz", R"(<Point frequency="2.5kHz" amplitude="0" phase="0"/>)", {2500, 1, 0}},
         {"MHz", R"(<Point frequency="1 MHz" amplitude="0" phase="0"/>)", {1e6, 1, 0}},
         {"mhz is no unit", R"(<Point frequency="1 mhz" amplitude="0" phase="0"/>)", {1, 1, 0}},
@@ -187,18 +205,10 @@ TEST_F(StandardImportTest, IecPointsTheirUnitsAndTheOnesLeftOut)
         {"no frequency", R"(<Point amplitude="0" phase="0"/>)", {}},
         {"another element", R"(<Pt frequency="20" amplitude="0" phase="0"/>)", {}},
     };
-    for (const auto& c : cases) {
+    for (const PointCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const IecReading reading = readIec(IecSampleDocument("Version=\"1.0\"", "", "", c.point));
-        ASSERT_TRUE(reading.read);
-        if (c.expected.empty()) {
-            EXPECT_TRUE(reading.sweep.frequencies.isEmpty());
-            continue;
-        }
-        ASSERT_EQ(reading.sweep.frequencies.size(), 1);
-        EXPECT_DOUBLE_EQ(reading.sweep.frequencies[0], c.expected[0]);
-        EXPECT_NEAR(reading.sweep.magnitudes[0], c.expected[1], 1e-6);
-        EXPECT_NEAR(reading.sweep.phases[0], c.expected[2], 1e-12);
+        // The IEC reader converts the phase in double precision.
+        ExpectPointOf(readIec(IecSampleDocument("Version=\"1.0\"", "", "", c.text)), c, 1e-12);
     }
 }
 
@@ -359,13 +369,7 @@ TEST_F(StandardImportTest, XfraKeysCommentsExtraAndRatedValues)
 TEST_F(StandardImportTest, XfraDataLinesGiveOnlyPointsThatStartWithANumber)
 {
     const double pi = std::numbers::pi;
-    const struct
-    {
-        const char* name;
-        const char* line;
-        // Empty: no point.
-        std::vector<double> expected;
-    } cases[] = {
+    const PointCase cases[] = {
         {"three fields", "2.000000E+01\t-2.000000E+01\t1.800000E+02", {20, 0.1, pi}},
         {"two fields", "1000\t-6", {1000, 0.501187, 0}},
         {"runs of tabs and a comma", "\t12,5\t\t\t0\t\t90\textra", {12.5, 1, pi / 2}},
@@ -375,18 +379,10 @@ TEST_F(StandardImportTest, XfraDataLinesGiveOnlyPointsThatStartWithANumber)
         {"a key line", "comments: x", {}},
         {"blanks alone", "   ", {}},
     };
-    for (const auto& c : cases) {
+    for (const PointCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const IecReading reading = readXfra(XfraSampleLines({"identifier: a", "frequency (Hz)", c.line}));
-        ASSERT_TRUE(reading.read);
-        if (c.expected.empty()) {
-            EXPECT_TRUE(reading.sweep.frequencies.isEmpty());
-            continue;
-        }
-        ASSERT_EQ(reading.sweep.frequencies.size(), 1);
-        EXPECT_DOUBLE_EQ(reading.sweep.frequencies[0], c.expected[0]);
-        EXPECT_NEAR(reading.sweep.magnitudes[0], c.expected[1], 1e-6);
-        EXPECT_NEAR(reading.sweep.phases[0], c.expected[2], 1e-6);
+        // The CIGRE reader converts the phase in single precision.
+        ExpectPointOf(readXfra(XfraSampleLines({"identifier: a", "frequency (Hz)", c.text})), c, 1e-6);
     }
     // A trailing empty line adds no point.
     EXPECT_EQ(readXfra("identifier: a\r\nfrequency (Hz)\r\n20\t0\t0\r\n\r\n").sweep.frequencies.size(), 1);

@@ -3,8 +3,6 @@
 #include "app/setup/models/ModelMath.h"
 #include "common/settings/Gettext.h"
 
-#include <cmath>
-
 CAdmittanceModel::CAdmittanceModel()
     : CFixedModel(ZmTranslate("Admittance"), ZmTranslate("Admittance and Admittance Phase"),
                   L"FA125DDA-DFC3-411a-9BDC-C5C031785AA0")
@@ -31,10 +29,9 @@ double CAdmittanceModel::CalculateValue(std::uint16_t, std::uint16_t curveType, 
         }
         return ZmFiniteModelValue(1.0 / magnitude, valid);
     }
-    case 7: {
-        const CComplex z = ZmMeasuredImpedance(value0, value1, value3, value4);
-        return ZmFiniteModelValue(std::atan2(z.Im(), z.Re()) * -kZmDegreesPerRadian, valid);
-    }
+    case 7:
+        // The admittance's angle is the impedance's, negated.
+        return ZmFiniteModelValue(-ZmArgDegrees(ZmMeasuredImpedance(value0, value1, value3, value4)), valid);
     default:
         return 0.0;
     }

@@ -3,8 +3,6 @@
 #include "app/setup/models/ModelMath.h"
 #include "common/settings/Gettext.h"
 
-#include <cmath>
-
 CImpedanceModel::CImpedanceModel()
     : CFixedModel(ZmTranslate("Impedance"), ZmTranslate("Impedance and Impedance Phase"),
                   L"B9A35377-10C4-4d92-B373-4079B3DD0E77")
@@ -25,10 +23,8 @@ double CImpedanceModel::CalculateValue(std::uint16_t, std::uint16_t curveType, d
     switch (curveType) {
     case 4:
         return ZmFiniteModelValue(ZmMeasuredImpedance(value0, value1, value3, value4).Abs(), valid);
-    case 5: {
-        const CComplex z = ZmMeasuredImpedance(value0, value1, value3, value4);
-        return ZmFiniteModelValue(std::atan2(z.Im(), z.Re()) * kZmDegreesPerRadian, valid);
-    }
+    case 5:
+        return ZmFiniteModelValue(ZmArgDegrees(ZmMeasuredImpedance(value0, value1, value3, value4)), valid);
     default:
         return 0.0;
     }

@@ -10,6 +10,11 @@ CComplex ZmMeasuredImpedance(double ch0, double ch1, double ph0, double ph1)
     return ((a - b) / b).RealMult(50.0);
 }
 
+double ZmArgDegrees(const CComplex& z)
+{
+    return std::atan2(z.Im(), z.Re()) * kZmDegreesPerRadian;
+}
+
 double ZmFiniteModelValue(double value, bool* valid)
 {
     if (!std::isfinite(value))

@@ -16,6 +16,9 @@ inline constexpr double kZmDegreesPerRadian = 180.0 / std::numbers::pi;
 // A = ch0·e^(j·ph0) and B = ch1·e^(j·ph1), Z = ((A − B) / B) × 50. A zero B gives non-finite parts.
 CComplex ZmMeasuredImpedance(double ch0, double ch1, double ph0, double ph1);
 
+// The angle of a complex value in degrees: atan2 of its parts, scaled like every phase curve.
+double ZmArgDegrees(const CComplex& z);
+
 // The value as a model hands it back: a NaN or an infinity is no point of any curve, so it clears
 // the validity flag (the value itself is returned unchanged).
 double ZmFiniteModelValue(double value, bool* valid);

@@ -3,6 +3,7 @@
 #include "app/setup/nameplate/NamePlateDlg.h"
 #include "app/setup/nameplate/NameplateForm.h"
 #include "common/files/ZEMIPaths.h"
+#include "common/messages/PropertyMessages.h"
 #include "common/messages/ZemiMessages.h"
 #include "platform/controls/dialogs/LayoutPropertySheet.h"
 
@@ -95,4 +96,16 @@ void CBaseTpl::SetTabCaption(const QString& caption)
 void CBaseTpl::SendToDataManager(const char* name, void* record) const
 {
     SendToFileStore(m_dataManager, name, record);
+}
+
+void CBaseTpl::EditTestProperties(QList<tagDECLARATION_DATA>& declarations, QStringList& names,
+                                  QStringList& values) const
+{
+    tagPROPERTYEDIT_DATA edit;
+    edit.declarations = &declarations;
+    edit.names = names;
+    edit.values = values;
+    SendToDataManager(message::kPropertyChangeDefinedProperties, &edit);
+    names = edit.names;
+    values = edit.values;
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QtCore/QList>
 #include <QtCore/QString>
+#include <QtCore/QStringList>
 
 #include <memory>
 
 class LYTLayoutPropertyPage;
 class ZEMIBusGuard;
+struct tagDECLARATION_DATA;
 
 // The contract through which the new-test command drives whichever page of the new-test sheet
 // the user finished on: every page derives first from the layout kit's property page and second
@@ -48,6 +51,9 @@ protected:
 
     // A plain message through the data manager, delivered before the call returns.
     void SendToDataManager(const char* name, void* record) const;
+    // The property dialog over a test's properties under the declarations (which the dialog may
+    // add to); the names and values take what it answers.
+    void EditTestProperties(QList<tagDECLARATION_DATA>& declarations, QStringList& names, QStringList& values) const;
 
     std::shared_ptr<ZEMIBusGuard> m_dataManager;
     QString m_fileNameProposal;

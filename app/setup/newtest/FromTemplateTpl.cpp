@@ -2,10 +2,10 @@
 
 #include "app/setup/newtest/NewTestIds.h"
 #include "app/setup/newtest/NewTestTransaction.h"
+#include "app/setup/newtest/TemplateTestGrid.h"
 #include "common/messages/DataFileRecords.h"
 #include "common/messages/DataMessages.h"
 #include "common/messages/IndexerMessages.h"
-#include "common/messages/PropertyMessages.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/settings/Gettext.h"
 #include "common/settings/MeasDefaults.h"
@@ -15,7 +15,6 @@
 #include "platform/ControlIds.h"
 #include "platform/Prompt.h"
 #include "platform/Timing.h"
-#include "platform/WindowMessage.h"
 #include "platform/controls/edits/FileEditCtrl.h"
 
 #include <QtCore/QDate>
@@ -29,11 +28,6 @@ using namespace newtest_id;
 
 namespace {
 
-constexpr int kNameColumn = 1;
-constexpr int kCheckColumn = 0;
-constexpr int kPropertiesColumn = 2;
-// The owner's mark on a name cell.
-constexpr unsigned kNameCellMark = 0x40;
 // While the file store is busy the indexer button is tried again after this pause.
 constexpr int kIndexRetryMs = 100;
 
@@ -64,7 +58,7 @@ CFromTemplateTpl::CFromTemplateTpl(QWidget* parent)
     m_grid.SetColumnCount(3);
     m_grid.SetFixedRowCount(1);
     m_grid.SetListMode(true);
-    m_grid.SetItemText(0, kNameColumn, ZmTranslate("Test names"));
+    m_grid.SetItemText(0, kTestNameColumn, ZmTranslate("Test names"));
     m_indexRetry.setSingleShot(true);
     connect(&m_indexRetry, &QTimer::timeout, this, [this] { OnBrowseIndex(); });
 }
@@ -129,7 +123,7 @@ void CFromTemplateTpl::InitGrid()
 {
     if (auto* view = qobject_cast<QAbstractScrollArea*>(m_grid.GetWnd()))
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_grid.SetColumnWidth(kCheckColumn, m_grid.GetRowHeight(0));
+    m_grid.SetColumnWidth(kTestCheckColumn, m_grid.GetRowHeight(0));
 }
 
 void CFromTemplateTpl::UpdateLayout()
@@ -148,10 +142,10 @@ void CFromTemplateTpl::ResizeColumns()
     if (m_grid.GetColumnCount() <= 0)
         return;
     const int rowHeight = m_grid.GetRowHeight(0);
-    m_grid.SetColumnWidth(kPropertiesColumn, rowHeight);
-    m_grid.SetColumnWidth(kCheckColumn, rowHeight);
-    m_grid.SetColumnWidth(kNameColumn, 10);
-    m_grid.ExpandColumn(kNameColumn);
+    m_grid.SetColumnWidth(kTestPropertiesColumn, rowHeight);
+    m_grid.SetColumnWidth(kTestCheckColumn, rowHeight);
+    m_grid.SetColumnWidth(kTestNameColumn, 10);
+    m_grid.ExpandColumn(kTestNameColumn);
 }
 
 bool CFromTemplateTpl::event(QEvent* event)
@@ -174,14 +168,10 @@ bool CFromTemplateTpl::event(QEvent* event)
         }
         return true;
     }
-    if (const platform::WindowMessage* check = platform::WindowMessage::match(event, GRID_CHECK_CHANGED)) {
-        OnCheckChanged(static_cast<int>(check->wParam()), static_cast<int>(check->lParam()));
+    if (RouteGridCellMessage(
+            event, [this](int row, int column) { OnCheckChanged(row, column); },
+            [this](int row) { OnEditProperties(row); }))
         return true;
-    }
-    if (const platform::WindowMessage* press = platform::WindowMessage::match(event, GRID_BUTTON_PRESSED)) {
-        OnEditProperties(static_cast<int>(press->wParam()));
-        return true;
-    }
     return LYTLayoutPropertyPage::event(event);
 }
 
@@ -390,36 +380,22 @@ void CFromTemplateTpl::AddTestRow(const QString& name, bool checked)
     test.name = name;
     test.checked = checked;
     const int row = m_grid.InsertRow(QString());
-    m_grid.SetCellType<CGridCheckCell>(row, kCheckColumn);
-    m_grid.SetCellType<CGridUniqueCell>(row, kNameColumn);
-    m_grid.SetCellType<CGridButtonCell>(row, kPropertiesColumn);
-    m_grid.SetItemText(row, kPropertiesColumn, QStringLiteral("..."));
+    m_grid.SetCellType<CGridCheckCell>(row, kTestCheckColumn);
+    m_grid.SetCellType<CGridUniqueCell>(row, kTestNameColumn);
+    m_grid.SetCellType<CGridButtonCell>(row, kTestPropertiesColumn);
+    m_grid.SetItemText(row, kTestPropertiesColumn, QStringLiteral("..."));
 
     publishTakenNames();
-    m_grid.SetItemText(row, kNameColumn, GetDisplayName(row - 1));
-    if (auto* cell = dynamic_cast<CGridUniqueCell*>(m_grid.GetCell(row, kNameColumn))) {
+    m_grid.SetItemText(row, kTestNameColumn, GetDisplayName(row - 1));
+    if (auto* cell = dynamic_cast<CGridUniqueCell*>(m_grid.GetCell(row, kTestNameColumn))) {
         cell->SetIgnorePos(row - 1);
         cell->SetTakenStrings(std::shared_ptr<const QStringList>(m_takenNames));
     }
-    m_grid.SetItemState(row, kNameColumn, m_grid.GetItemState(row, kNameColumn) | kNameCellMark);
-    if (auto* check = dynamic_cast<CGridCheckCell*>(m_grid.GetCell(row, kCheckColumn)))
+    m_grid.SetItemState(row, kTestNameColumn, m_grid.GetItemState(row, kTestNameColumn) | kTestNameCellMark);
+    if (auto* check = dynamic_cast<CGridCheckCell*>(m_grid.GetCell(row, kTestCheckColumn)))
         check->SetChecked(checked);
     if (QWidget* grid = m_grid.GetWnd())
         grid->update();
-}
-
-int CFromTemplateTpl::selectedRow() const
-{
-    const GridCellID focus = m_grid.GetFocusCell();
-    for (int row = 1; row < m_grid.GetRowCount(); ++row) {
-        if (focus.row == row)
-            return row;
-        for (int column = 0; column < m_grid.GetColumnCount(); ++column) {
-            if (m_grid.IsCellSelected(row, column))
-                return row;
-        }
-    }
-    return -1;
 }
 
 void CFromTemplateTpl::OnAddTest()
@@ -440,7 +416,7 @@ void CFromTemplateTpl::OnAddTest()
 
 void CFromTemplateTpl::OnDeleteTest()
 {
-    const int row = selectedRow();
+    const int row = SelectedGridRow(m_grid);
     if (!hasTest(row))
         return;
     m_tests.erase(m_tests.begin() + (row - 1));
@@ -448,7 +424,7 @@ void CFromTemplateTpl::OnDeleteTest()
     publishTakenNames();
     // The rows below moved up: each name cell's own entry moved with them.
     for (int below = row; below < m_grid.GetRowCount(); ++below) {
-        if (auto* cell = dynamic_cast<CGridUniqueCell*>(m_grid.GetCell(below, kNameColumn)))
+        if (auto* cell = dynamic_cast<CGridUniqueCell*>(m_grid.GetCell(below, kTestNameColumn)))
             cell->SetIgnorePos(below - 1);
     }
     if (QWidget* grid = m_grid.GetWnd())
@@ -458,13 +434,13 @@ void CFromTemplateTpl::OnDeleteTest()
 
 void CFromTemplateTpl::OnBeginEditName(int row, int column)
 {
-    if (column == kNameColumn && hasTest(row))
+    if (column == kTestNameColumn && hasTest(row))
         m_grid.SetItemText(row, column, m_tests[static_cast<std::size_t>(row - 1)].name);
 }
 
 void CFromTemplateTpl::OnEndEditName(int row, int column)
 {
-    if (column != kNameColumn || !hasTest(row))
+    if (column != kTestNameColumn || !hasTest(row))
         return;
     // The cell kept the stored name when it refused the typed one.
     m_tests[static_cast<std::size_t>(row - 1)].name = m_grid.GetItemText(row, column);
@@ -487,14 +463,8 @@ void CFromTemplateTpl::OnEditProperties(int row)
     if (!hasTest(row))
         return;
     TemplateTest& test = m_tests[static_cast<std::size_t>(row - 1)];
-    tagPROPERTYEDIT_DATA edit;
-    edit.declarations = &m_declarations;
-    edit.names = test.propertyNames;
-    edit.values = test.propertyValues;
-    SendToDataManager(message::kPropertyChangeDefinedProperties, &edit);
-    test.propertyNames = edit.names;
-    test.propertyValues = edit.values;
-    m_grid.SetItemText(row, kNameColumn, GetDisplayName(row - 1));
+    EditTestProperties(m_declarations, test.propertyNames, test.propertyValues);
+    m_grid.SetItemText(row, kTestNameColumn, GetDisplayName(row - 1));
     if (QWidget* grid = m_grid.GetWnd())
         grid->repaint();
 }
@@ -508,7 +478,7 @@ void CFromTemplateTpl::UpdateButtons()
     if (QWidget* grid = m_grid.GetWnd())
         grid->setEnabled(hasSource);
     if (m_deleteButton)
-        m_deleteButton->setEnabled(hasSource && selectedRow() > 0);
+        m_deleteButton->setEnabled(hasSource && SelectedGridRow(m_grid) > 0);
 }
 
 bool CFromTemplateTpl::Validate()

@@ -91,8 +91,6 @@ private:
     void showControls();
     // The taken names that the name cells check against: the tests' names, in row order.
     void publishTakenNames();
-    // The first row from 1 with a selected or focused cell, -1 for none.
-    int selectedRow() const;
     bool hasTest(int row) const { return row >= 1 && row <= static_cast<int>(m_tests.size()); }
     void readNameplate(const QString& transaction);
     // The application's declarations that the list lacks (exact names), appended to it.

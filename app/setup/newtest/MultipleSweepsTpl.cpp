@@ -2,14 +2,13 @@
 
 #include "app/setup/newtest/NewTestIds.h"
 #include "app/setup/newtest/NewTestTransaction.h"
-#include "common/messages/PropertyMessages.h"
+#include "app/setup/newtest/TemplateTestGrid.h"
 #include "common/settings/Gettext.h"
 #include "common/settings/MeasDefaults.h"
 #include "common/settings/PropertyDeclarations.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "config/ZemiConfig.h"
 #include "platform/ControlIds.h"
-#include "platform/WindowMessage.h"
 
 #include <QtWidgets/QAbstractScrollArea>
 #include <QtWidgets/QFrame>
@@ -18,12 +17,6 @@
 using namespace newtest_id;
 
 namespace {
-
-constexpr int kTemplateCheckColumn = 0;
-constexpr int kTemplateNameColumn = 1;
-constexpr int kTemplatePropertiesColumn = 2;
-// The owner's mark on a test's name cell.
-constexpr unsigned kTemplateNameMark = 0x40;
 
 QFrame* templatesPlaceholder(QWidget* parent, int id)
 {
@@ -120,10 +113,10 @@ void CMultipleSweepsTpl::FillGroups()
     m_groupsGrid.SetColumnCount(1);
     m_testsGrid.SetColumnCount(3);
     m_groupsGrid.SetItemText(0, 0, ZmTranslate("Test groups"));
-    m_testsGrid.SetItemText(0, kTemplateNameColumn, ZmTranslate("Test names"));
-    m_testsGrid.SetColumnWidth(kTemplateCheckColumn, m_testsGrid.GetRowHeight(0));
+    m_testsGrid.SetItemText(0, kTestNameColumn, ZmTranslate("Test names"));
+    m_testsGrid.SetColumnWidth(kTestCheckColumn, m_testsGrid.GetRowHeight(0));
     m_groupsGrid.ExpandColumn(0);
-    m_testsGrid.ExpandColumn(kTemplateNameColumn);
+    m_testsGrid.ExpandColumn(kTestNameColumn);
 
     m_groups.clear();
     m_templateFiles.clear();
@@ -165,10 +158,10 @@ void CMultipleSweepsTpl::ResizeColumns()
         m_groupsGrid.SetColumnWidth(last, 10);
         m_groupsGrid.ExpandColumn(last);
     }
-    if (m_testsGrid.GetColumnCount() > kTemplatePropertiesColumn) {
-        m_testsGrid.SetColumnWidth(kTemplatePropertiesColumn, m_testsGrid.GetRowHeight(0));
-        m_testsGrid.SetColumnWidth(kTemplateNameColumn, 10);
-        m_testsGrid.ExpandColumn(kTemplateNameColumn);
+    if (m_testsGrid.GetColumnCount() > kTestPropertiesColumn) {
+        m_testsGrid.SetColumnWidth(kTestPropertiesColumn, m_testsGrid.GetRowHeight(0));
+        m_testsGrid.SetColumnWidth(kTestNameColumn, 10);
+        m_testsGrid.ExpandColumn(kTestNameColumn);
     }
 }
 
@@ -178,14 +171,10 @@ bool CMultipleSweepsTpl::event(QEvent* event)
         handleNotification(*note);
         return true;
     }
-    if (const platform::WindowMessage* check = platform::WindowMessage::match(event, GRID_CHECK_CHANGED)) {
-        OnCheckChanged(static_cast<int>(check->wParam()), static_cast<int>(check->lParam()));
+    if (RouteGridCellMessage(
+            event, [this](int row, int column) { OnCheckChanged(row, column); },
+            [this](int row) { OnEditProperties(row); }))
         return true;
-    }
-    if (const platform::WindowMessage* press = platform::WindowMessage::match(event, GRID_BUTTON_PRESSED)) {
-        OnEditProperties(static_cast<int>(press->wParam()));
-        return true;
-    }
     return LYTLayoutPropertyPage::event(event);
 }
 
@@ -216,20 +205,6 @@ void CMultipleSweepsTpl::handleNotification(const GridNotification& note)
     default:
         break;
     }
-}
-
-int CMultipleSweepsTpl::selectedRowOf(const CGridCtrl& grid)
-{
-    const GridCellID focus = grid.GetFocusCell();
-    for (int row = 1; row < grid.GetRowCount(); ++row) {
-        if (focus.row == row)
-            return row;
-        for (int column = 0; column < grid.GetColumnCount(); ++column) {
-            if (grid.IsCellSelected(row, column))
-                return row;
-        }
-    }
-    return -1;
 }
 
 TemplateGroup* CMultipleSweepsTpl::currentGroup()
@@ -265,9 +240,9 @@ QString CMultipleSweepsTpl::GetDisplayName(int group, int test) const
 
 void CMultipleSweepsTpl::UpdateButtons()
 {
-    const int group = selectedRowOf(m_groupsGrid);
+    const int group = SelectedGridRow(m_groupsGrid);
     const bool editable = group > 0 && !m_groups[static_cast<std::size_t>(group - 1)].readOnly;
-    const int test = selectedRowOf(m_testsGrid);
+    const int test = SelectedGridRow(m_testsGrid);
     if (m_copyGroup)
         m_copyGroup->setEnabled(group > 0);
     if (m_newGroup)
@@ -288,18 +263,18 @@ void CMultipleSweepsTpl::clearTests()
 
 void CMultipleSweepsTpl::addTestCells(int row, const TemplateGroup& group, const tagSWEEP_INFO& test, int index)
 {
-    m_testsGrid.SetCellType<CGridCheckCell>(row, kTemplateCheckColumn);
-    m_testsGrid.SetCellType<CGridButtonCell>(row, kTemplatePropertiesColumn);
-    m_testsGrid.SetItemText(row, kTemplatePropertiesColumn, QStringLiteral("..."));
-    m_testsGrid.SetItemState(row, kTemplateNameColumn, m_testsGrid.GetItemState(row, kTemplateNameColumn) | kTemplateNameMark);
-    if (auto* check = dynamic_cast<CGridCheckCell*>(m_testsGrid.GetCell(row, kTemplateCheckColumn)))
+    m_testsGrid.SetCellType<CGridCheckCell>(row, kTestCheckColumn);
+    m_testsGrid.SetCellType<CGridButtonCell>(row, kTestPropertiesColumn);
+    m_testsGrid.SetItemText(row, kTestPropertiesColumn, QStringLiteral("..."));
+    m_testsGrid.SetItemState(row, kTestNameColumn, m_testsGrid.GetItemState(row, kTestNameColumn) | kTestNameCellMark);
+    if (auto* check = dynamic_cast<CGridCheckCell*>(m_testsGrid.GetCell(row, kTestCheckColumn)))
         check->SetChecked(test.checked);
     const int groupIndex = static_cast<int>(&group - m_groups.data());
-    m_testsGrid.SetItemText(row, kTemplateNameColumn, GetDisplayName(groupIndex, index));
+    m_testsGrid.SetItemText(row, kTestNameColumn, GetDisplayName(groupIndex, index));
     if (group.readOnly) {
-        m_testsGrid.SetItemBkColour(row, kTemplateNameColumn, m_groupsGrid.GetFixedBkColour());
-        m_testsGrid.SetItemState(row, kTemplateNameColumn,
-                                 m_testsGrid.GetItemState(row, kTemplateNameColumn) | GVIS_READONLY);
+        m_testsGrid.SetItemBkColour(row, kTestNameColumn, m_groupsGrid.GetFixedBkColour());
+        m_testsGrid.SetItemState(row, kTestNameColumn,
+                                 m_testsGrid.GetItemState(row, kTestNameColumn) | GVIS_READONLY);
     }
 }
 
@@ -365,7 +340,7 @@ void CMultipleSweepsTpl::OnNewGroup()
 
 void CMultipleSweepsTpl::OnCopyGroup()
 {
-    const int row = selectedRowOf(m_groupsGrid);
+    const int row = SelectedGridRow(m_groupsGrid);
     if (row < 1 || row > static_cast<int>(m_groups.size()))
         return;
     const QStringList names = groupNames();
@@ -386,7 +361,7 @@ void CMultipleSweepsTpl::OnCopyGroup()
 
 void CMultipleSweepsTpl::OnDeleteGroup()
 {
-    const int row = selectedRowOf(m_groupsGrid);
+    const int row = SelectedGridRow(m_groupsGrid);
     if (row < 1 || row > static_cast<int>(m_groups.size()) || m_groups[static_cast<std::size_t>(row - 1)].readOnly)
         return;
     // The group's file stays among the template files: it is written without the group, or
@@ -426,8 +401,8 @@ void CMultipleSweepsTpl::OnAddTest()
         window->setFocus();
     const int row = m_testsGrid.InsertRow(QString());
     addTestCells(row, *group, test, row - 1);
-    m_testsGrid.SetFocusCell(row, kTemplateNameColumn);
-    m_testsGrid.EditCell(row, kTemplateNameColumn);
+    m_testsGrid.SetFocusCell(row, kTestNameColumn);
+    m_testsGrid.EditCell(row, kTestNameColumn);
     ResizeColumns();
     UpdateButtons();
 }
@@ -435,7 +410,7 @@ void CMultipleSweepsTpl::OnAddTest()
 void CMultipleSweepsTpl::OnDeleteTest()
 {
     TemplateGroup* group = currentGroup();
-    const int row = selectedRowOf(m_testsGrid);
+    const int row = SelectedGridRow(m_testsGrid);
     if (group == nullptr || group->readOnly || row < 1 || row > static_cast<int>(group->tests.size()))
         return;
     group->tests.erase(group->tests.begin() + (row - 1));
@@ -449,14 +424,14 @@ void CMultipleSweepsTpl::OnDeleteTest()
 void CMultipleSweepsTpl::OnTestBeginEdit(int row, int column)
 {
     TemplateGroup* group = currentGroup();
-    if (group != nullptr && column == kTemplateNameColumn && row >= 1 && row <= static_cast<int>(group->tests.size()))
+    if (group != nullptr && column == kTestNameColumn && row >= 1 && row <= static_cast<int>(group->tests.size()))
         m_testsGrid.SetItemText(row, column, group->tests[static_cast<std::size_t>(row - 1)].name);
 }
 
 void CMultipleSweepsTpl::OnTestEndEdit(int row, int column)
 {
     TemplateGroup* group = currentGroup();
-    if (group == nullptr || column != kTemplateNameColumn || row < 1 || row > static_cast<int>(group->tests.size()))
+    if (group == nullptr || column != kTestNameColumn || row < 1 || row > static_cast<int>(group->tests.size()))
         return;
     tagSWEEP_INFO& test = group->tests[static_cast<std::size_t>(row - 1)];
     const QString typed = m_testsGrid.GetItemText(row, column);
@@ -485,14 +460,8 @@ void CMultipleSweepsTpl::OnEditProperties(int row)
     if (group == nullptr || row < 1 || row > static_cast<int>(group->tests.size()))
         return;
     tagSWEEP_INFO& test = group->tests[static_cast<std::size_t>(row - 1)];
-    tagPROPERTYEDIT_DATA edit;
-    edit.declarations = &group->declarations;
-    edit.names = test.propertyNames;
-    edit.values = test.propertyValues;
-    SendToDataManager(message::kPropertyChangeDefinedProperties, &edit);
-    test.propertyNames = edit.names;
-    test.propertyValues = edit.values;
-    m_testsGrid.SetItemText(row, kTemplateNameColumn, GetDisplayName(m_current, row - 1));
+    EditTestProperties(group->declarations, test.propertyNames, test.propertyValues);
+    m_testsGrid.SetItemText(row, kTestNameColumn, GetDisplayName(m_current, row - 1));
 }
 
 QString CMultipleSweepsTpl::CreateTest()

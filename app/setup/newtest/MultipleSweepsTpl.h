@@ -118,7 +118,6 @@ private:
     QString userTemplatesFile() const;
     void noteTemplateFile(const QString& path);
     QStringList groupNames() const;
-    static int selectedRowOf(const CGridCtrl& grid);
     TemplateGroup* currentGroup();
     bool currentIsEditable() const;
 
