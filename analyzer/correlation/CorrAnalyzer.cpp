@@ -1,8 +1,10 @@
 #include "analyzer/correlation/CorrAnalyzer.h"
 
 #include "analyzer/manager/AnalyzerBusWindow.h"
+#include "analyzer/stats/BandStatistics.h"
 
 #include "common/bus/ZEMISend.h"
+#include "common/messages/AnalyzerMessages.h"
 #include "common/messages/GraphControlMessages.h"
 #include "common/messages/GraphMessages.h"
 #include "common/messages/GraphRecords.h"
@@ -12,6 +14,7 @@
 #include "common/messages/SweepEditRecords.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/settings/Gettext.h"
+#include "common/settings/ZEMIAppValues.h"
 #include "graph/models/BaseModel.h"
 #include "platform/Prompt.h"
 #include "platform/Timing.h"
@@ -20,12 +23,17 @@
 #include <QtCore/QEvent>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QLineEdit>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 
 namespace {
+
+// The pairs' keys in the report parameters' names.
+constexpr std::array<const char*, 3> kCorrPairKeys{"1_2", "2_3", "3_1"};
 
 QComboBox* CorrComboOf(IBaseGuiItem* item)
 {
@@ -34,9 +42,21 @@ QComboBox* CorrComboOf(IBaseGuiItem* item)
 
 } // namespace
 
-CCorrAnalyzer::CCorrAnalyzer() = default;
+CCorrAnalyzer::CCorrAnalyzer(int graphType, const QString& reportName)
+    : m_nGraphType(graphType)
+    , m_reportName(reportName)
+{
+}
 
 CCorrAnalyzer::~CCorrAnalyzer() = default;
+
+void CCorrAnalyzer::TearDown()
+{
+    if (m_pPanel)
+        DestroyPanel();
+    DestroyManager();
+    DestroyManagerWindow();
+}
 
 bool CCorrAnalyzer::Start()
 {
@@ -65,7 +85,12 @@ QString CCorrAnalyzer::PairSweep(int pair, int which) const
 
 QString CCorrAnalyzer::GetConclusionText() const
 {
-    auto* edit = m_pTextItem ? qobject_cast<QLineEdit*>(m_pTextItem->GetWnd()) : nullptr;
+    return BoxText(m_pTextItem);
+}
+
+QString CCorrAnalyzer::BoxText(IBaseGuiItem* box)
+{
+    auto* edit = box ? qobject_cast<QLineEdit*>(box->GetWnd()) : nullptr;
     return edit ? edit->text() : QString();
 }
 
@@ -164,7 +189,12 @@ void CCorrAnalyzer::OnPanelSize()
 
 void CCorrAnalyzer::SetupTextItems()
 {
-    auto* edit = m_pTextItem ? qobject_cast<QLineEdit*>(m_pTextItem->GetWnd()) : nullptr;
+    MakeReadOnly(m_pTextItem);
+}
+
+void CCorrAnalyzer::MakeReadOnly(IBaseGuiItem* box)
+{
+    auto* edit = box ? qobject_cast<QLineEdit*>(box->GetWnd()) : nullptr;
     if (edit == nullptr)
         return;
     edit->setReadOnly(true);
@@ -316,13 +346,21 @@ void CCorrAnalyzer::OnModelSelChange(const ZmGuiItemMessage* message)
 
 void CCorrAnalyzer::InitGraph()
 {
+    InitGraphWith({&m_curve1, &m_curve2});
+}
+
+void CCorrAnalyzer::InitGraphWith(std::initializer_list<CGraphCurvePtr*> curves)
+{
     m_hGraphWnd = m_pGraphItem ? m_pGraphItem->GetWnd() : nullptr;
     int graphType = m_nGraphType;
     SendToGraph(message::kGraphSetGraphType, &graphType);
 
-    m_curve1.CreateAndRef();
-    m_curve2.CreateAndRef();
-    if (m_curve1 == nullptr || m_curve2 == nullptr) {
+    bool created = true;
+    for (CGraphCurvePtr* curve : curves) {
+        curve->CreateAndRef();
+        created = created && *curve != nullptr;
+    }
+    if (!created) {
         platform::Prompt prompt;
         prompt.text = QStringLiteral("Failed to create curves.\nVerify that Graph plug-in is loaded.");
         prompt.caption = QStringLiteral("Error");
@@ -332,13 +370,15 @@ void CCorrAnalyzer::InitGraph()
 
     int defaultWidth = 1;
     SendOnBus(message::kGraphGetDefaultWidth, 0, &defaultWidth, nullptr);
-    if (m_curve1) {
-        m_curve1->SetWidth(defaultWidth);
-        m_curve1->SetColor(255);
-        m_curve1->SetGraphType(m_nGraphType);
+    for (CGraphCurvePtr* curve : curves) {
+        if (*curve == nullptr)
+            continue;
+        if (curve == *curves.begin()) {
+            (*curve)->SetWidth(defaultWidth);
+            (*curve)->SetColor(0x0000FF);
+        }
+        (*curve)->SetGraphType(m_nGraphType);
     }
-    if (m_curve2)
-        m_curve2->SetGraphType(m_nGraphType);
 
     SetMagnitudeAxisLabels();
 }
@@ -414,4 +454,306 @@ void CCorrAnalyzer::LoadCurve(const QString& sweepId, IGraphCurve* curve)
             continue;
         curve->AddPoint(static_cast<double>(point.frequency), static_cast<double>(Decibels(point.values[2])));
     }
+}
+
+// --- Panel -------------------------------------------------------------------------------------
+
+void CCorrAnalyzer::DestroyPanel()
+{
+    m_curve1 = CGraphCurvePtr();
+    m_curve2 = CGraphCurvePtr();
+    if (m_pModelCombo)
+        ClearModelCombo();
+    if (m_pPanel) {
+        // The model lists belong to no group: they are destroyed on their own.
+        for (IBaseGuiItem*& list : {std::ref(m_pModelCombo), std::ref(m_pCurveTypeCombo)}) {
+            if (list != nullptr)
+                list->Destroy();
+            list = nullptr;
+        }
+        m_pPanel->DestroyChildren();
+        m_pPanel->Destroy();
+    }
+    m_pPanel = m_pGraphItem = m_pGridItem = m_pResultGrid = m_pTextItem = nullptr;
+    m_hGraphWnd = nullptr;
+    m_nSelectedRow = 0;
+}
+
+void CCorrAnalyzer::SetGridHeights()
+{
+    m_pGridItem->SetHeight(91);
+    m_pResultGrid->SetHeight(ZmGetZemiModel() == 1 ? 0 : 91);
+}
+
+void CCorrAnalyzer::SetupLabelledRow(IBaseGuiItem* row, IBaseGuiItem* label, const QString& caption, int labelWidth,
+                                     IBaseGuiItem* box)
+{
+    row->SetLayout(1);
+    row->SetHeight(20);
+    label->SetText(caption);
+    label->SetWidth(labelWidth);
+    row->AddItem(label);
+    row->AddItem(box);
+    row->Show(false);
+}
+
+void CCorrAnalyzer::ShapeReadOnlyList(CGridCtrl* grid, int rows, int columns, int fixedColumns)
+{
+    grid->SetRowCount(rows);
+    grid->SetColumnCount(columns);
+    grid->SetFixedRowCount(1);
+    if (fixedColumns > 0)
+        grid->SetFixedColumnCount(fixedColumns);
+    grid->SetEditable(false);
+    grid->SetListMode(true);
+    grid->SetSingleRowSelection(true);
+}
+
+void CCorrAnalyzer::SetupResultGrid(std::span<const char* const> headings)
+{
+    CGridCtrl* grid = GetResultGrid();
+    if (grid == nullptr)
+        return;
+    ShapeReadOnlyList(grid, 4, static_cast<int>(headings.size()), 0);
+    for (std::size_t column = 0; column < headings.size(); ++column)
+        grid->SetItemText(0, static_cast<int>(column), ZmTranslate(headings[column]));
+    const std::array<const char*, 3> rows{"R 1-2", "R 2-3", "R 3-1"};
+    for (int row = 1; row <= 3; ++row)
+        grid->SetItemText(row, 0, ZmTranslate(rows.at(static_cast<std::size_t>(row - 1))));
+}
+
+void CCorrAnalyzer::FitColumns(CGridCtrl* grid, int first, int last, int rest)
+{
+    for (int column = 0; column < grid->GetColumnCount(); ++column)
+        grid->AutoSizeColumn(column);
+    int widest = 0;
+    for (int column = first; column <= last; ++column)
+        widest = std::max(widest, grid->GetColumnWidth(column));
+    for (int column = first; column <= last; ++column)
+        grid->SetColumnWidth(column, widest);
+    grid->SetColumnWidth(rest, 10);
+    grid->ExpandColumn(rest);
+}
+
+bool CCorrAnalyzer::IsRowNotification(const ZmGuiItemMessage* message)
+{
+    return message && message->message == ZMGUI_NOTIFY && message->row != -1 && message->row != 0;
+}
+
+void CCorrAnalyzer::UnmarkBandRow(CGridCtrl* table, int row, int firstColumn)
+{
+    for (int column = firstColumn; column <= kLastBandColumn; ++column)
+        table->SetItemBkColour(row, column, CLR_DEFAULT);
+}
+
+void CCorrAnalyzer::ClearBandFigures(CGridCtrl* table, int valueColumn)
+{
+    for (int row = 1; row < table->GetRowCount(); ++row) {
+        table->SetItemText(row, valueColumn, QString());
+        UnmarkBandRow(table, row, valueColumn);
+    }
+    if (QWidget* window = table->GetWnd())
+        window->update();
+    if (m_pTextItem)
+        m_pTextItem->SetText(QString());
+}
+
+void CCorrAnalyzer::EmptyCurve(IGraphCurve* curve)
+{
+    if (curve == nullptr)
+        return;
+    curve->SetName(QString());
+    curve->RemoveAllPoints();
+}
+
+tagRANGEMARKER_DATA CCorrAnalyzer::BandRange()
+{
+    return tagRANGEMARKER_DATA{.xAxisIndex = 1, .yAxisIndex = 0, .alongX = true, .alongY = false};
+}
+
+// --- Phases and pairs --------------------------------------------------------------------------
+
+void CCorrAnalyzer::RefreshSweeps(bool reset)
+{
+    QStringList visible;
+    SendOnBus(message::kGraphGetVisibleSweeps, 0, &visible, nullptr);
+    if (reset) {
+        m_strSweep1.clear();
+        m_strSweep2.clear();
+        for (QString& phase : m_strPhase)
+            phase.clear();
+    }
+    std::array<QString, 3> phases;
+    for (std::size_t i = 0; i < phases.size(); ++i)
+        phases.at(i) = visible.value(static_cast<qsizetype>(i));
+    if (phases == m_strPhase)
+        return;
+
+    m_strSweep1.clear();
+    m_strSweep2.clear();
+    m_strPhase = phases;
+    CGridCtrl* grid = GetResultGrid();
+    if (grid == nullptr)
+        return;
+    for (int row = 1; row <= 3; ++row) {
+        for (int column = 1; column < grid->GetColumnCount(); ++column)
+            grid->SetItemText(row, column, QString());
+    }
+    std::array<QString, 3> names;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        names.at(i) = TranslatedSweepName(m_strPhase.at(i));
+    for (int pair = 0; pair < 3; ++pair)
+        SetPairText(grid, pair + 1, names.at(static_cast<std::size_t>(kPairFirst.at(pair))),
+                    names.at(static_cast<std::size_t>(kPairSecond.at(pair))));
+    FillResults();
+    if (QWidget* window = grid->GetWnd())
+        window->update();
+    SelectPair(1);
+}
+
+void CCorrAnalyzer::FillResults()
+{
+    for (QString& conclusion : m_strConclusion)
+        conclusion.clear();
+    ForgetFigures();
+    for (int pair = 0; pair < 3; ++pair) {
+        if (PairSweep(pair, 0).isEmpty() || PairSweep(pair, 1).isEmpty())
+            continue;
+        ComputePair(pair);
+        WritePairRow(pair);
+    }
+}
+
+bool CCorrAnalyzer::AcquirePair(int pair, ComparedPoints& points)
+{
+    m_strSweep1 = PairSweep(pair, 0);
+    m_strSweep2 = PairSweep(pair, 1);
+    if (m_strSweep1.isEmpty() || m_strSweep2.isEmpty())
+        return false;
+    points.first.sweepId = m_strSweep1;
+    points.first.ascending = true;
+    points.second.sweepId = m_strSweep2;
+    points.second.ascending = true;
+    SendOnBus(message::kGraphAcquireRawData, 0, &points.first, nullptr);
+    SendOnBus(message::kGraphAcquireRawData, 0, &points.second, nullptr);
+    points.common = CBandStatistics::CommonFrequencies(&points.first, &points.second);
+    ToDecibels(points.first);
+    ToDecibels(points.second);
+    return true;
+}
+
+int CCorrAnalyzer::SelectedPair() const
+{
+    return m_nSelectedRow >= 1 && m_nSelectedRow <= 3 ? m_nSelectedRow - 1 : -1;
+}
+
+void CCorrAnalyzer::SelectPair(int row)
+{
+    CGridCtrl* grid = GetResultGrid();
+    if (grid == nullptr)
+        return;
+    grid->SelectRow(row);
+    if (QWidget* window = grid->GetWnd())
+        window->update();
+    const int pair = row - 1;
+    m_nSelectedRow = (pair >= 0 && pair <= 2) ? row : 0;
+    m_strSweep1 = PairSweep(pair, 0);
+    m_strSweep2 = PairSweep(pair, 1);
+    ClearResults();
+    RedrawCurves();
+    ShowSelectedFigures();
+}
+
+void CCorrAnalyzer::ShowSelectedFigures()
+{
+    const int pair = SelectedPair();
+    if (pair < 0 || m_strSweep1.isEmpty() || m_strSweep2.isEmpty()) {
+        ClearResults();
+        return;
+    }
+    ShowPairFigures(pair);
+    if (m_pTextItem)
+        m_pTextItem->SetText(m_strConclusion.at(static_cast<std::size_t>(pair)));
+}
+
+// --- Changed sweeps ----------------------------------------------------------------------------
+
+void CCorrAnalyzer::OnTimer()
+{
+    m_lock.Enter(true);
+    QStringList changed;
+    while (!m_changedSweeps.isEmpty()) {
+        const QString sweepId = m_changedSweeps.takeFirst();
+        changed.append(sweepId);
+        ReloadCurvesOf(sweepId);
+    }
+    RecomputePairsOf(changed);
+    m_lock.Leave();
+}
+
+void CCorrAnalyzer::ReloadCurve(const QString& sweepId, IGraphCurve* curve)
+{
+    LoadCurve(sweepId, curve);
+    if (curve)
+        curve->Repaint();
+}
+
+void CCorrAnalyzer::RecomputePairsOf(const QStringList& sweepIds)
+{
+    if (sweepIds.isEmpty())
+        return;
+    // ComputePair works on the compared pair; the shown pair is restored afterwards.
+    const QString shown1 = m_strSweep1;
+    const QString shown2 = m_strSweep2;
+    bool shownChanged = false;
+    for (int pair = 0; pair < 3; ++pair) {
+        const QString first = PairSweep(pair, 0);
+        const QString second = PairSweep(pair, 1);
+        if (first.isEmpty() || second.isEmpty() || (!sweepIds.contains(first) && !sweepIds.contains(second)))
+            continue;
+        ComputePair(pair);
+        WritePairRow(pair);
+        shownChanged = shownChanged || pair == SelectedPair();
+    }
+    m_strSweep1 = shown1;
+    m_strSweep2 = shown2;
+    if (shownChanged)
+        ShowSelectedFigures();
+}
+
+// --- Report ------------------------------------------------------------------------------------
+
+void CCorrAnalyzer::OnReportStarting(IZEMIDataItem*)
+{
+    std::array<QString, 3> names;
+    std::array<quint32, 3> colours{};
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (m_strPhase.at(i).isEmpty())
+            continue;
+        names.at(i) = TranslatedSweepName(m_strPhase.at(i));
+        tagSWEEPCOLOR_DATA colour{m_strPhase.at(i), 0};
+        SendOnBus(message::kGraphGetSweepColor, 0, &colour, nullptr);
+        colours.at(i) = colour.color;
+    }
+    for (int pair = 0; pair < 3; ++pair) {
+        const auto a = static_cast<std::size_t>(kPairFirst.at(pair));
+        const auto b = static_cast<std::size_t>(kPairSecond.at(pair));
+        if (names.at(a).isEmpty() || names.at(b).isEmpty())
+            continue;
+        ReportPair(pair, names.at(a), colours.at(a), names.at(b), colours.at(b));
+    }
+}
+
+void CCorrAnalyzer::ReportPair(int pair, const QString& name1, quint32 colour1, const QString& name2,
+                               quint32 colour2)
+{
+    const auto p = static_cast<std::size_t>(pair);
+    const QString prefix = m_reportName + QStringLiteral(".R ") + QLatin1String(kCorrPairKeys.at(p));
+    ReportFigures(prefix, pair);
+    tagREPORTPARAMETER_DATA conclusion{prefix + QStringLiteral(".Conclusion"), m_strConclusion.at(p)};
+    SendOnBus(message::kReportAddParameter, 0, &conclusion, nullptr);
+    tagREPORTPARAMETERCOLOR_DATA first{prefix + QStringLiteral(".Name1"), name1, colour1};
+    SendOnBus(message::kReportAddParameterColor, 0, &first, nullptr);
+    tagREPORTPARAMETERCOLOR_DATA second{prefix + QStringLiteral(".Name2"), name2, colour2};
+    SendOnBus(message::kReportAddParameterColor, 0, &second, nullptr);
 }

@@ -13,29 +13,16 @@
 #include "common/messages/SweepEditRecords.h"
 #include "common/messages/ZemiMessages.h"
 #include "common/settings/Gettext.h"
-#include "common/settings/ZEMIAppValues.h"
 #include "common/text/ZmFormat.h"
-#include "platform/controls/ControlColours.h"
 #include "platform/controls/grid/GridCtrl.h"
 
 #include <QtCore/QTimerEvent>
-#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QWidget>
 
-#include <algorithm>
 #include <cmath>
 
 ZEMI_BEGIN_SUBMAP(CDTL911Analyzer)
-    ZEMI_ON_MESSAGE(message::kGraphRecalcModels, 0, OnRecalcModels)
-    ZEMI_ON_MESSAGE(message::kGraphApplyModel, 0, OnApplyModel)
-    // Before the models window, while the removed model is still listed as applied.
-    ZEMI_ON_MESSAGE(message::kGraphRemoveModel, 1, OnRemoveModel)
-    ZEMI_ON_MESSAGE(message::kGraphVisibleCurveCount, 0, OnVisibleCurveCount)
-    ZEMI_ON_MESSAGE(message::kZemiCloseFile, 0, OnFileChange)
-    ZEMI_ON_MESSAGE(message::kZemiOpenedFile, 0, OnFileChange)
-    ZEMI_ON_MESSAGE(message::kGraphSetSweepColor, 0, OnSetSweepColor)
-    ZEMI_ON_MESSAGE(message::kGraphSweepValuesUpdated, 0, OnSweepValuesUpdated)
-    ZEMI_ON_MESSAGE(message::kReportReportStarting, 0, OnReportStarting)
+    ZEMI_CORR_ANALYZER_MESSAGES
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -54,11 +41,13 @@ constexpr std::array<Dtl911Band, 3> kDtl911Bands{{
     {"R-HF", 600000, 1000000, 0xFFDCAA},
 }};
 
-constexpr std::array<const char*, 3> kPairKeys{"1_2", "2_3", "3_1"};
+constexpr std::array<const char*, 6> kDtl911ResultHeadings{"Id", "Name", "R-LF", "R-MF", "R-HF", "Conclusion"};
+
+// The band table's column of the selected pair's figures.
+constexpr int kDtl911ValueColumn = 1;
 
 // Figures above this are the band statistics' sentinels: the band could not be computed.
 constexpr double kLargestFigure = 10.0;
-constexpr COLORREF kShade = 0x808080;
 
 // The band-table column that holds a figure of the row, -1 for none.
 int Dtl911ShadedColumn(int row, double value)
@@ -76,39 +65,16 @@ int Dtl911ShadedColumn(int row, double value)
     }
 }
 
-void Dtl911ReadOnlyList(CGridCtrl* grid)
-{
-    grid->SetEditable(false);
-    grid->SetListMode(true);
-    grid->SetSingleRowSelection(true);
-}
-
-// Columns 2 to 5 take the widest of them, column 1 the rest of the width.
-void Dtl911EqualiseColumns(CGridCtrl* grid)
-{
-    int widest = 0;
-    for (int column = 2; column <= 5; ++column)
-        widest = std::max(widest, grid->GetColumnWidth(column));
-    for (int column = 2; column <= 5; ++column)
-        grid->SetColumnWidth(column, widest);
-    grid->SetColumnWidth(1, 10);
-    grid->ExpandColumn(1);
-}
-
 } // namespace
 
 CDTL911Analyzer::CDTL911Analyzer()
+    : CCorrAnalyzer(kGraphType, QStringLiteral("DTL_911"))
 {
-    m_nGraphType = kGraphType;
 }
 
 CDTL911Analyzer::~CDTL911Analyzer()
 {
-    if (m_pPanel)
-        DestroyPanel();
-    // The window leaves the bus while the handlers' members still exist.
-    DestroyManager();
-    DestroyManagerWindow();
+    TearDown();
 }
 
 QString CDTL911Analyzer::GetName()
@@ -168,69 +134,25 @@ void CDTL911Analyzer::CreatePanel(QWidget* host)
     IBaseGuiItem* caption1 = ZEMISpawnGuiItem(host, owner, ZmGuiStatic);
     IBaseGuiItem* caption2 = ZEMISpawnGuiItem(host, owner, ZmGuiStatic);
 
-    m_pGridItem->SetHeight(91);
-    // One program model shows no result grid.
-    m_pResultGrid->SetHeight(ZmGetZemiModel() == 1 ? 0 : 91);
+    SetGridHeights();
     spacer->SetHeight(10);
     caption1->SetHeight(15);
     caption2->SetHeight(15);
     caption1->SetText(ZmTranslate("Interpretation according to DL/T 911-2004, China 2005-06-01"));
     caption2->SetText(ZmTranslate("Frequency response analysis on winding deformation of power transformers"));
 
-    bottomRow->SetLayout(1);
-    bottomRow->SetHeight(20);
-    bottomRow->AddItem(label);
-    bottomRow->AddItem(m_pTextItem);
-    bottomRow->Show(false);
-    label->SetText(ZmTranslate("Conclusion:"));
-    label->SetWidth(100);
+    SetupLabelledRow(bottomRow, label, ZmTranslate("Conclusion:"), 100, m_pTextItem);
 
     m_pPanel->SetLayout(0);
     for (IBaseGuiItem* item : {m_pResultGrid, m_pGraphItem, spacer, caption1, caption2, m_pGridItem, bottomRow})
         m_pPanel->AddItem(item);
     m_pPanel->Show(false);
 
-    SetupResultGrid();
+    SetupResultGrid(kDtl911ResultHeadings);
     SetupBandTable();
     SetupTextItems();
     AddBandRanges();
     RefreshSweeps(true);
-}
-
-void CDTL911Analyzer::DestroyPanel()
-{
-    m_curve1 = CGraphCurvePtr();
-    m_curve2 = CGraphCurvePtr();
-    if (m_pModelCombo)
-        ClearModelCombo();
-    if (m_pPanel) {
-        m_pPanel->DestroyChildren();
-        m_pPanel->Destroy();
-    }
-    m_pPanel = nullptr;
-    m_pGraphItem = nullptr;
-    m_pGridItem = nullptr;
-    m_pResultGrid = nullptr;
-    m_pTextItem = nullptr;
-    m_hGraphWnd = nullptr;
-    m_nSelectedRow = 0;
-}
-
-void CDTL911Analyzer::SetupResultGrid()
-{
-    CGridCtrl* grid = GetResultGrid();
-    if (grid == nullptr)
-        return;
-    grid->SetRowCount(4);
-    grid->SetColumnCount(6);
-    grid->SetFixedRowCount(1);
-    Dtl911ReadOnlyList(grid);
-    const std::array<const char*, 6> headings{"Id", "Name", "R-LF", "R-MF", "R-HF", "Conclusion"};
-    for (int column = 0; column < 6; ++column)
-        grid->SetItemText(0, column, ZmTranslate(headings.at(static_cast<std::size_t>(column))));
-    const std::array<const char*, 3> rows{"R 1-2", "R 2-3", "R 3-1"};
-    for (int row = 1; row <= 3; ++row)
-        grid->SetItemText(row, 0, ZmTranslate(rows.at(static_cast<std::size_t>(row - 1))));
 }
 
 void CDTL911Analyzer::SetupBandTable()
@@ -238,11 +160,7 @@ void CDTL911Analyzer::SetupBandTable()
     CGridCtrl* grid = GetBandTable();
     if (grid == nullptr)
         return;
-    grid->SetRowCount(4);
-    grid->SetColumnCount(6);
-    grid->SetFixedRowCount(1);
-    grid->SetFixedColumnCount(1);
-    Dtl911ReadOnlyList(grid);
+    ShapeReadOnlyList(grid, 4, 6, 1);
     // Column 1 takes the selected pair's figures; a single blank marks a cell the standard leaves
     // without a range.
     const std::array<std::array<const char*, 6>, 4> cells{{
@@ -264,11 +182,7 @@ void CDTL911Analyzer::AddBandRanges()
 {
     InitGraph();
     // One record for the three ranges: the graph writes the key it assigns at the first call.
-    tagRANGEMARKER_DATA range;
-    range.xAxisIndex = 1;
-    range.yAxisIndex = 0;
-    range.alongX = true;
-    range.alongY = false;
+    tagRANGEMARKER_DATA range = BandRange();
     for (const Dtl911Band& band : kDtl911Bands) {
         range.text = ZmTranslate(band.label);
         range.start = band.from;
@@ -280,17 +194,13 @@ void CDTL911Analyzer::AddBandRanges()
 
 void CDTL911Analyzer::LayoutPanel()
 {
+    // In both grids columns 2 to 5 take the widest of them, column 1 the rest of the width.
     CGridCtrl* table = GetBandTable();
     if (table == nullptr)
         return;
-    for (int column : {0, 2, 3, 4, 5})
-        table->AutoSizeColumn(column);
-    Dtl911EqualiseColumns(table);
-    if (CGridCtrl* results = GetResultGrid()) {
-        for (int column = 0; column <= 5; ++column)
-            results->AutoSizeColumn(column);
-        Dtl911EqualiseColumns(results);
-    }
+    FitColumns(table, 2, kLastBandColumn, 1);
+    if (CGridCtrl* results = GetResultGrid())
+        FitColumns(results, 2, 5, 1);
 }
 
 void CDTL911Analyzer::OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessage* message)
@@ -298,64 +208,18 @@ void CDTL911Analyzer::OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessag
     if (item != m_pResultGrid)
         CCorrAnalyzer::OnGuiItemMessage(item, message);
     // A row notification of either grid selects the pair of that row number.
-    if (message && message->message == ZMGUI_NOTIFY && message->row != -1 && message->row != 0)
+    if (IsRowNotification(message))
         SelectPair(message->row);
 }
 
 // --- Sweeps and figures ------------------------------------------------------------------------
 
-void CDTL911Analyzer::RefreshSweeps(bool reset)
+void CDTL911Analyzer::ForgetFigures()
 {
-    QStringList visible;
-    SendOnBus(message::kGraphGetVisibleSweeps, 0, &visible, nullptr);
-    if (reset) {
-        m_strSweep1.clear();
-        m_strSweep2.clear();
-        for (QString& phase : m_strPhase)
-            phase.clear();
-    }
-    std::array<QString, 3> phases;
-    for (std::size_t i = 0; i < phases.size(); ++i)
-        phases.at(i) = visible.value(static_cast<qsizetype>(i));
-    if (phases == m_strPhase)
-        return;
-
-    m_strSweep1.clear();
-    m_strSweep2.clear();
-    m_strPhase = phases;
-    CGridCtrl* grid = GetResultGrid();
-    if (grid == nullptr)
-        return;
-    for (int row = 1; row <= 3; ++row) {
-        for (int column = 1; column <= 5; ++column)
-            grid->SetItemText(row, column, QString());
-    }
-    std::array<QString, 3> names;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        names.at(i) = TranslatedSweepName(m_strPhase.at(i));
-    for (int pair = 0; pair < 3; ++pair)
-        SetPairText(grid, pair + 1, names.at(static_cast<std::size_t>(kPairFirst.at(pair))),
-                    names.at(static_cast<std::size_t>(kPairSecond.at(pair))));
-    FillResults();
-    if (QWidget* window = grid->GetWnd())
-        window->update();
-    SelectPair(1);
-}
-
-void CDTL911Analyzer::FillResults()
-{
-    for (int pair = 0; pair < 3; ++pair) {
-        const auto p = static_cast<std::size_t>(pair);
-        m_strConclusion.at(p).clear();
+    for (std::size_t p = 0; p < 3; ++p) {
         m_strRlf.at(p).clear();
         m_strRmf.at(p).clear();
         m_strRhf.at(p).clear();
-    }
-    for (int pair = 0; pair < 3; ++pair) {
-        if (PairSweep(pair, 0).isEmpty() || PairSweep(pair, 1).isEmpty())
-            continue;
-        ComputePair(pair);
-        WritePairRow(pair);
     }
 }
 
@@ -380,27 +244,16 @@ double CDTL911Analyzer::BandStatistic(double fMin, double fMax, const tagRAWVALU
 
 void CDTL911Analyzer::ComputePair(int pair)
 {
-    m_strSweep1 = PairSweep(pair, 0);
-    m_strSweep2 = PairSweep(pair, 1);
-    if (m_strSweep1.isEmpty() || m_strSweep2.isEmpty())
+    ComparedPoints points;
+    if (!AcquirePair(pair, points))
         return;
-    tagRAWVALUES_DATA first;
-    first.sweepId = m_strSweep1;
-    first.ascending = true;
-    tagRAWVALUES_DATA second;
-    second.sweepId = m_strSweep2;
-    second.ascending = true;
-    SendOnBus(message::kGraphAcquireRawData, 0, &first, nullptr);
-    SendOnBus(message::kGraphAcquireRawData, 0, &second, nullptr);
-
-    const std::vector<double> common = CBandStatistics::CommonFrequencies(&first, &second);
-    ToDecibels(first);
-    ToDecibels(second);
-
     const auto p = static_cast<std::size_t>(pair);
-    m_dRlf.at(p) = BandStatistic(kDtl911Bands[0].from, kDtl911Bands[0].to, &first, &second, common);
-    m_dRmf.at(p) = BandStatistic(kDtl911Bands[1].from, kDtl911Bands[1].to, &first, &second, common);
-    m_dRhf.at(p) = BandStatistic(kDtl911Bands[2].from, kDtl911Bands[2].to, &first, &second, common);
+    const auto statistic = [&](const Dtl911Band& band) {
+        return BandStatistic(band.from, band.to, &points.first, &points.second, points.common);
+    };
+    m_dRlf.at(p) = statistic(kDtl911Bands[0]);
+    m_dRmf.at(p) = statistic(kDtl911Bands[1]);
+    m_dRhf.at(p) = statistic(kDtl911Bands[2]);
     Conclude(pair);
 }
 
@@ -414,36 +267,12 @@ void CDTL911Analyzer::Conclude(int pair)
     m_strConclusion.at(p) = result.text;
 }
 
-void CDTL911Analyzer::SelectPair(int row)
+void CDTL911Analyzer::ShowPairFigures(int pair)
 {
-    CGridCtrl* grid = GetResultGrid();
-    if (grid == nullptr)
-        return;
-    grid->SelectRow(row);
-    if (QWidget* window = grid->GetWnd())
-        window->update();
-    const int pair = row - 1;
-    m_nSelectedRow = (pair >= 0 && pair <= 2) ? row : 0;
-    m_strSweep1 = PairSweep(pair, 0);
-    m_strSweep2 = PairSweep(pair, 1);
-    ClearResults();
-    RedrawCurves();
-    ShowSelectedFigures();
-}
-
-void CDTL911Analyzer::ShowSelectedFigures()
-{
-    const int pair = m_nSelectedRow - 1;
-    if (pair < 0 || m_strSweep1.isEmpty() || m_strSweep2.isEmpty()) {
-        ClearResults();
-        return;
-    }
     const auto p = static_cast<std::size_t>(pair);
     ShowBandValue(1, m_dRlf.at(p));
     ShowBandValue(2, m_dRmf.at(p));
     ShowBandValue(3, m_dRhf.at(p));
-    if (m_pTextItem)
-        m_pTextItem->SetText(m_strConclusion.at(p));
 }
 
 void CDTL911Analyzer::ShowBandValue(int row, double value)
@@ -452,16 +281,15 @@ void CDTL911Analyzer::ShowBandValue(int row, double value)
     if (table == nullptr)
         return;
     const QString text = FormatR(value);
-    for (int column = 1; column <= 5; ++column)
-        table->SetItemBkColour(row, column, CLR_DEFAULT);
+    UnmarkBandRow(table, row, kDtl911ValueColumn);
     QWidget* window = table->GetWnd();
     if (value <= kLargestFigure) {
         const int shaded = Dtl911ShadedColumn(row, value);
         if (shaded > 0)
-            table->SetItemBkColour(row, shaded, kShade);
-        table->SetItemText(row, 1, text);
+            table->SetItemBkColour(row, shaded, kMarkColour);
+        table->SetItemText(row, kDtl911ValueColumn, text);
     } else if (value > kLargestFigure) {
-        table->SetItemText(row, 1, QString());
+        table->SetItemText(row, kDtl911ValueColumn, QString());
     }
     if (window)
         window->update();
@@ -472,23 +300,11 @@ void CDTL911Analyzer::ClearResults()
     CGridCtrl* table = GetBandTable();
     if (table == nullptr)
         return;
-    if (m_strSweep1.isEmpty() && m_curve1) {
-        m_curve1->SetName(QString());
-        m_curve1->RemoveAllPoints();
-    }
-    if (m_strSweep2.isEmpty() && m_curve2) {
-        m_curve2->SetName(QString());
-        m_curve2->RemoveAllPoints();
-    }
-    for (int row = 1; row < table->GetRowCount(); ++row) {
-        table->SetItemText(row, 1, QString());
-        for (int column = 1; column <= 5; ++column)
-            table->SetItemBkColour(row, column, CLR_DEFAULT);
-    }
-    if (QWidget* window = table->GetWnd())
-        window->update();
-    if (m_pTextItem)
-        m_pTextItem->SetText(QString());
+    if (m_strSweep1.isEmpty())
+        EmptyCurve(m_curve1);
+    if (m_strSweep2.isEmpty())
+        EmptyCurve(m_curve2);
+    ClearBandFigures(table, kDtl911ValueColumn);
 }
 
 // --- Curves ------------------------------------------------------------------------------------
@@ -504,91 +320,26 @@ void CDTL911Analyzer::RedrawCurves()
 
 // --- Changed sweeps ----------------------------------------------------------------------------
 
-void CDTL911Analyzer::OnTimer()
+void CDTL911Analyzer::ReloadCurvesOf(const QString& sweepId)
 {
-    m_lock.Enter(true);
-    QStringList changed;
-    while (!m_changedSweeps.isEmpty()) {
-        const QString sweepId = m_changedSweeps.takeFirst();
-        changed.append(sweepId);
-        if (sweepId == m_strSweep1) {
-            LoadCurve(m_strSweep1, m_curve1);
-            if (m_curve1)
-                m_curve1->Repaint();
-        } else if (sweepId == m_strSweep2) {
-            LoadCurve(m_strSweep2, m_curve2);
-            if (m_curve2)
-                m_curve2->Repaint();
-        }
-    }
-    RecomputePairsOf(changed);
-    m_lock.Leave();
-}
-
-void CDTL911Analyzer::RecomputePairsOf(const QStringList& sweepIds)
-{
-    if (sweepIds.isEmpty())
-        return;
-    // ComputePair works on the compared pair; the shown pair is restored afterwards.
-    const QString shown1 = m_strSweep1;
-    const QString shown2 = m_strSweep2;
-    bool shownChanged = false;
-    for (int pair = 0; pair < 3; ++pair) {
-        const QString first = PairSweep(pair, 0);
-        const QString second = PairSweep(pair, 1);
-        if (first.isEmpty() || second.isEmpty() || (!sweepIds.contains(first) && !sweepIds.contains(second)))
-            continue;
-        ComputePair(pair);
-        WritePairRow(pair);
-        shownChanged = shownChanged || pair + 1 == m_nSelectedRow;
-    }
-    m_strSweep1 = shown1;
-    m_strSweep2 = shown2;
-    if (shownChanged)
-        ShowSelectedFigures();
+    if (sweepId == m_strSweep1)
+        ReloadCurve(m_strSweep1, m_curve1);
+    else if (sweepId == m_strSweep2)
+        ReloadCurve(m_strSweep2, m_curve2);
 }
 
 // --- Report ------------------------------------------------------------------------------------
 
-void CDTL911Analyzer::OnReportStarting(IZEMIDataItem*)
+void CDTL911Analyzer::ReportFigures(const QString& prefix, int pair)
 {
-    std::array<QString, 3> names;
-    std::array<quint32, 3> colours{};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (m_strPhase.at(i).isEmpty())
-            continue;
-        names.at(i) = TranslatedSweepName(m_strPhase.at(i));
-        tagSWEEPCOLOR_DATA colour{m_strPhase.at(i), 0};
-        SendOnBus(message::kGraphGetSweepColor, 0, &colour, nullptr);
-        colours.at(i) = colour.color;
-    }
-    for (int pair = 0; pair < 3; ++pair) {
-        const auto a = static_cast<std::size_t>(kPairFirst.at(pair));
-        const auto b = static_cast<std::size_t>(kPairSecond.at(pair));
-        SendReportPair(names.at(a), names.at(b), QString::fromLatin1(kPairKeys.at(pair)), pair, colours.at(a),
-                       colours.at(b));
-    }
-}
-
-void CDTL911Analyzer::SendReportPair(const QString& name1, const QString& name2, const QString& key, int pair,
-                                     quint32 colour1, quint32 colour2)
-{
-    if (name1.isEmpty() || name2.isEmpty())
-        return;
     const auto p = static_cast<std::size_t>(pair);
-    const QString prefix = QStringLiteral("DTL_911.R ") + key;
-    const std::array<std::pair<const char*, QString>, 4> texts{{
+    const std::array<std::pair<const char*, QString>, 3> texts{{
         {".Rlf", m_strRlf.at(p)},
         {".Rmf", m_strRmf.at(p)},
         {".Rhf", m_strRhf.at(p)},
-        {".Conclusion", m_strConclusion.at(p)},
     }};
     for (const auto& [suffix, value] : texts) {
         tagREPORTPARAMETER_DATA parameter{prefix + QLatin1String(suffix), value};
         SendOnBus(message::kReportAddParameter, 0, &parameter, nullptr);
     }
-    tagREPORTPARAMETERCOLOR_DATA first{prefix + QStringLiteral(".Name1"), name1, colour1};
-    SendOnBus(message::kReportAddParameterColor, 0, &first, nullptr);
-    tagREPORTPARAMETERCOLOR_DATA second{prefix + QStringLiteral(".Name2"), name2, colour2};
-    SendOnBus(message::kReportAddParameterColor, 0, &second, nullptr);
 }

@@ -2,11 +2,10 @@
 
 #include "analyzer/correlation/CorrAnalyzer.h"
 
-#include "common/bus/ZmThreadSafe.h"
-
-#include <QtCore/QStringList>
+#include <QtCore/QString>
 
 #include <array>
+#include <vector>
 
 // The analyzer after DL/T 911-2004: the first three visible sweeps are the phases of one
 // winding, compared in the pairs 1-2, 2-3 and 3-1 by the relative factor R in three fixed bands
@@ -40,7 +39,6 @@ public:
     QString GetName() override;
     QString GetGuid() override;
     void CreatePanel(QWidget* host) override;
-    void DestroyPanel() override;
     void OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessage* message) override;
     IBaseAnalyzer* CreateInstance() override;
 
@@ -48,47 +46,30 @@ public:
     void RedrawCurves() override;
     double BandStatistic(double fMin, double fMax, const tagRAWVALUES_DATA* a, const tagRAWVALUES_DATA* b,
                          const std::vector<double>& freqs) override;
-    void RefreshSweeps(bool reset) override;
     void LayoutPanel() override;
     void ClearResults() override;
 
-    // --- Bus handlers and the timer ---
-    void OnReportStarting(IZEMIDataItem* item);
-    void OnTimer() override;
-
-    void SelectPair(int row);
-
-    // The panel's grids, null without a panel.
-    CGridCtrl* GetResultGrid() const { return GridOf(m_pResultGrid); }
-    CGridCtrl* GetBandTable() const { return GridOf(m_pGridItem); }
-
-protected:
-
 private:
-    void ComputePair(int pair);
-    void Conclude(int pair);
-    void FillResults();
+    // --- CCorrAnalyzer ---
+    void ComputePair(int pair) override;
+    void ForgetFigures() override;
     // Writes the pair's figures and conclusion into its row of the result grid.
-    void WritePairRow(int pair);
-    void ShowBandValue(int row, double value);
-    // Shows the selected pair's figures in the band table and the conclusion box.
-    void ShowSelectedFigures();
-    void AddBandRanges();
-    void SetupResultGrid();
-    void SetupBandTable();
-    void SendReportPair(const QString& name1, const QString& name2, const QString& key, int pair, quint32 colour1,
-                        quint32 colour2);
-    // Recomputes every pair that holds one of the sweeps and refreshes what shows them.
-    void RecomputePairsOf(const QStringList& sweepIds);
+    void WritePairRow(int pair) override;
+    // Shows the pair's figures in the standard's table.
+    void ShowPairFigures(int pair) override;
+    // The compared curve that shows the sweep.
+    void ReloadCurvesOf(const QString& sweepId) override;
+    void ReportFigures(const QString& prefix, int pair) override;
 
-    IBaseGuiItem* m_pResultGrid = nullptr;
-    std::array<QString, 3> m_strConclusion;
+    void Conclude(int pair);
+    void ShowBandValue(int row, double value);
+    void AddBandRanges();
+    void SetupBandTable();
+
     std::array<QString, 3> m_strRlf;
     std::array<QString, 3> m_strRmf;
     std::array<QString, 3> m_strRhf;
     std::array<double, 3> m_dRlf{};
     std::array<double, 3> m_dRmf{};
     std::array<double, 3> m_dRhf{};
-    // The result grid's selected row (1 to 3), 0 for none.
-    int m_nSelectedRow = 0;
 };

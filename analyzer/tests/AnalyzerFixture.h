@@ -21,6 +21,7 @@
 #include "platform/controls/grid/GridCtrl.h"
 
 #include <QtCore/QStringList>
+#include <QtCore/QTimerEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableView>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 // Hears every "GRAPH_AcquireRawData" before the legend answers it, and the legend's
@@ -224,6 +226,72 @@ inline std::vector<float> Dtl911S3()
         s3[static_cast<std::size_t>(position)] = value;
     return s3;
 }
+
+// An analyzer over the phase fixture: its three sweeps in one file, all visible, the host of the
+// analyzer's tab and the tick of its refresh timer.
+template <class Analyzer>
+class PhaseAnalyzerTest : public AnalyzerBusTest
+{
+protected:
+    void SetUp() override
+    {
+        AnalyzerBusTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        sweeps = addFile(QStringLiteral("/fixture/phases.xml"), Dtl911Frequencies(), {kS1, Dtl911S2(), Dtl911S3()});
+        ASSERT_EQ(sweeps.size(), 3);
+        settleLegend(sweeps);
+    }
+
+    void TearDown() override
+    {
+        host.reset();
+        analyzer.reset();
+        AnalyzerBusTest::TearDown();
+    }
+
+    void openTab()
+    {
+        host = std::make_unique<AnalyzerHost>(analyzer.get());
+        host->open();
+        host->show();
+        QApplication::processEvents();
+    }
+
+    // One tick of the refresh timer.
+    void tick()
+    {
+        QTimerEvent event(1);
+        QApplication::sendEvent(analyzer->GetManagerWindow(), &event);
+    }
+
+    CGridCtrl* results() const { return analyzer->GetResultGrid(); }
+    CGridCtrl* table() const { return analyzer->GetBandTable(); }
+
+    // A report start adds pair 1-2's parameters first, each named "<name>.R 1_2.<suffix>": its
+    // figures (suffix and value), its conclusion, and the names of the first two sweeps in their
+    // colours.
+    void expectFirstPairReport(const QString& name, const QList<QPair<QString, QString>>& figures,
+                               const QString& conclusion) const
+    {
+        const QString prefix = name + QStringLiteral(".R 1_2.");
+        QList<testing_kit::ReportRecorder::Parameter> expected;
+        for (const auto& [suffix, value] : figures)
+            expected.append({prefix + suffix, value, -1});
+        expected.append({prefix + QStringLiteral("Conclusion"), conclusion, -1});
+        expected.append({prefix + QStringLiteral("Name1"), QStringLiteral("S1"), legend.colour(sweeps[0])});
+        expected.append({prefix + QStringLiteral("Name2"), QStringLiteral("S2"), legend.colour(sweeps[1])});
+        ASSERT_GE(report.parameters.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(report.parameters[i].name, expected[i].name) << i;
+            EXPECT_EQ(report.parameters[i].value, expected[i].value) << i;
+            EXPECT_EQ(report.parameters[i].colour, expected[i].colour) << i;
+        }
+    }
+
+    QStringList sweeps;
+    std::unique_ptr<Analyzer> analyzer = std::make_unique<Analyzer>();
+    std::unique_ptr<AnalyzerHost> host;
+};
 
 // The band-table cells (row, column) shown grey.
 inline QList<QPair<int, int>> ShadedCells(CGridCtrl* table)

@@ -3,7 +3,6 @@
 #include "analyzer/correlation/CorrAnalyzer.h"
 #include "analyzer/settings/AnalyzerSettings.h"
 
-#include "common/bus/ZmThreadSafe.h"
 #include "platform/controls/ControlColours.h"
 
 #include <QtCore/QStringList>
@@ -47,6 +46,7 @@ public:
     QString GetName() override;
     QString GetGuid() override;
     void CreatePanel(QWidget* host) override;
+    // Releases the phase curves too and forgets the graph's range keys.
     void DestroyPanel() override;
     void OnGuiItemMessage(IBaseGuiItem* item, const ZmGuiItemMessage* message) override;
     void ShowSettings(QWidget* parent) override;
@@ -57,16 +57,15 @@ public:
     void RedrawCurves() override;
     double BandStatistic(double fMin, double fMax, const tagRAWVALUES_DATA* a, const tagRAWVALUES_DATA* b,
                          const std::vector<double>& freqs) override;
-    void RefreshSweeps(bool reset) override;
     void LayoutPanel() override;
     void SetupTextItems() override;
     void ClearResults() override;
+    void ComputePair(int pair) override;
 
     // --- Settings, computation and classification ---
     // Reads the current technique, the check, the limit and the bands; false without a readable
     // file, which leaves no bands and the other values as they were.
     bool ReadSettings();
-    void ComputePair(int pair);
     // The class of a band figure for the current technique.
     int Classify(const tagFREQBAND* band, double value) const;
     static int ClassifyFor(int technique, const tagFREQBAND* band, double value);
@@ -77,15 +76,11 @@ public:
     // The verdict of a magnitude difference against the limit.
     static QString MagnitudeVerdict(double difference, double limit);
 
-    // --- Bus handlers and the timer ---
+    // --- Bus handlers ---
     void OnSettingsChange(IZEMIDataItem* item);
     void OnSetSweepColor(IZEMIDataItem* item);
-    void OnReportStarting(IZEMIDataItem* item);
-    void OnTimer() override;
 
     // --- Panel ---
-    void FillResults();
-    void SelectPair(int row);
     void ShowBandValues(int pair);
     void ShowBandValue(int row, double value, int bandClass);
     void SetupResultGrid();
@@ -96,13 +91,8 @@ public:
     static COLORREF BandColour(int index);
     // The first row from 1 with a focused or selected cell; -1 for none.
     static int FirstSelectedRow(CGridCtrl* grid);
-    void GetPhaseNameAndColour(QString& name, COLORREF& colour, int phase);
-    void SendReportPair(const QString& name1, const QString& name2, const QString& key, int pair, COLORREF colour1,
-                        COLORREF colour2);
 
     // --- For the owner's tab and for tests ---
-    CGridCtrl* GetResultGrid() const { return GridOf(m_pResultGrid); }
-    CGridCtrl* GetBandTable() const { return GridOf(m_pGridItem); }
     QString GetMagnitudeText() const;
     bool IsMagnitudeRowShown() const;
     IGraphCurve* GetPhaseCurve(int phase) const { return m_curves.at(static_cast<std::size_t>(phase)); }
@@ -117,20 +107,22 @@ public:
     const std::vector<double>& GetBandValues(int pair) const { return m_bandValues.at(static_cast<std::size_t>(pair)); }
     const QStringList& GetRangeKeys() const { return m_rangeKeys; }
 
-protected:
-
 private:
+    // --- CCorrAnalyzer ---
+    void ForgetFigures() override;
+    // Writes the pair's conclusion and magnitude cells into its row of the result grid.
+    void WritePairRow(int pair) override;
+    // Shows the pair's band figures and its magnitude verdict.
+    void ShowPairFigures(int pair) override;
+    // Every phase curve that shows the sweep.
+    void ReloadCurvesOf(const QString& sweepId) override;
+    void ReportFigures(const QString& prefix, int pair) override;
+
     // A band figure as the band table shows it.
     QString FormatBandValue(double value) const;
-    // Writes the pair's conclusion and magnitude cells into its row of the result grid.
-    void WritePairRow(int pair);
-    // Recomputes every pair that holds one of the sweeps and refreshes the shown pair.
-    void RecomputePairsOf(const QStringList& sweepIds);
-    int SelectedPair() const;
 
     QString m_strReplyText;
     QStringList m_rangeKeys;
-    IBaseGuiItem* m_pResultGrid = nullptr;
     IBaseGuiItem* m_pMagLabel = nullptr;
     IBaseGuiItem* m_pMagText = nullptr;
     int m_nTechnique = 0;
@@ -139,11 +131,8 @@ private:
     std::array<CGraphCurvePtr, 3> m_curves;
     std::unique_ptr<FreqBandArray> m_pBands = std::make_unique<FreqBandArray>();
     std::unique_ptr<std::vector<std::unique_ptr<tagRESULT>>> m_pResults;
-    std::array<QString, 3> m_strConclusion;
     std::array<int, 3> m_nClass{1, 1, 1};
     std::array<std::vector<double>, 3> m_bandValues;
     std::array<QString, 3> m_strMagVerdict;
     std::array<double, 3> m_dMagDiff{};
-    // The result grid's selected row (1 to 3), 0 for none.
-    int m_nSelectedRow = 0;
 };

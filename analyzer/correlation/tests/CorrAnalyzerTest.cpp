@@ -103,6 +103,10 @@ class ListsTestAnalyzer : public CCorrAnalyzer
     ZEMI_DECLARE_SUBMAP(ListsTestAnalyzer)
 
 public:
+    ListsTestAnalyzer()
+        : CCorrAnalyzer(0, QStringLiteral("Lists"))
+    {
+    }
     ~ListsTestAnalyzer() override
     {
         if (m_pPanel)
@@ -145,10 +149,15 @@ public:
     {
         return 0;
     }
-    void RefreshSweeps(bool fileOpened) override { refreshes.append(fileOpened); }
+    void RefreshSweeps(bool reset) override { refreshes.append(reset); }
     void LayoutPanel() override { ++layouts; }
     void ClearResults() override {}
-    void OnTimer() override {}
+    void ComputePair(int) override {}
+    void ForgetFigures() override {}
+    void WritePairRow(int) override {}
+    void ShowPairFigures(int) override {}
+    void ReloadCurvesOf(const QString&) override {}
+    void ReportFigures(const QString&, int) override {}
 
     QStringList modelEntries() const { return entriesOf(m_pModelCombo); }
     QStringList curveTypeEntries() const { return entriesOf(m_pCurveTypeCombo); }
@@ -177,13 +186,7 @@ private:
 };
 
 ZEMI_BEGIN_SUBMAP(ListsTestAnalyzer)
-    ZEMI_ON_MESSAGE(message::kGraphRecalcModels, 0, OnRecalcModels)
-    ZEMI_ON_MESSAGE(message::kGraphApplyModel, 0, OnApplyModel)
-    ZEMI_ON_MESSAGE(message::kGraphRemoveModel, 1, OnRemoveModel)
-    ZEMI_ON_MESSAGE(message::kGraphVisibleCurveCount, 0, OnVisibleCurveCount)
-    ZEMI_ON_MESSAGE(message::kZemiCloseFile, 0, OnFileChange)
-    ZEMI_ON_MESSAGE(message::kZemiOpenedFile, 0, OnFileChange)
-    ZEMI_ON_MESSAGE(message::kGraphSetSweepColor, 0, OnSetSweepColor)
+    ZEMI_CORR_ANALYZER_MESSAGES
 ZEMI_END_SUBMAP()
 
 class CorrAnalyzerTest : public ::testing::Test

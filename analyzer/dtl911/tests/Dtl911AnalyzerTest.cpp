@@ -9,7 +9,6 @@
 #include "platform/controls/grid/GridCtrl.h"
 #include "testing/Screenshots.h"
 
-#include <QtCore/QTimerEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QTableView>
@@ -17,7 +16,6 @@
 
 #include <cmath>
 #include <limits>
-#include <memory>
 
 namespace {
 
@@ -29,47 +27,7 @@ QStringList RowTexts(CGridCtrl* grid, int row)
     return texts;
 }
 
-class Dtl911Test : public AnalyzerBusTest
-{
-protected:
-    void SetUp() override
-    {
-        AnalyzerBusTest::SetUp();
-        ASSERT_FALSE(HasFatalFailure());
-        sweeps = addFile(QStringLiteral("/fixture/dlt911.xml"), Dtl911Frequencies(), {kS1, Dtl911S2(), Dtl911S3()});
-        ASSERT_EQ(sweeps.size(), 3);
-        settleLegend(sweeps);
-    }
-
-    void TearDown() override
-    {
-        host.reset();
-        analyzer.reset();
-        AnalyzerBusTest::TearDown();
-    }
-
-    void openTab()
-    {
-        host = std::make_unique<AnalyzerHost>(analyzer.get());
-        host->open();
-        host->show();
-        QApplication::processEvents();
-    }
-
-    // One tick of the refresh timer.
-    void tick()
-    {
-        QTimerEvent event(1);
-        QApplication::sendEvent(analyzer->GetManagerWindow(), &event);
-    }
-
-    CGridCtrl* results() const { return analyzer->GetResultGrid(); }
-    CGridCtrl* table() const { return analyzer->GetBandTable(); }
-
-    QStringList sweeps;
-    std::unique_ptr<CDTL911Analyzer> analyzer = std::make_unique<CDTL911Analyzer>();
-    std::unique_ptr<AnalyzerHost> host;
-};
+using Dtl911Test = PhaseAnalyzerTest<CDTL911Analyzer>;
 
 using Texts = QStringList;
 
@@ -234,21 +192,8 @@ TEST_F(Dtl911Test, AReportStartGetsTheLastFiguresOfEveryFullPair)
     openTab();
     ZEMISendMessage(message::kReportReportStarting, nullptr);
     ASSERT_EQ(report.parameters.size(), 18);
-    const quint32 colour1 = legend.colour(sweeps[0]);
-    const quint32 colour2 = legend.colour(sweeps[1]);
-    using Parameter = testing_kit::ReportRecorder::Parameter;
-    const QList<Parameter> first = report.parameters.mid(0, 6);
-    const QList<Parameter> expected = {{"DTL_911.R 1_2.Rlf", "2.45", -1},
-                                       {"DTL_911.R 1_2.Rmf", "10.00", -1},
-                                       {"DTL_911.R 1_2.Rhf", "10.00", -1},
-                                       {"DTL_911.R 1_2.Conclusion", "Normal", -1},
-                                       {"DTL_911.R 1_2.Name1", "S1", colour1},
-                                       {"DTL_911.R 1_2.Name2", "S2", colour2}};
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(first[i].name, expected[i].name) << i;
-        EXPECT_EQ(first[i].value, expected[i].value) << i;
-        EXPECT_EQ(first[i].colour, expected[i].colour) << i;
-    }
+    expectFirstPairReport(QStringLiteral("DTL_911"), {{"Rlf", "2.45"}, {"Rmf", "10.00"}, {"Rhf", "10.00"}},
+                          QStringLiteral("Normal"));
     EXPECT_EQ(report.parameters[6].name, QStringLiteral("DTL_911.R 2_3.Rlf"));
     EXPECT_EQ(report.parameters[12].name, QStringLiteral("DTL_911.R 3_1.Rlf"));
 

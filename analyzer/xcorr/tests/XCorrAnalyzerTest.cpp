@@ -11,7 +11,6 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
-#include <QtCore/QTimerEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
@@ -31,27 +30,23 @@ tagFREQBAND XCorrBand(const char* label, double minFreq, double maxFreq, bool no
 
 const tagFREQBAND kNcepriB = XCorrBand("B", 1000, 100000, true, 3.5, true, 7.0, 3.5, true, 7.0);
 
-class XCorrTest : public AnalyzerBusTest
+// The settings file is read from the test's own application-data folder.
+class XCorrTest : public PhaseAnalyzerTest<CXCorrAnalyzer>
 {
 protected:
     void SetUp() override
     {
-        AnalyzerBusTest::SetUp();
+        PhaseAnalyzerTest::SetUp();
         ASSERT_FALSE(HasFatalFailure());
         m_previousAppData = GetZmAppDataDir();
         ASSERT_TRUE(QDir().mkpath(appData.appDataDir()));
         SetZmAppDataDir(appData.appDataDir());
-        sweeps = addFile(QStringLiteral("/fixture/phases.xml"), Dtl911Frequencies(), {kS1, Dtl911S2(), Dtl911S3()});
-        ASSERT_EQ(sweeps.size(), 3);
-        settleLegend(sweeps);
     }
 
     void TearDown() override
     {
-        host.reset();
-        analyzer.reset();
         SetZmAppDataDir(m_previousAppData);
-        AnalyzerBusTest::TearDown();
+        PhaseAnalyzerTest::TearDown();
     }
 
     // The settings file with the technique current and the default bands of every technique, or
@@ -74,25 +69,7 @@ protected:
         ASSERT_TRUE(SaveAnalyzerSettings(settings));
     }
 
-    void openTab()
-    {
-        host = std::make_unique<AnalyzerHost>(analyzer.get());
-        host->open();
-        host->show();
-        QApplication::processEvents();
-    }
-
     void settingsChanged() { ZEMISendMessage(message::kAnalyzerSettingsChange, nullptr); }
-
-    // One tick of the refresh timer.
-    void tick()
-    {
-        QTimerEvent event(1);
-        QApplication::sendEvent(analyzer->GetManagerWindow(), &event);
-    }
-
-    CGridCtrl* results() const { return analyzer->GetResultGrid(); }
-    CGridCtrl* table() const { return analyzer->GetBandTable(); }
 
     // Column 2 of every band row.
     QStringList bandValues() const
@@ -107,10 +84,6 @@ protected:
         return {results()->GetItemText(1, 2), results()->GetItemText(2, 2), results()->GetItemText(3, 2)};
     }
     QList<QPair<int, int>> shaded() const { return ShadedCells(table()); }
-
-    QStringList sweeps;
-    std::unique_ptr<CXCorrAnalyzer> analyzer = std::make_unique<CXCorrAnalyzer>();
-    std::unique_ptr<AnalyzerHost> host;
 
 private:
     QString m_previousAppData;
@@ -371,20 +344,8 @@ TEST_F(XCorrTest, AReportStartGetsEveryBandOfEveryFullPair)
     openTab();
     ZEMISendMessage(message::kReportReportStarting, nullptr);
     ASSERT_EQ(report.parameters.size(), 18);
-    const quint32 colour1 = legend.colour(sweeps[0]);
-    const quint32 colour2 = legend.colour(sweeps[1]);
-    using Parameter = testing_kit::ReportRecorder::Parameter;
-    const QList<Parameter> expected = {{"XCorrAnalyser.R 1_2.RLF", "2.45", -1},
-                                       {"XCorrAnalyser.R 1_2.RMF", "10.00", -1},
-                                       {"XCorrAnalyser.R 1_2.RHF", "10.00", -1},
-                                       {"XCorrAnalyser.R 1_2.Conclusion", "Normal", -1},
-                                       {"XCorrAnalyser.R 1_2.Name1", "S1", colour1},
-                                       {"XCorrAnalyser.R 1_2.Name2", "S2", colour2}};
-    for (qsizetype i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(report.parameters[i].name, expected[i].name) << i;
-        EXPECT_EQ(report.parameters[i].value, expected[i].value) << i;
-        EXPECT_EQ(report.parameters[i].colour, expected[i].colour) << i;
-    }
+    expectFirstPairReport(QStringLiteral("XCorrAnalyser"), {{"RLF", "2.45"}, {"RMF", "10.00"}, {"RHF", "10.00"}},
+                          QStringLiteral("Normal"));
     EXPECT_EQ(report.parameters[6].name, QStringLiteral("XCorrAnalyser.R 2_3.RLF"));
     EXPECT_EQ(report.parameters[12].name, QStringLiteral("XCorrAnalyser.R 3_1.RLF"));
 
