@@ -119,10 +119,7 @@ void CZEMIDataHlpManager::OnGetSweepBands(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnSetSweepBands(IZEMIDataItem* item)
 {
-    const auto* list = payload<CSweepBandList>(item);
-    if (list == nullptr)
-        return;
-    const XmlNode sweep = SweepCursor(list->name);
+    const auto [list, sweep] = PayloadAndCurrentSweep(item, &CSweepBandList::name);
     if (!sweep)
         return;
     const XmlNode settings = datahlp::getOrAppendChild(sweep, QStringLiteral("BandSettings"));
@@ -156,10 +153,7 @@ void CZEMIDataHlpManager::OnGetSweepProperties(IZEMIDataItem* item)
 
 void CZEMIDataHlpManager::OnSetSweepProperties(IZEMIDataItem* item)
 {
-    const auto* properties = payload<tagSWEEPPROPERTIES_DATA>(item);
-    if (properties == nullptr)
-        return;
-    const XmlNode sweep = SweepCursor(properties->transaction);
+    const auto [properties, sweep] = PayloadAndCurrentSweep(item, &tagSWEEPPROPERTIES_DATA::transaction);
     if (!sweep)
         return;
     XmlNode list = GetFirstChild(sweep, QStringLiteral("Properties"));
