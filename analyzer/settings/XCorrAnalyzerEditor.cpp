@@ -70,12 +70,7 @@ void CXCorrAnalyzerEditor::Edit(QWidget* parent)
 
 IBaseGuiItem* CXCorrAnalyzerEditor::Spawn(int code, const QString& text, int width)
 {
-    IBaseGuiItem* item = ZEMISpawnGuiItem(m_pDialog->GetWnd(), this, code);
-    if (!text.isEmpty())
-        item->SetText(text);
-    if (width != -1)
-        item->SetWidth(width);
-    return item;
+    return SpawnGuiItemWithText(m_pDialog->GetWnd(), this, code, text, width);
 }
 
 IBaseGuiItem* CXCorrAnalyzerEditor::AddRow(IBaseGuiItem* parent, int height)

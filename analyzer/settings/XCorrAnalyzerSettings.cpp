@@ -98,12 +98,7 @@ CGridCtrl* CXCorrAnalyzerSettings::Grid() const
 
 IBaseGuiItem* CXCorrAnalyzerSettings::Spawn(int code, const QString& text, int width)
 {
-    IBaseGuiItem* item = ZEMISpawnGuiItem(m_pDialog->GetWnd(), this, code);
-    if (!text.isEmpty())
-        item->SetText(text);
-    if (width != -1)
-        item->SetWidth(width);
-    return item;
+    return SpawnGuiItemWithText(m_pDialog->GetWnd(), this, code, text, width);
 }
 
 IBaseGuiItem* CXCorrAnalyzerSettings::AddGroup(IBaseGuiItem* parent, int layout, int width, int height)

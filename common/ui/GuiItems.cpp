@@ -600,6 +600,18 @@ IBaseGuiItem* ZEMISpawnGuiItem(QWidget* parent, IBaseGuiManager* owner, int code
     return item;
 }
 
+IBaseGuiItem* SpawnGuiItemWithText(QWidget* parent, IBaseGuiManager* owner, int code, const QString& text, int width)
+{
+    IBaseGuiItem* item = ZEMISpawnGuiItem(parent, owner, code);
+    if (item == nullptr)
+        return nullptr;
+    if (!text.isEmpty())
+        item->SetText(text);
+    if (width != -1)
+        item->SetWidth(width);
+    return item;
+}
+
 // --- The host dialog -----------------------------------------------------------------------------
 
 CGuiHelperDialog::CGuiHelperDialog(IBaseGuiItem* context, QWidget* parent)

@@ -201,6 +201,8 @@ std::vector<QRect> ArrangeGuiItems(const QRect& area, bool framed, int direction
 // The item of the code (ZmGuiItemCode), with the owner set and its control created as a child of
 // the parent; also returned when creating the control failed. Null for an unknown code.
 IBaseGuiItem* ZEMISpawnGuiItem(QWidget* parent, IBaseGuiManager* owner, int code);
+// The same with its text set unless empty, and its width fixed unless -1.
+IBaseGuiItem* SpawnGuiItemWithText(QWidget* parent, IBaseGuiManager* owner, int code, const QString& text, int width);
 
 // Hands a control's report to the owner of the item under root whose control sent it. False when
 // no item with an owner has that control.
