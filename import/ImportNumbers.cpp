@@ -5,7 +5,6 @@
 
 #include <QtCore/QString>
 
-#include <algorithm>
 #include <string_view>
 
 std::optional<double> ImportLeadingNumber(QStringView field)
@@ -28,10 +27,9 @@ std::optional<double> ImportLeadingNumber(QStringView field)
 
 std::optional<double> ImportLeadingNumber(std::string_view field)
 {
-    const bool plain = std::all_of(field.begin(), field.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (plain) {
-        if (const std::optional<double> value = ReadWholeNumber(field))
-            return value;
-    }
-    return ImportLeadingNumber(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
+    // No byte of a multi-byte UTF-8 character is part of a number: a field that is one plain
+    // number reads straight, any other goes to the system's reader.
+    if (const std::optional<double> value = ReadWholeNumber(field))
+        return value;
+    return platform::readLeadingNumberIfAny(QString::fromUtf8(field.data(), static_cast<qsizetype>(field.size())));
 }

@@ -112,7 +112,7 @@ CMeasLegendItem* CKLegend::FindSweep(const QString& id) const
         if (CMeasLegendItem* sweep = file->FindSweepWithExactId(id))
             return sweep;
     for (const auto& file : m_entries)
-        if (CMeasLegendItem* sweep = file->FindSweep(id))
+        if (CMeasLegendItem* sweep = file->FindSweepIgnoringCase(id))
             return sweep;
     return nullptr;
 }

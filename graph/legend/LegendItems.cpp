@@ -333,6 +333,11 @@ CMeasLegendItem* CFileLegendItem::FindSweep(const QString& id) const
     // text is looked for first, and only then every id compared regardless of case.
     if (CMeasLegendItem* sweep = FindSweepWithExactId(id))
         return sweep;
+    return FindSweepIgnoringCase(id);
+}
+
+CMeasLegendItem* CFileLegendItem::FindSweepIgnoringCase(const QString& id) const
+{
     for (const auto& sweep : m_sweeps) {
         if (sweep->GetId().compare(id, Qt::CaseInsensitive) == 0)
             return sweep.get();

@@ -140,6 +140,8 @@ public:
     CMeasLegendItem* FindSweep(const QString& id) const;
     // The sweep whose id is exactly this text.
     CMeasLegendItem* FindSweepWithExactId(const QString& id) const;
+    // The first sweep whose id is this text regardless of case.
+    CMeasLegendItem* FindSweepIgnoringCase(const QString& id) const;
 
     // Selects or deselects the file's row; selecting clears the holds-selection mark. With
     // notify, a change runs the legend's selection rule.
