@@ -357,6 +357,7 @@ bool HandOverWithNameplate(const QString& path, const tagIMPORTNAMEPLATE_DATA& n
 
 namespace {
 
+// The read and the hand-over under the wait cursor, which is gone again before any message shows.
 bool ReadAndHandOverWithNameplate(const QString& path, NameplateSweepReader read)
 {
     const CWaitCursor waitCursor;
