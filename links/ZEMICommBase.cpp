@@ -496,6 +496,7 @@ bool CZEMICommBase::PostEndOfData(bool)
 void CZEMICommBase::BeginReadOut()
 {
     m_dataLineReceived.reset();
+    m_lastDataTick = 0;
     m_receiving = true;
 }
 
@@ -509,6 +510,10 @@ bool CZEMICommBase::WaitForData(int milliseconds)
 {
     const qint64 start = TickCount();
     m_lastDataTick = start;
+    // A read-out that ended before the wait began (its last line came with the acknowledgement)
+    // leaves no tick behind: the data time-out would count from it at the next sweep.
+    if (!m_receiving)
+        m_lastDataTick = 0;
     if (milliseconds == 0)
         return false;
     // A short read-out may have arrived whole, and ended, before the wait began.

@@ -384,6 +384,9 @@ bool CZEMICommRS232::Trig(CSweepBandList* bands)
         return false;
     SetTranslatorLocale();
     m_waitDialog.SetMessage(CGettext::Get()->Translate("Sending TRIG command."));
+    // The data time-out of this sweep starts with its own read-out: a tick left from an earlier
+    // read-out would end this one at its first acknowledgement.
+    m_lastDataTick = 0;
     m_receiving = true;
     m_dataTimeout = 15000;
 

@@ -26,8 +26,21 @@ void WaitTextRecorder::waitShown(const void* dialog, const QString& text)
 
 void WaitTextRecorder::waitClosed(const void* dialog)
 {
+    std::function<void()> beforeClose;
+    {
+        std::lock_guard lock(m_mutex);
+        beforeClose = m_beforeClose;
+    }
+    if (beforeClose)
+        beforeClose();
     std::lock_guard lock(m_mutex);
     m_open.removeAll(dialog);
+}
+
+void WaitTextRecorder::setBeforeClose(std::function<void()> hook)
+{
+    std::lock_guard lock(m_mutex);
+    m_beforeClose = std::move(hook);
 }
 
 QStringList WaitTextRecorder::shown() const

@@ -37,6 +37,8 @@ class WaitTextRecorder : public links::WaitTextSink
 public:
     void waitShown(const void* dialog, const QString& text) override;
     void waitClosed(const void* dialog) override;
+    // Runs on the closing thread before a dialog closes.
+    void setBeforeClose(std::function<void()> hook);
 
     QStringList shown() const;
     // How many dialogs are open now.
@@ -47,6 +49,7 @@ private:
     mutable std::mutex m_mutex;
     QStringList m_shown;
     QList<const void*> m_open;
+    std::function<void()> m_beforeClose;
 };
 
 // The data manager's side of a link: records what is posted to the notify window.

@@ -221,6 +221,42 @@ TEST_F(LinkSweep, ReadOutStreamsThePointsAndEndsOnce)
     EXPECT_TRUE(m_notify.dataLines().isEmpty());
 }
 
+TEST_F(LinkSweep, ASweepAfterAPauseLongerThanTheDataTimeoutStreamsEveryPoint)
+{
+    // The data time-out of a sweep counts from that sweep's read-out only: neither the moment the
+    // link connected nor the last read-out of an earlier sweep may end a new one. Pauses in the
+    // scaled time of the test (15 s of time-out are 150 ms).
+    testing_kit::ScopedTimeScale fast(0.01);
+    // The short read-out arrives whole, last line and all, before its wait dialog has closed and
+    // the wait for data begins, as it does when the program's threads are slow to wake.
+    std::atomic<bool> readingOut = false;
+    LinkPtr link = connectLink();
+    m_waitTexts->setBeforeClose([&link, &readingOut] {
+        if (readingOut)
+            pumpUntil([&link] { return !link->receiving(); }, 2000);
+    });
+    for (const int pauseSeconds : {60, 0, 20, 60, 300}) {
+        SCOPED_TRACE(pauseSeconds);
+        pumpFor(pauseSeconds * 10);
+        CSweepBandList bands;
+        bands.AddTail(sweepBand(1000, 2000, 3, false));
+        m_notify.clear();
+
+        ASSERT_TRUE(link->Trig(&bands));
+        flushLines(*link);
+        EXPECT_EQ(m_notify.endsOfData(), 0) << "the trigger ended the read-out";
+        readingOut = true;
+        ASSERT_TRUE(link->DumpData());
+        readingOut = false;
+
+        // No line may follow the read-out: any other line would clear what it left behind.
+        ASSERT_TRUE(pumpUntil([&] { return m_notify.endsOfData() > 0; }));
+        EXPECT_EQ(m_notify.dataLines().size(), 3);
+        EXPECT_EQ(m_notify.endsOfData(), 1);
+        EXPECT_EQ(m_notify.notifications.constLast().message, WM_LASTDATALINE);
+    }
+}
+
 TEST_F(LinkSweep, FailedReadOutEndsOnceWithoutReading)
 {
     struct Case

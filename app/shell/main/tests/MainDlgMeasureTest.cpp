@@ -21,6 +21,7 @@
 #include "testing/ProgramRig.h"
 #include "testing/SampleMeasurementFile.h"
 #include "testing/Screenshots.h"
+#include "testing/TimeScale.h"
 #include "testing/Workers.h"
 
 #include <QtCore/QDate>
@@ -685,3 +686,52 @@ TEST_F(Measuring, MeasureWithoutAMeasurableTestAsksOrConnects)
 }
 
 } // namespace
+
+TEST_F(Measuring, SweepsStartedAfterPausesLongerThanTheDataTimeoutAreRecordedWhole)
+{
+    // Pauses in scaled time: the data time-out of 15 s is 150 ms here. A time-out counted from an
+    // earlier read-out ended the new sweep at its first acknowledgement, and its points were lost.
+    testing_kit::ScopedTimeScale fast(0.01);
+    const int pausesInSeconds[] = {60, 0, 20, 300};
+    const QString path = road->folder() + QStringLiteral("/Pauses.zemi");
+    testing_kit::SampleMeasurementFile sample;
+    for (int pause : pausesInSeconds) {
+        testing_kit::SampleSweep& sweep = sample.addSweep(QStringLiteral("After %1 s").arg(pause));
+        sweep.bands = roadBands();
+        sweep.color = 0x0000FF;
+    }
+    ASSERT_TRUE(sample.write(path));
+    ASSERT_TRUE(road->rig.start({path}));
+    ASSERT_TRUE(road->rig.connect());
+    tagIDLIST_DATA ids;
+    ZEMISendMessage(message::kGraphGetSweepIdList, &ids);
+    ASSERT_EQ(ids.list.size(), std::size(pausesInSeconds));
+
+    for (qsizetype i = 0; i < ids.list.size(); ++i) {
+        SCOPED_TRACE(pausesInSeconds[i]);
+        pumpUntil([] { return false; }, pausesInSeconds[i] * 10);
+        QString sweepId = ids.list.at(i);
+        ZEMISendMessage(message::kGraphSelectSweep, &sweepId);
+        ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 0; }, 5000));
+        ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+        ASSERT_TRUE(pumpUntil([&] { return road->idleAgain() && road->measureState() == 1; }, kRoadLimitMs));
+
+        const int points = road->rig.sim().pointCount();
+        ASSERT_GT(points, 0);
+        tagRAWVALUES_DATA raw;
+        raw.sweepId = sweepId;
+        ZEMISendMessage(message::kGraphAcquireRawData, &raw);
+        EXPECT_EQ(raw.count, points) << "points in the legend";
+        QByteArray text;
+        EXPECT_TRUE(pumpUntil(
+            [&] {
+                text = fileText(path);
+                return !text.contains("TempDataFile") && text.count("<Data>") == i + 1;
+            },
+            kRoadLimitMs));
+        const qsizetype lastData = text.lastIndexOf("<Data>");
+        ASSERT_GE(lastData, 0);
+        EXPECT_EQ(dataGroups(text.mid(lastData)).size(), points) << "points in the file";
+        EXPECT_TRUE(temporaryFiles(road->folder()).isEmpty());
+    }
+}
