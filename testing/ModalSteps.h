@@ -9,12 +9,13 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QMessageBox>
 
 #include <deque>
 #include <functional>
 
-// Ends each modal layout dialog and file dialog as it shows with the next scripted step, and
-// records the class of every one shown. A dialog with no step left, or of another class than its
+// Ends each modal layout dialog, file dialog and message box as it shows with the next scripted
+// step, and records the class of every one shown (and the text of every message box). A dialog with no step left, or of another class than its
 // typed step names, is cancelled and counted as unexpected, so that a fault never leaves a test
 // waiting on a dialog. Progress windows (the wait dialog) end themselves and are left alone.
 class ModalSteps : public QObject
@@ -46,6 +47,7 @@ public:
     }
 
     QStringList shown;
+    QStringList boxTexts;
     int unexpected = 0;
     bool exhausted() const { return m_steps.empty(); }
 
@@ -55,10 +57,14 @@ protected:
         if (event->type() != QEvent::Show)
             return false;
         auto* dialog = qobject_cast<QDialog*>(watched);
-        const bool scripted = qobject_cast<LYTLayoutDialog*>(watched) != nullptr || qobject_cast<QFileDialog*>(watched) != nullptr;
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        const bool scripted = qobject_cast<LYTLayoutDialog*>(watched) != nullptr || qobject_cast<QFileDialog*>(watched) != nullptr
+            || box != nullptr;
         if (!scripted || !dialog->isWindow() || !dialog->isModal())
             return false;
         shown.append(QString::fromLatin1(dialog->metaObject()->className()));
+        if (box != nullptr)
+            boxTexts.append(box->text());
         Step step;
         if (m_steps.empty()) {
             ++unexpected;

@@ -23,8 +23,10 @@ constexpr int kConnectLimitMs = 10000;
 
 } // namespace
 
-ProgramRig::ProgramRig()
+ProgramRig::ProgramRig(Prompts prompts)
 {
+    if (prompts == Prompts::Scripted)
+        m_prompt.emplace(std::make_shared<ScriptedPrompt>());
     m_previousAppDataDir = GetZmAppDataDir();
     QDir().mkpath(m_appData.appDataDir());
     // What the application object's start-up does before its window, the language aside (the

@@ -28,7 +28,11 @@ namespace testing_kit {
 class ProgramRig
 {
 public:
-    ProgramRig();
+    // Where the program's questions and messages go: to the scripted prompt service, or on screen
+    // as message boxes, which a test answers through their buttons as a person does.
+    enum class Prompts { Scripted, OnScreen };
+
+    explicit ProgramRig(Prompts prompts = Prompts::Scripted);
     ~ProgramRig();
     ProgramRig(const ProgramRig&) = delete;
     ProgramRig& operator=(const ProgramRig&) = delete;
@@ -41,7 +45,8 @@ public:
     void stopWindow();
 
     instrument_sim::InstrumentSimulator& sim() { return m_sim; }
-    ScriptedPrompt& prompt() const { return *m_prompt; }
+    // The scripted prompt service; only with Prompts::Scripted.
+    ScriptedPrompt& prompt() const { return **m_prompt; }
     CSplitterDlg* window() const { return m_window.get(); }
     CMainDlg* mainDlg() const;
     CApp& app() const { return *m_app; }
@@ -60,7 +65,7 @@ public:
 private:
     TempAppData m_appData;
     ScopedResourceBundle m_bundle;
-    ScriptedPrompt::Installation m_prompt = ScriptedPrompt::install();
+    std::optional<ScriptedPrompt::Installation> m_prompt;
     instrument_sim::InstrumentSimulator m_sim;
     QString m_previousAppDataDir;
     std::unique_ptr<CApp> m_app;

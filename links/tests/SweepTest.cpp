@@ -225,19 +225,19 @@ TEST_F(LinkSweep, ASweepAfterAPauseLongerThanTheDataTimeoutStreamsEveryPoint)
 {
     // The data time-out of a sweep counts from that sweep's read-out only: neither the moment the
     // link connected nor the last read-out of an earlier sweep may end a new one. Pauses in the
-    // scaled time of the test (15 s of time-out are 150 ms).
-    testing_kit::ScopedTimeScale fast(0.01);
+    // scaled time of the test (15 s of time-out are 300 ms), which starts once the link is connected.
     // The short read-out arrives whole, last line and all, before its wait dialog has closed and
     // the wait for data begins, as it does when the program's threads are slow to wake.
     std::atomic<bool> readingOut = false;
     LinkPtr link = connectLink();
+    testing_kit::ScopedTimeScale fast(0.02);
     m_waitTexts->setBeforeClose([&link, &readingOut] {
         if (readingOut)
             pumpUntil([&link] { return !link->receiving(); }, 2000);
     });
     for (const int pauseSeconds : {60, 0, 20, 60, 300}) {
         SCOPED_TRACE(pauseSeconds);
-        pumpFor(pauseSeconds * 10);
+        pumpFor(pauseSeconds * 20);
         CSweepBandList bands;
         bands.AddTail(sweepBand(1000, 2000, 3, false));
         m_notify.clear();

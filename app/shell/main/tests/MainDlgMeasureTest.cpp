@@ -689,10 +689,12 @@ TEST_F(Measuring, MeasureWithoutAMeasurableTestAsksOrConnects)
 
 TEST_F(Measuring, SweepsStartedAfterPausesLongerThanTheDataTimeoutAreRecordedWhole)
 {
-    // Pauses in scaled time: the data time-out of 15 s is 150 ms here. A time-out counted from an
+    // Pauses in scaled time: the data time-out of 15 s is 1.5 s here. A time-out counted from an
     // earlier read-out ended the new sweep at its first acknowledgement, and its points were lost.
-    testing_kit::ScopedTimeScale fast(0.01);
-    const int pausesInSeconds[] = {60, 0, 20, 300};
+    // The link's own test takes longer pauses; here the connection test runs meanwhile, and its
+    // time-out cannot be scaled further on a loaded machine.
+    testing_kit::ScopedTimeScale fast(0.1);
+    const int pausesInSeconds[] = {60, 0, 20};
     const QString path = road->folder() + QStringLiteral("/Pauses.zemi");
     testing_kit::SampleMeasurementFile sample;
     for (int pause : pausesInSeconds) {
@@ -709,7 +711,7 @@ TEST_F(Measuring, SweepsStartedAfterPausesLongerThanTheDataTimeoutAreRecordedWho
 
     for (qsizetype i = 0; i < ids.list.size(); ++i) {
         SCOPED_TRACE(pausesInSeconds[i]);
-        pumpUntil([] { return false; }, pausesInSeconds[i] * 10);
+        pumpUntil([] { return false; }, pausesInSeconds[i] * 100);
         QString sweepId = ids.list.at(i);
         ZEMISendMessage(message::kGraphSelectSweep, &sweepId);
         ASSERT_TRUE(pumpUntil([&] { return road->measureState() == 0; }, 5000));

@@ -1,0 +1,394 @@
+// A field engineer's day with the program, from a fresh data folder against the simulated
+// instrument, done only as a person does it: clicks and keys on the real widgets and menus,
+// message boxes and dialogs answered through their buttons. Each step checks what the person
+// sees and saves a picture of it ("journey-NN-<step>.png").
+#include "app/shell/main/MainDlg.h"
+#include "app/shell/program/SplitterDlg.h"
+#include "graph/axes/KAxis.h"
+#include "graph/curves/KCurve.h"
+#include "graph/legend/KLegend.h"
+#include "graph/legend/LegendItems.h"
+#include "graph/window/KGraph.h"
+#include "platform/controls/buttons/StateButton.h"
+#include "platform/controls/tabs/TabCtrl.h"
+#include "platform/controls/dialogs/LayoutDialog.h"
+#include "testing/GridClicks.h"
+#include "testing/ModalSteps.h"
+#include "testing/ProgramRig.h"
+#include "testing/Screenshots.h"
+#include "testing/TimeScale.h"
+#include "testing/UserActions.h"
+#include "testing/Workers.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtCore/QTimer>
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QKeySequence>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QDialogButtonBox>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QMenuBar>
+#include <QtWidgets/QTabBar>
+#include <QtWidgets/QTableView>
+#include <QtWidgets/QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using testing_kit::clickButton;
+using testing_kit::clickOn;
+using testing_kit::ProgramRig;
+using testing_kit::pumpUntil;
+
+namespace {
+
+constexpr int kStepLimitMs = 30000;
+
+QString controlName(int id)
+{
+    return QStringLiteral("ctl%1").arg(id);
+}
+
+// The dialog's widget of the control id; null when it has none.
+template <class Widget = QWidget>
+Widget* controlOf(QWidget& dialog, int id)
+{
+    return dialog.findChild<Widget*>(controlName(id));
+}
+
+
+// The colour of a COLORREF (red in the low byte).
+QColor colourOf(COLORREF colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
+
+// A pixel of the line's colour as the smoothed line gives it: the colour itself or close to it.
+bool nearColour(const QColor& pixel, const QColor& line)
+{
+    return std::abs(pixel.red() - line.red()) <= 80 && std::abs(pixel.green() - line.green()) <= 80
+        && std::abs(pixel.blue() - line.blue()) <= 80;
+}
+
+// The curve's value at the frequency, between its two nearest points (logarithmic in frequency);
+// NaN outside its points.
+double valueAt(const CKCurve& curve, double frequency)
+{
+    double x0 = 0, y0 = 0;
+    for (int index = 0; index < curve.GetPointCount(); ++index) {
+        double x = 0, y = 0;
+        curve.GetPoint(index, x, y);
+        if (x >= frequency && index > 0 && x0 > 0 && x > x0) {
+            const double share = std::log(frequency / x0) / std::log(x / x0);
+            return y0 + share * (y - y0);
+        }
+        if (x == frequency)
+            return y;
+        x0 = x;
+        y0 = y;
+    }
+    return std::nan("");
+}
+
+// Whether the picture of the graph shows the sweep's curves at the frequencies: at each, a pixel
+// of the curve's colour within 3 pixels of the place the curve passes. A frequency beyond the
+// points measured so far is skipped; one the frequency axis does not show fails.
+::testing::AssertionResult drawnAt(CKGraph& graph, const QString& sweepId, const QList<double>& frequencies)
+{
+    const QImage picture = graph.grab().toImage();
+    int curves = 0;
+    for (int index = 0; index < graph.GetCurveCount(); ++index) {
+        const CKCurve& curve = *graph.GetCurve(index);
+        if (curve.GetSecondText() != sweepId || !curve.IsShown())
+            continue;
+        ++curves;
+        const CKAxis& across = *graph.GetAxis(curve.GetHorizontalAxis());
+        const CKAxis& up = *graph.GetAxis(curve.GetVerticalAxis());
+        for (double frequency : frequencies) {
+            const double value = valueAt(curve, frequency);
+            if (std::isnan(value))
+                continue;
+            if (!across.IsInRange(frequency))
+                return ::testing::AssertionFailure() << "the frequency axis does not show " << frequency << " Hz";
+            const QPoint place(across.ValueToPixel(frequency), up.ValueToPixel(value));
+            bool seen = false;
+            for (int dy = -3; dy <= 3 && !seen; ++dy) {
+                for (int dx = -3; dx <= 3 && !seen; ++dx) {
+                    const QPoint near = place + QPoint(dx, dy);
+                    seen = picture.rect().contains(near) && nearColour(picture.pixelColor(near), colourOf(curve.GetColour()));
+                }
+            }
+            if (!seen)
+                return ::testing::AssertionFailure() << "no pixel of the curve " << curve.GetName().toStdString() << " at "
+                                                     << frequency << " Hz (" << place.x() << ", " << place.y() << ")";
+        }
+    }
+    if (curves == 0)
+        return ::testing::AssertionFailure() << "the graph shows no curve of the sweep";
+    return ::testing::AssertionSuccess();
+}
+
+// The number of points of each measured test in the file, in the file's order.
+QList<int> pointGroupsOnDisk(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(file.readAll());
+    if (text.contains(QStringLiteral("TempDataFile")))
+        return {};
+    QList<int> groups;
+    QRegularExpressionMatchIterator data = QRegularExpression(QStringLiteral("<Data>([^<]*)</Data>")).globalMatch(text);
+    while (data.hasNext())
+        groups.append(static_cast<int>(data.next().captured(1).count(QLatin1Char(';'))));
+    return groups;
+}
+
+const QList<double> kCheckedFrequencies{50, 100, 1000, 10000, 100000, 1000000};
+
+class Journey : public ::testing::Test
+{
+protected:
+    CSplitterDlg& window() { return *rig.window(); }
+    CMainDlg& mainDlg() { return *rig.mainDlg(); }
+    QMenuBar& menuBar() { return *window().GetMenuBar(); }
+
+    // A picture of the window as the person sees it now.
+    QImage look(const QString& step)
+    {
+        QApplication::processEvents();
+        const QImage picture = window().grab().toImage();
+        testing_kit::saveScreenshot(picture, QStringLiteral("journey-%1-%2").arg(++m_pictures, 2, 10, QLatin1Char('0')).arg(step));
+        return picture;
+    }
+
+    int measureState()
+    {
+        auto* measure = static_cast<CStateButton*>(rig.control(CMainDlg::IDC_MEASURE));
+        return measure != nullptr ? measure->GetActiveState() : -1;
+    }
+
+    CKLegend* legend() { return dynamic_cast<CKLegend*>(window().findChild<QWidget*>(controlName(CKLegend::kControlId))); }
+
+    // The legend's row of the test of the name; null when the legend shows none.
+    CMeasLegendItem* testRow(const QString& name)
+    {
+        CKLegend* shown = legend();
+        for (int file = 0; shown != nullptr && file < shown->FileCount(); ++file) {
+            CFileLegendItem* entry = shown->GetFile(file);
+            for (int index = 0; index < entry->GetSweepCount(); ++index) {
+                if (entry->GetSweep(index)->GetDisplayText() == name)
+                    return entry->GetSweep(index);
+            }
+        }
+        return nullptr;
+    }
+
+    // The graphs of the view page in front.
+    QList<CKGraph*> shownGraphs()
+    {
+        QList<CKGraph*> graphs;
+        for (CKGraph* graph : window().findChildren<CKGraph*>()) {
+            if (graph->isVisible())
+                graphs.append(graph);
+        }
+        return graphs;
+    }
+
+    // Brings the view of the tab text to the front by clicking its tab.
+    bool clickViewTab(const QString& text)
+    {
+        QTabBar* tabs = mainDlg().GetTabCtrl()->tabBar();
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (testing_kit::readableText(tabs->tabText(tab)) == text)
+                return clickOn(tabs, tabs->tabRect(tab).center());
+        }
+        return false;
+    }
+
+    // Every graph of the view in front shows the sweep.
+    void expectViewShows(const QString& sweepId, const QString& view)
+    {
+        SCOPED_TRACE(view.toStdString());
+        QList<CKGraph*> graphs;
+        ASSERT_TRUE(pumpUntil([&] { return !(graphs = shownGraphs()).isEmpty(); }, kStepLimitMs));
+        // The graphs repaint queued curves on their own tick.
+        pumpUntil([] { return false; }, 500);
+        for (CKGraph* graph : graphs)
+            EXPECT_TRUE(drawnAt(*graph, sweepId, kCheckedFrequencies)) << graph->GetAxisTitle(0).toStdString();
+    }
+
+    // Presses the keys on the window as a person does.
+    void pressKey(const QKeySequence& keys)
+    {
+        const QKeyCombination combination = keys[0];
+        testing_kit::pressKey(&window(), combination.key(), combination.keyboardModifiers());
+    }
+
+    bool clickTest(const QString& name)
+    {
+        CMeasLegendItem* row = testRow(name);
+        return row != nullptr && clickOn(legend(), row->GetRect().center());
+    }
+
+    QTemporaryDir files;
+    ProgramRig rig{ProgramRig::Prompts::OnScreen};
+    ModalSteps dialogs;
+
+private:
+    int m_pictures = 0;
+};
+
+// --- steps a person takes in dialogs ---------------------------------------------------------
+
+// Clicks the button of the message box and notes its text.
+ModalSteps::Step answerBox(const QString& button)
+{
+    return [button](QDialog& box) { EXPECT_TRUE(clickButton(box, button)) << button.toStdString(); };
+}
+
+// Types the whole path into the file dialog's name field and clicks its accept button. While the
+// field names a folder the button reads "Open" and opens it, so a person clicks again once the
+// dialog has gone there.
+ModalSteps::Step typePathAndAccept(const QString& path)
+{
+    return [path](QDialog& fileDialog) {
+        auto* name = fileDialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(testing_kit::typeInto(name, path));
+        auto* buttons = fileDialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        ASSERT_NE(buttons, nullptr);
+        QPointer<QDialog> shown(&fileDialog);
+        for (int click = 0; click < 3 && shown && shown->isVisible(); ++click) {
+            for (QAbstractButton* button : buttons->buttons()) {
+                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                    clickOn(button);
+            }
+            QTest::qWait(100);
+            if (shown && shown->isVisible() && name->text() != path)
+                ASSERT_TRUE(testing_kit::typeInto(name, path));
+        }
+        EXPECT_TRUE(!shown || !shown->isVisible()) << "the file dialog stayed open";
+    };
+}
+
+TEST_F(Journey, AFieldEngineersDay)
+{
+    // 1. First start: the window, no file, the default model on.
+    ASSERT_TRUE(rig.start());
+    look(QStringLiteral("first-start"));
+    EXPECT_EQ(rig.title(), QStringLiteral("ZEMI (Disconnected)"));
+    EXPECT_EQ(legend()->FileCount(), 0);
+
+    // 2. Connect; Measure with no file leads to a new file from a template, saved under a name.
+    ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_CONNECT)));
+    ASSERT_TRUE(pumpUntil([&] { return rig.title() == QStringLiteral("ZEMI (Connected)"); }, kStepLimitMs));
+    const QString testFile = files.filePath(QStringLiteral("Substation 7 T1.zemi"));
+    dialogs.add(answerBox(QStringLiteral("Yes")));
+    dialogs.add([](QDialog& sheet) {
+        // The templates page, the two-winding group, every test of it.
+        auto* tabs = sheet.findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        int templates = -1;
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            if (testing_kit::readableText(tabs->tabText(tab)) == QStringLiteral("Use Templates"))
+                templates = tab;
+        }
+        ASSERT_GE(templates, 0);
+        ASSERT_TRUE(clickOn(tabs, tabs->tabRect(templates).center()));
+        auto* groups = controlOf<QTableView>(sheet, 1234);
+        ASSERT_NE(groups, nullptr);
+        int group = -1;
+        for (int row = 0; row < groups->model()->rowCount(); ++row) {
+            if (groups->model()->index(row, 0).data().toString() == QStringLiteral("2-winding [YNd]"))
+                group = row;
+        }
+        ASSERT_GE(group, 0);
+        groups->scrollTo(groups->model()->index(group, 0));
+        ASSERT_TRUE(testing_kit::clickGridCell(groups, group, 0));
+        ASSERT_TRUE(clickButton(sheet, QStringLiteral("OK")));
+    });
+    dialogs.add([](QDialog& nameplate) {
+        ASSERT_TRUE(testing_kit::typeInto(controlOf(nameplate, 1064), QStringLiteral("Stadtwerke Nord")));
+        ASSERT_TRUE(clickButton(nameplate, QStringLiteral("Save and close")));
+    });
+    dialogs.add(typePathAndAccept(testFile));
+    ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_MEASURE)));
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted() && testRow(QStringLiteral("HV open circuit A")) != nullptr; }, kStepLimitMs))
+        << dialogs.shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(dialogs.unexpected, 0) << dialogs.shown.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(QFile::exists(testFile));
+    look(QStringLiteral("new-file"));
+
+    // 3. Measure "HV open circuit A".
+    rig.sim().setPaced(true);
+    ASSERT_TRUE(clickTest(QStringLiteral("HV open circuit A")));
+    ASSERT_TRUE(pumpUntil([&] { return measureState() == 0; }, kStepLimitMs));
+    const QString sweepA = testRow(QStringLiteral("HV open circuit A"))->GetId();
+    ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_MEASURE)));
+    // While the sweep runs: the points so far are drawn.
+    ASSERT_TRUE(pumpUntil([&] { return mainDlg().IsMeasuring(); }, kStepLimitMs));
+    pumpUntil([] { return false; }, 3000);
+    EXPECT_TRUE(mainDlg().IsMeasuring());
+    expectViewShows(sweepA, QStringLiteral("while measuring"));
+    look(QStringLiteral("measuring"));
+    ASSERT_TRUE(pumpUntil([&] { return !mainDlg().IsMeasuring() && measureState() == 1; }, 60000));
+    expectViewShows(sweepA, QStringLiteral("Magnitude (dB) (Alt+1)"));
+    look(QStringLiteral("measured"));
+    // The other views need their models: Graph > Change Model, each ticked in its check box.
+    dialogs.add([](QDialog& models) {
+        auto* list = models.findChild<QTreeWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (const QString& model : {QStringLiteral("SFRA (linear) (Magnitude linear scale and Phase)"),
+                                     QStringLiteral("Impedance (Impedance and Impedance Phase)"),
+                                     QStringLiteral("Admittance (Admittance and Admittance Phase)")}) {
+            const QList<QTreeWidgetItem*> items = list->findItems(model, Qt::MatchExactly | Qt::MatchRecursive, 0);
+            ASSERT_EQ(items.size(), 1) << model.toStdString();
+            const QRect cell = list->visualRect(list->indexFromItem(items.first(), 1));
+            ASSERT_TRUE(clickOn(list->viewport(), cell.center())) << model.toStdString();
+            EXPECT_EQ(items.first()->checkState(1), Qt::Checked) << model.toStdString();
+        }
+        ASSERT_TRUE(clickButton(models, QStringLiteral("OK")));
+    });
+    ASSERT_TRUE(testing_kit::chooseMenuItem(menuBar(), QStringLiteral("Graph"), QStringLiteral("Change Model")));
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted(); }, kStepLimitMs));
+    for (const QString& view : {QStringLiteral("Magnitude (Alt+2)"), QStringLiteral("Impedance (Alt+3)"), QStringLiteral("Admittance")}) {
+        ASSERT_TRUE(clickViewTab(view));
+        expectViewShows(sweepA, view);
+        look(QStringLiteral("view-") + view.section(QLatin1Char(' '), 0, 0).toLower());
+    }
+
+    // 4. A second sweep started after a pause longer than the data time-out, drawn and saved whole.
+    pressKey(QKeySequence(Qt::ALT | Qt::Key_1));
+    {
+        // The time-outs at a tenth: 15 s of data time-out are 1.5 s.
+        testing_kit::ScopedTimeScale faster(0.1);
+        rig.sim().setPaced(false);
+        pumpUntil([] { return false; }, 3000);
+        ASSERT_TRUE(clickTest(QStringLiteral("HV open circuit B")));
+        ASSERT_TRUE(pumpUntil([&] { return measureState() == 0; }, kStepLimitMs));
+        const QString sweepB = testRow(QStringLiteral("HV open circuit B"))->GetId();
+        ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_MEASURE)));
+        ASSERT_TRUE(pumpUntil([&] { return !mainDlg().IsMeasuring() && measureState() == 1; }, 60000));
+        expectViewShows(sweepB, QStringLiteral("the second sweep"));
+    }
+    EXPECT_TRUE(pumpUntil([&] { return pointGroupsOnDisk(testFile) == QList<int>{rig.sim().pointCount(), rig.sim().pointCount()}; }, kStepLimitMs))
+        << pointGroupsOnDisk(testFile).size();
+    look(QStringLiteral("second-sweep"));
+    dialogs.add([](QDialog& nameplate) {
+        EXPECT_TRUE(nameplate.windowTitle().contains(QStringLiteral("Substation 7 T1"))) << nameplate.windowTitle().toStdString();
+        testing_kit::saveScreenshot(nameplate, QStringLiteral("journey-nameplate"));
+        ASSERT_TRUE(clickButton(nameplate, QStringLiteral("Cancel")));
+    });
+    ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_EDIT_NAMEPLATE)));
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted(); }, kStepLimitMs));
+}
+
+} // namespace
