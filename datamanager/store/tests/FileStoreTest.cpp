@@ -287,7 +287,7 @@ TEST_F(FileStoreTest, OpenRegistersUnderTheGivenOrANewId)
     EXPECT_EQ(read(created.path), kDeclaration);
 }
 
-TEST_F(FileStoreTest, BadFilesAreNotRegisteredAndSayWhy)
+TEST_F(FileStoreTest, BadFilesAreNotRegistered)
 {
     QByteArray deep;
     for (int i = 0; i < 100000; ++i)
