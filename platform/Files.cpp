@@ -1,6 +1,13 @@
 #include "platform/Files.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QSaveFile>
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -21,6 +28,17 @@ bool writeWholeFileWith(const QString& path, const std::function<bool(QIODevice&
         return false;
     }
     return file.commit();
+}
+
+int fileReadError(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat status{};
+    const bool folder = ::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode);
+    ::close(fd);
+    return folder ? EISDIR : 0;
 }
 
 } // namespace platform

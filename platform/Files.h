@@ -17,4 +17,8 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes);
 // a write the device did not take whole, leaves the target as it was.
 bool writeWholeFileWith(const QString& path, const std::function<bool(QIODevice& file)>& write);
 
+// Why the file cannot be opened for reading, as the system's error number (ENOENT, EACCES, and
+// EISDIR for a folder, which the system itself would open); 0 when it can be read.
+int fileReadError(const QString& path);
+
 } // namespace platform

@@ -11,6 +11,29 @@
 // Payloads of the file store's DATA_ messages. A handler fills the result fields (ok, found,
 // done, ids) and never answers through the bus; the sender tests them after its send returns.
 
+// Why "DATA_OpenFile" could not read a file.
+struct tagFILEREAD_FAILURE
+{
+    enum Kind
+    {
+        None,
+        // The system refused the read: systemError holds its error number.
+        SystemError,
+        // Nothing but blanks in the file.
+        Empty,
+        // No XML, or XML of another kind than a measurement file.
+        NotMeasurementFile,
+        // XML that stops being readable at line and column; brokenOff when it merely ends there,
+        // unfinished (a file cut short).
+        Damaged,
+    };
+    Kind kind = None;
+    int systemError = 0;
+    int line = 0;
+    int column = 0;
+    bool brokenOff = false;
+};
+
 // "DATA_CreateFile", "DATA_OpenFile", "DATA_CloseFile", "DATA_CommitFile", "DATA_QueryFile".
 struct tagFILE_DATA
 {
@@ -23,6 +46,8 @@ struct tagFILE_DATA
     bool ok = false;
     // Open: ask the user to clear the read-only attribute of the file.
     bool askWriteEnable = false;
+    // Open: why the file could not be read, when ok stays false.
+    tagFILEREAD_FAILURE failure;
 };
 
 // "DATA_BeginTransaction" fills the transaction id; "DATA_EndTransaction" reads only that

@@ -19,6 +19,7 @@
 #include "common/messages/GraphMessages.h"
 #include "common/messages/HelperRecords.h"
 #include "common/messages/ZemiMessages.h"
+#include "platform/Files.h"
 #include "platform/Prompt.h"
 
 #include <QtCore/QFile>
@@ -92,6 +93,56 @@ std::optional<QString> readFirstLine(const QString& path)
 void unableToLoad(const QString& path)
 {
     TransMessageBox(ZmFormatTexts(translate("Unable to load file %s."), {path}), Ok);
+}
+
+tagFILEREAD_FAILURE failureOfKind(tagFILEREAD_FAILURE::Kind kind)
+{
+    tagFILEREAD_FAILURE failure;
+    failure.kind = kind;
+    return failure;
+}
+
+// Why the system will not let the file be read; no failure when it will.
+tagFILEREAD_FAILURE readFailureOf(const QString& path)
+{
+    tagFILEREAD_FAILURE failure;
+    failure.systemError = platform::fileReadError(path);
+    if (failure.systemError != 0)
+        failure.kind = tagFILEREAD_FAILURE::SystemError;
+    return failure;
+}
+
+QString readFailureReason(const tagFILEREAD_FAILURE& failure)
+{
+    switch (failure.kind) {
+    case tagFILEREAD_FAILURE::SystemError:
+        if (failure.systemError == ENOENT)
+            return translate("The file does not exist.");
+        if (failure.systemError == EACCES || failure.systemError == EPERM)
+            return translate("You have no permission to read the file.");
+        return GetSystemErrorText(failure.systemError);
+    case tagFILEREAD_FAILURE::Empty:
+        return translate("The file is empty.");
+    case tagFILEREAD_FAILURE::NotMeasurementFile:
+        return translate("The file is not a measurement file.");
+    case tagFILEREAD_FAILURE::Damaged:
+        if (failure.brokenOff)
+            return ZmFormatTexts(translate("The file is damaged: it breaks off at line %s before it is complete."),
+                                 {QString::number(failure.line)});
+        return ZmFormatTexts(translate("The file is damaged: it cannot be read from line %s, column %s on."),
+                             {QString::number(failure.line), QString::number(failure.column)});
+    case tagFILEREAD_FAILURE::None:
+        break;
+    }
+    return translate("The file could not be read.");
+}
+
+// "Could not open file <path>." and why, in an error box.
+void reportUnopenableFile(const QString& path, const tagFILEREAD_FAILURE& failure)
+{
+    TransMessageBox(ZmFormatTexts(translate("Could not open file %s."), {path}) + QLatin1Char('\n')
+                        + readFailureReason(failure),
+                    unsigned(Ok) | IconStop);
 }
 
 // The owner-write bit is the read-only attribute. The user may clear it; true when the file
@@ -263,14 +314,22 @@ bool CZEMIOpenHlpManager::OpenFile(const QString& path, bool showWaitDialog)
         return loaded;
     }
 
+    if (const tagFILEREAD_FAILURE refused = readFailureOf(path); refused.kind != tagFILEREAD_FAILURE::None) {
+        reportUnopenableFile(path, refused);
+        return false;
+    }
+    // A file with no line is empty; one whose first line is blank is of no kind this program
+    // knows.
     const std::optional<QString> firstLine = readFirstLine(path);
     if (!firstLine) {
-        unableToLoad(path);
+        reportUnopenableFile(path, failureOfKind(tagFILEREAD_FAILURE::Empty));
         return false;
     }
     const QString line = firstLine->trimmed();
-    if (line.isEmpty())
+    if (line.isEmpty()) {
+        reportUnopenableFile(path, failureOfKind(tagFILEREAD_FAILURE::NotMeasurementFile));
         return false;
+    }
 
     if (line.startsWith(QLatin1Char('#'))) {
         send(message::kZemiOpeningFile, path);
@@ -331,16 +390,24 @@ void CZEMIOpenHlpManager::LoadFileThreadProc(void* parameters, void* owner, void
     wrapper->OpeningFile(load.path);
     const QString fileId = wrapper->AllocateFile(load.path);
 
-    const bool readOnly = keepsReadOnlyAttribute(load.path) || !passesWriteTest(load.path);
-    if (readOnly)
-        SetReadOnlyInLegend(fileId);
-
+    // A file that cannot be read is refused before anybody is asked about writing to it.
+    tagFILEREAD_FAILURE failure = readFailureOf(load.path);
+    bool readOnly = false;
     tagFILE_DATA file;
-    file.path = load.path;
-    file.fileId = fileId;
-    ZEMISendMessage(message::kDataOpenFile, &file);
+    if (failure.kind == tagFILEREAD_FAILURE::None) {
+        readOnly = keepsReadOnlyAttribute(load.path) || !passesWriteTest(load.path);
+        if (readOnly)
+            SetReadOnlyInLegend(fileId);
+        file.path = load.path;
+        file.fileId = fileId;
+        ZEMISendMessage(message::kDataOpenFile, &file);
+        failure = file.failure;
+    }
     if (!file.ok) {
         send(message::kZemiCloseFile, fileId);
+        waitDialog.End();
+        // Whichever road asked for the file, this is where its open ends: told once, here.
+        reportUnopenableFile(load.path, failure);
         loaded = false;
         return;
     }

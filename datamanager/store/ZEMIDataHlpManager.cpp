@@ -97,6 +97,42 @@ bool isTooDeep(const XmlDocument& document)
     return false;
 }
 
+// Reads the measurement file at the path, or says why it is none: a file the system refuses, an
+// empty one, XML broken somewhere (a cut-short file breaks off at its end), no XML at all, or XML
+// of another root, which holds nothing the store could read as a measurement.
+bool readMeasurementDocument(XmlDocument& document, const QString& path, tagFILEREAD_FAILURE& failure)
+{
+    failure = tagFILEREAD_FAILURE();
+    XmlLoadFailure loadFailure;
+    if (!LoadDocument(document, path, loadFailure)) {
+        switch (loadFailure.kind) {
+        case XmlLoadFailure::Kind::Unreadable:
+            failure.kind = tagFILEREAD_FAILURE::SystemError;
+            failure.systemError = loadFailure.systemError;
+            break;
+        case XmlLoadFailure::Kind::Empty:
+            failure.kind = tagFILEREAD_FAILURE::Empty;
+            break;
+        case XmlLoadFailure::Kind::Malformed:
+            failure.kind = tagFILEREAD_FAILURE::Damaged;
+            failure.line = loadFailure.line;
+            failure.column = loadFailure.column;
+            failure.brokenOff = loadFailure.brokenOff;
+            break;
+        case XmlLoadFailure::Kind::NotXml:
+        case XmlLoadFailure::Kind::None:
+            failure.kind = tagFILEREAD_FAILURE::NotMeasurementFile;
+            break;
+        }
+        return false;
+    }
+    if (isTooDeep(document) || !GetFirstChild(document, datahlp::kRootName)) {
+        failure.kind = tagFILEREAD_FAILURE::NotMeasurementFile;
+        return false;
+    }
+    return true;
+}
+
 XmlDocument newFileDocument()
 {
     XmlDocument document = CreateDocument();
@@ -337,7 +373,7 @@ void CZEMIDataHlpManager::OnOpenFile(IZEMIDataItem* item)
     XmlDocument document;
     if (file->create) {
         document = newFileDocument();
-    } else if (!LoadDocument(document, path) || isTooDeep(document)) {
+    } else if (!readMeasurementDocument(document, path, file->failure)) {
         return;
     }
     RegisterFile(file->fileId, path, document);

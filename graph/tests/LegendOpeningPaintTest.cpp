@@ -10,6 +10,7 @@
 #include "testing/BusRig.h"
 #include "testing/RealLegend.h"
 #include "testing/SampleMeasurementFile.h"
+#include "testing/ScriptedPrompt.h"
 #include "testing/TempAppData.h"
 
 #include <QtCore/QDir>
@@ -81,6 +82,8 @@ protected:
     QString path(const char* name) const { return QDir(files.path()).filePath(QString::fromLatin1(name)); }
 
     testing_kit::TempAppData appData;
+    // The refusal of a broken file is told in a message box.
+    testing_kit::ScriptedPrompt::Installation prompt = testing_kit::ScriptedPrompt::install();
     QTemporaryDir files;
     testing_kit::BusRig rig;
     testing_kit::RealLegend legend;
@@ -121,6 +124,7 @@ TEST_F(LegendWhileOpening, AFileTheStoreRefusesLeavesTheLegendPainting)
     broken.close();
 
     open(path("Broken.zemi"));
+    EXPECT_EQ(prompt->asked().size(), 1);
     EXPECT_TRUE(legend.fileIds().isEmpty());
     EXPECT_TRUE(window->updatesEnabled()) << "a failed open must not leave the legend frozen";
 }

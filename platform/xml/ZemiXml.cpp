@@ -6,8 +6,12 @@
 
 #include <QtCore/QFile>
 
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <tuple>
+#include <utility>
 
 namespace ZemiXML {
 
@@ -75,23 +79,86 @@ bool adoptParsed(XmlDocument& document, std::shared_ptr<pugi::xml_document> pars
     return true;
 }
 
-bool loadBuffer(XmlDocument& document, const QByteArray& data)
+pugi::xml_parse_result parseBuffer(XmlDocument& document, const QByteArray& data)
 {
     auto parsed = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result = parsed->load_buffer(data.constData(), static_cast<size_t>(data.size()),
                                                               kLoadOptions, pugi::encoding_auto);
-    return adoptParsed(document, std::move(parsed), result);
+    adoptParsed(document, std::move(parsed), result);
+    return result;
+}
+
+bool loadBuffer(XmlDocument& document, const QByteArray& data)
+{
+    return static_cast<bool>(parseBuffer(document, data));
 }
 
 // The buffer comes from pugixml's allocator; the document owns it from now on.
-bool loadOwnBuffer(XmlDocument& document, char* buffer, size_t size)
+pugi::xml_parse_result parseOwnBuffer(XmlDocument& document, char* buffer, size_t size)
 {
     auto parsed = std::make_shared<pugi::xml_document>();
     const pugi::xml_parse_result result = parsed->load_buffer_inplace_own(buffer, size, kLoadOptions,
                                                                           pugi::encoding_auto);
-    return adoptParsed(document, std::move(parsed), result);
+    adoptParsed(document, std::move(parsed), result);
+    return result;
 }
 
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Line and column (counted from 1, the column in UTF-8 characters) of a byte offset of the text.
+std::pair<int, int> placeOf(const QByteArray& text, qsizetype offset)
+{
+    int line = 1;
+    int column = 1;
+    for (qsizetype at = 0; at < offset && at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+// What a text the parser refused is: blank, no XML, or XML broken at a place.
+XmlLoadFailure failureOfText(const QByteArray& text, const pugi::xml_parse_result& result)
+{
+    XmlLoadFailure failure;
+    qsizetype start = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < text.size() && isBlank(text[start]))
+        ++start;
+    if (start == text.size()) {
+        failure.kind = XmlLoadFailure::Kind::Empty;
+        return failure;
+    }
+    if (text[start] != '<') {
+        failure.kind = XmlLoadFailure::Kind::NotXml;
+        return failure;
+    }
+    failure.kind = XmlLoadFailure::Kind::Malformed;
+    const qsizetype offset = std::min<qsizetype>(result.offset, text.size());
+    std::tie(failure.line, failure.column) = placeOf(text, offset);
+    qsizetype after = offset + 1;
+    while (after < text.size() && isBlank(text[after]))
+        ++after;
+    failure.brokenOff = after >= text.size();
+    return failure;
+}
+
+XmlLoadFailure unreadable(const QString& path)
+{
+    XmlLoadFailure failure;
+    failure.kind = XmlLoadFailure::Kind::Unreadable;
+    const int error = platform::fileReadError(path);
+    // Opened now but not a moment ago: the read itself failed.
+    failure.systemError = error != 0 ? error : EIO;
+    return failure;
+}
 
 pugi::xml_node documentNode(const XmlDocument& document)
 {
@@ -109,14 +176,27 @@ XmlDocument CreateDocument()
 
 bool LoadDocument(XmlDocument& document, const QString& path)
 {
+    XmlLoadFailure failure;
+    return LoadDocument(document, path, failure);
+}
+
+bool LoadDocument(XmlDocument& document, const QString& path, XmlLoadFailure& failure)
+{
+    failure = XmlLoadFailure();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         document = CreateDocument();
+        failure = unreadable(path);
         return false;
     }
     const qint64 size = file.size();
-    if (file.isSequential() || size <= 0)
-        return loadBuffer(document, file.readAll());
+    if (file.isSequential() || size <= 0) {
+        const QByteArray data = file.readAll();
+        const pugi::xml_parse_result result = parseBuffer(document, data);
+        if (!result)
+            failure = failureOfText(data, result);
+        return static_cast<bool>(result);
+    }
     // Read straight into a buffer the document takes over and parses in place: no second copy of
     // the file.
     auto* buffer = static_cast<char*>(pugi::get_memory_allocation_function()(static_cast<size_t>(size)));
@@ -124,9 +204,17 @@ bool LoadDocument(XmlDocument& document, const QString& path)
     if (read < 0) {
         pugi::get_memory_deallocation_function()(buffer);
         document = CreateDocument();
+        failure = unreadable(path);
         return false;
     }
-    return loadOwnBuffer(document, buffer, static_cast<size_t>(read));
+    const pugi::xml_parse_result result = parseOwnBuffer(document, buffer, static_cast<size_t>(read));
+    if (!result) {
+        // The parse in place changed the buffer: the place of the fault is found in the file's
+        // own bytes, read again only now that it failed.
+        file.seek(0);
+        failure = failureOfText(file.read(read), result);
+    }
+    return static_cast<bool>(result);
 }
 
 bool LoadDocumentFromText(XmlDocument& document, const QString& text)

@@ -48,10 +48,36 @@ using XmlDocument = XmlNode;
 
 XmlDocument CreateDocument();
 
+// Why a file did not become a document.
+struct XmlLoadFailure
+{
+    enum class Kind
+    {
+        None,
+        // The file could not be read: systemError holds the system's error number.
+        Unreadable,
+        // Nothing but blanks in it.
+        Empty,
+        // Its first sign is no "<": it is no XML at all.
+        NotXml,
+        // XML the parser stopped in, at line and column (counted from 1, the column in characters).
+        Malformed,
+    };
+    Kind kind = Kind::None;
+    int systemError = 0;
+    int line = 0;
+    int column = 0;
+    // Malformed: only blanks follow the place where the parser stopped, so the text breaks off
+    // before it is complete (a file cut short).
+    bool brokenOff = false;
+};
+
 // Reads and parses a file into a new document: comments, processing instructions, the
 // declaration and the blank text that is an element's only content are kept. When the file
 // cannot be read or parsed the document is new and empty and the result false.
 bool LoadDocument(XmlDocument& document, const QString& path);
+// The same, saying why it failed.
+bool LoadDocument(XmlDocument& document, const QString& path, XmlLoadFailure& failure);
 // The same from a text.
 bool LoadDocumentFromText(XmlDocument& document, const QString& text);
 

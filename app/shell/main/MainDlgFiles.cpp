@@ -259,6 +259,14 @@ void CMainDlg::OnAddSweep()
 
 void CMainDlg::OnDeleteSweep()
 {
+    // The legend pane keeps its button off while a sweep runs; a menu item or key that still
+    // reaches here is told why nothing is deleted.
+    if (m_bMeasuring) {
+        TransMessageBox(CGettext::Get()->Translate("A test cannot be deleted while a measurement is running.\n"
+                                                   "Stop the measurement or wait until it has ended."),
+                        unsigned(platform::prompt::Ok) | platform::prompt::IconWarning);
+        return;
+    }
     ClickLegendButton(CLegendDlg::IDC_DELETE_TEST);
 }
 

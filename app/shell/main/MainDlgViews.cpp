@@ -429,6 +429,11 @@ void CMainDlg::OnCopyWindow()
 
 void CMainDlg::OnPrintReport()
 {
-    if (CBaseViewTab* tab = GetActiveViewTab())
-        RunPrintReportDialog(this, tab);
+    // The report shows the graphs of a view: the nameplate page has none.
+    CBaseViewTab* tab = GetActiveViewTab();
+    if (tab == nullptr) {
+        TransMessageBox(ZmTranslate("Please select the view you want a report of."), platform::prompt::Ok);
+        return;
+    }
+    RunPrintReportDialog(this, tab);
 }

@@ -25,6 +25,8 @@ ZEMI_BEGIN_SUBMAP(CLegendDlg)
     ZEMI_ON_MESSAGE(message::kZemiCloseFile, 0, OnCloseFile)
     ZEMI_ON_MESSAGE(message::kGraphSweepSelected, 0, OnSweepSelected)
     ZEMI_ON_MESSAGE(message::kGraphFileSelected, 0, OnFileSelected)
+    ZEMI_ON_MESSAGE(message::kZemiStartMeasure, 0, OnStartMeasure)
+    ZEMI_ON_MESSAGE(message::kZemiEndCurveData, 0, OnEndCurveData)
 ZEMI_END_SUBMAP()
 
 namespace {
@@ -193,9 +195,31 @@ void CLegendDlg::OnSweepSelected(IZEMIDataItem* item)
     const auto* selected = item ? static_cast<const int*>(item->GetData()) : nullptr;
     if (selected == nullptr)
         return;
+    m_bSweepSelected = *selected != 0;
     const bool readOnly = SelectionIsReadOnly();
-    EnableButton(IDC_DELETE_TEST, *selected != 0 && !readOnly);
+    EnableButton(IDC_DELETE_TEST, MayDeleteSelection(readOnly));
     EnableButton(IDC_ADD_SWEEP, !m_selectedFile.isEmpty() && !readOnly);
+}
+
+void CLegendDlg::OnStartMeasure(IZEMIDataItem*)
+{
+    m_bMeasuring = true;
+    EnableButton(IDC_DELETE_TEST, false);
+}
+
+void CLegendDlg::OnEndCurveData(IZEMIDataItem* item)
+{
+    // Only the end of a measurement's data (parameter 0) ends the measurement.
+    if (item == nullptr || item->GetParam() != 0)
+        return;
+    m_bMeasuring = false;
+    EnableButton(IDC_DELETE_TEST, MayDeleteSelection(SelectionIsReadOnly()));
+}
+
+bool CLegendDlg::MayDeleteSelection(bool readOnly) const
+{
+    // While a sweep runs its file is being written: no test of it may go until the sweep ends.
+    return m_bSweepSelected && !readOnly && !m_bMeasuring;
 }
 
 bool CLegendDlg::SelectionIsReadOnly()

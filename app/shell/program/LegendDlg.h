@@ -13,7 +13,8 @@ class QLibrary;
 class QPushButton;
 
 // The left pane of the top-level window: the graph library's legend control above the delete-test
-// and add-sweep buttons, which follow the read-only state of the legend's selection.
+// and add-sweep buttons, which follow the read-only state of the legend's selection; delete test
+// stays off while a measurement runs.
 class CLegendDlg : public DataClientWindow<LYTLayoutDialog>
 {
     ZEMI_DECLARE_SUBMAP(CLegendDlg)
@@ -57,6 +58,11 @@ private:
     void OnCloseFile(IZEMIDataItem* item);
     void OnSweepSelected(IZEMIDataItem* item);
     void OnFileSelected(IZEMIDataItem* item);
+    // A measurement starts and its data ends: delete test is off in between.
+    void OnStartMeasure(IZEMIDataItem* item);
+    void OnEndCurveData(IZEMIDataItem* item);
+    // Delete test may run: a test selected, writable, and no measurement running.
+    bool MayDeleteSelection(bool readOnly) const;
     // The read-only flag of the legend's selection: the selected sweep, else the selected file.
     bool SelectionIsReadOnly();
     void EnableButton(int id, bool enable);
@@ -70,5 +76,7 @@ private:
     QPointer<QObject> m_legendWindow;
     QString m_selectedFile;
     bool m_bFileSelected = false;
+    bool m_bSweepSelected = false;
+    bool m_bMeasuring = false;
     bool m_bWindowEnded = false;
 };

@@ -9,7 +9,9 @@
 
 namespace {
 
-// A row of the menu: a command with its text, or a separator (command 0).
+// A row of the menu: a command with its text, or a separator (no text). A separator may carry a
+// command id all the same: it then only marks a place that items added later are put after, and
+// gives no command itself.
 struct MenuRow
 {
     int command;
@@ -23,20 +25,34 @@ struct MenuColumn
 };
 
 // Menu 360. The mnemonics of the titles avoid the letters of the Alt accelerators (N).
+//
+// Items added later by the plug-ins find their places by command id: after 40028 (open) and 40072
+// (file names) the indexer's, after 40052 (close file) the report plug-in's, and after 40012 the
+// recent files. 40012 is a stop command of the instrument, but the recent files belong in the File
+// menu, above Exit: the separator there carries the id, so that they land where a user looks for
+// them while the instrument menu stops with 40021. Each anchor id occurs once in the menu.
 const QList<MenuColumn>& mainMenuColumns()
 {
     static const QList<MenuColumn> columns = {
         {"&File",
          {
+             {40046, "&New Test..."},
+             {40028, "&Open..."},
+             {40052, "&Close File"},
+             {0, nullptr},
              {40076, "&Import..."},
              {40061, "&Export..."},
              {0, nullptr},
+             {57607, "&Print Report..."},
+             {40012, nullptr},
              {40150, "E&xit"},
          }},
         {"&Edit",
          {
              {57634, "Copy &Window"},
              {40074, "Copy &Legend"},
+             {40073, "Copy &Graph"},
+             {40070, "Copy &Right Pane"},
          }},
         {"&View",
          {
@@ -52,20 +68,55 @@ const QList<MenuColumn>& mainMenuColumns()
              {0, nullptr},
              {40019, "&Log Window"},
          }},
+        {"&Instrument",
+         {
+             {40016, "&Connect"},
+             {40017, "&Disconnect"},
+             {0, nullptr},
+             {40020, "&Measure"},
+             {40021, "&Stop"},
+             {0, nullptr},
+             {40008, "Serial &Port..."},
+             {40192, "&Output Voltage..."},
+             {40144, "Upload &Firmware..."},
+         }},
+        {"&Tests",
+         {
+             {40043, "&Add Test..."},
+             {40044, "&Delete Test"},
+             {0, nullptr},
+             {40045, "Edit &Nameplate..."},
+             {40039, "Default &Bands..."},
+             {40153, "Test &Colour..."},
+         }},
         {"&Graph",
          {
+             {40015, "Graph &Settings..."},
+             {40034, "Preset &1"},
+             {40035, "Preset &2"},
+             {40036, "Preset &3"},
+             {40037, "Preset &4"},
+             {40174, "Preset &5"},
+             {0, nullptr},
              {40130, "Change &Model"},
              {40109, "Modify &Labels"},
              {40147, "Change &Analyzer"},
+             {40057, "Show &Error Curves"},
+             {40132, "Manage &Views..."},
          }},
         {"&Settings",
          {
              {40014, "&Language..."},
+             {40191, "S&tandard..."},
+             {40072, "&File Names..."},
+             {40159, "&Plug-ins..."},
+             {0, nullptr},
              {40111, "&Service Mode"},
          }},
         {"&Help",
          {
              {57670, "&User Manual"},
+             {40136, "&About ZEMI..."},
          }},
     };
     return columns;
@@ -96,8 +147,10 @@ void BuildMainMenu(QMenuBar& menuBar, const std::function<void(int)>& onCommand)
     for (const MenuColumn& column : mainMenuColumns()) {
         QMenu* menu = menuBar.addMenu(translator->Translate(column.title));
         for (const MenuRow& row : column.rows) {
-            if (row.command == 0) {
-                menu->addSeparator();
+            if (row.text == nullptr) {
+                QAction* separator = menu->addSeparator();
+                if (row.command != 0)
+                    separator->setData(row.command);
                 continue;
             }
             QString text = translator->Translate(row.text);
@@ -127,6 +180,8 @@ const QList<tagACCELERATOR>& MainAccelerators()
         {QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), 40067},
         {QKeyCombination(Qt::NoModifier, Qt::Key_F1), 57670},
         {QKeyCombination(Qt::ControlModifier, Qt::Key_Q), 40150},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_O), 40028},
+        {QKeyCombination(Qt::ControlModifier, Qt::Key_P), 57607},
     };
     return table;
 }

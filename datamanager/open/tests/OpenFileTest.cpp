@@ -183,7 +183,8 @@ TEST_F(OpenFileTest, WaitDialogShowsWhileLoadingAndIsGoneAfter)
     EXPECT_EQ(legend.sweeps().size(), 2);
 }
 
-enum class Entry { File, Directory, Missing };
+// A file as written, one the owner may not read (chmod 000), a folder, or nothing.
+enum class Entry { File, Unreadable, Directory, Missing };
 
 struct OpeningCase
 {
@@ -199,27 +200,52 @@ TEST_F(OpenFileTest, OpensByKindAndReportsWhatFails)
 {
     SampleMeasurementFile damaged;
     damaged.addSweep(QStringLiteral("A")).dataText = QByteArray("1000,1,2,3,4,5,6;2000,0,2,3,4,5,6;3000,1,2,3,4,5,6;");
+    // A file cut short in the middle of its first points: the parser runs out on its last line.
+    const QByteArray whole = twoSweeps().text();
+    const QByteArray cutShort = whole.left(whole.indexOf("<Data>") + 10);
+    const QByteArray cutShortLine = QByteArray::number(cutShort.count('\n') + 1);
+    const QByteArray brokenTag = "<?xml version=\"1.0\"?>\n<Zemicore>\n   <Zemi a=1/>\n</Zemicore>\n";
 
     const std::vector<OpeningCase> cases{
         {"T.ZEMI", Entry::File, twoSweeps().text(), true, {}},
         {"m.Vey", Entry::File, twoSweeps().text(), true, {}},
         {"t.zemi.bak", Entry::File, kOutputFile, true, {}},
-        {"blank.txt", Entry::File, "   \nSerialNr=1\n", false, {}},
-        {"empty.txt", Entry::File, "", false, {"Unable to load file <p>."}},
-        {"x.txt", Entry::Missing, {}, false, {"Unable to load file <p>."}},
-        {"bad.zemi", Entry::File, "no document here", false, {}},
+        {"blank.txt", Entry::File, "   \nSerialNr=1\n", false,
+         {"Could not open file <p>.\nThe file is not a measurement file."}},
+        {"empty.txt", Entry::File, "", false, {"Could not open file <p>.\nThe file is empty."}},
+        {"x.txt", Entry::Missing, {}, false, {"Could not open file <p>.\nThe file does not exist."}},
+        {"locked.txt", Entry::Unreadable, "SerialNr=1\n", false,
+         {"Could not open file <p>.\nYou have no permission to read the file."}},
+        {"bad.zemi", Entry::File, "no document here", false,
+         {"Could not open file <p>.\nThe file is not a measurement file."}},
+        {"other.zemi", Entry::File, "<?xml version=\"1.0\"?>\n<Settings><Zemi/></Settings>\n", false,
+         {"Could not open file <p>.\nThe file is not a measurement file."}},
+        {"blank.zemi", Entry::File, "  \n", false, {"Could not open file <p>.\nThe file is empty."}},
+        {"x.zemi", Entry::Missing, {}, false, {"Could not open file <p>.\nThe file does not exist."}},
+        {"locked.zemi", Entry::Unreadable, twoSweeps().text(), false,
+         {"Could not open file <p>.\nYou have no permission to read the file."}},
+        {"cut.zemi", Entry::File, cutShort, false,
+         {"Could not open file <p>.\nThe file is damaged: it breaks off at line " + cutShortLine
+          + " before it is complete."}},
+        {"tag.zemi", Entry::File, brokenTag, false,
+         {"Could not open file <p>.\nThe file is damaged: it cannot be read from line 3, column 12 on."}},
         {"damaged.zemi", Entry::File, damaged.text(), true, {kCorruptWarning}},
-        {"d.zemi", Entry::Directory, {}, false,
-         {"It is not possible to save to <p>.\nIt will not be possible to save changes.\nIs a directory"}},
+        {"d.zemi", Entry::Directory, {}, false, {"Could not open file <p>.\nIs a directory"}},
     };
     for (const OpeningCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto answers = testing_kit::ScriptedPrompt::install();
         const QString filePath = path(QString::fromLatin1(c.name));
-        if (c.entry == Entry::File) {
+        if (c.entry == Entry::File || c.entry == Entry::Unreadable) {
             write(QString::fromLatin1(c.name), c.content);
         } else if (c.entry == Entry::Directory) {
             ASSERT_TRUE(QDir().mkpath(filePath));
+        }
+        if (c.entry == Entry::Unreadable) {
+            ASSERT_EQ(::chmod(QFile::encodeName(filePath).constData(), 0), 0);
+            // Whoever may read every file (root) reads this one too: no refusal to see then.
+            if (QFile probe(filePath); probe.open(QIODevice::ReadOnly))
+                continue;
         }
 
         EXPECT_EQ(openFile(filePath), c.opened ? filePath : QString());

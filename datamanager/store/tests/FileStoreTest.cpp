@@ -8,6 +8,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QRegularExpression>
 
+#include <cerrno>
+
 #include <sys/stat.h>
 
 namespace {
@@ -292,16 +294,26 @@ TEST_F(FileStoreTest, BadFilesAreNotRegistered)
         deep += "<a>";
     for (int i = 0; i < 100000; ++i)
         deep += "</a>";
+    using Failure = tagFILEREAD_FAILURE;
     const struct
     {
         const char* name;
         QByteArray bytes;
+        Failure::Kind kind;
+        // Where a damaged file stops being readable, and whether it merely ends there.
+        int line = 0;
+        int column = 0;
+        bool brokenOff = false;
     } cases[] = {
-        {"empty", ""},
-        {"malformed", "<Zemicore><Zemi></Zemicore>"},
-        {"declaration only", kDeclaration},
-        {"binary", QByteArray::fromHex("00ff13a7c3280000fffe3c00")},
-        {"nested 100000 deep", deep},
+        {"empty", "", Failure::Empty},
+        {"blanks", " \r\n\t\n", Failure::Empty},
+        {"malformed", "<Zemicore><Zemi></Zemicore>", Failure::Damaged, 1, 19},
+        {"declaration only", kDeclaration, Failure::Damaged, 1, 39, true},
+        {"cut short", "<Zemicore>\n  <Zemi>\n    <TestRecord>\n", Failure::Damaged, 3, 17, true},
+        {"text", "Serial=1\nDate=2020-01-01\n", Failure::NotMeasurementFile},
+        {"binary", QByteArray::fromHex("00ff13a7c3280000fffe3c00"), Failure::NotMeasurementFile},
+        {"another root", "<?xml version=\"1.0\"?>\n<ZemicoreAppData/>\n", Failure::NotMeasurementFile},
+        {"nested 100000 deep", deep, Failure::NotMeasurementFile},
     };
     for (const auto& bad : cases) {
         SCOPED_TRACE(bad.name);
@@ -311,27 +323,41 @@ TEST_F(FileStoreTest, BadFilesAreNotRegistered)
         send(message::kDataOpenFile, &file);
         EXPECT_FALSE(file.ok);
         EXPECT_TRUE(begin(QStringLiteral("bad")).isEmpty());
+        EXPECT_EQ(file.failure.kind, bad.kind);
+        EXPECT_EQ(file.failure.line, bad.line);
+        EXPECT_EQ(file.failure.column, bad.column);
+        EXPECT_EQ(file.failure.brokenOff, bad.brokenOff);
     }
 
     tagFILE_DATA missing;
     missing.path = path(QStringLiteral("missing.zemi"));
     send(message::kDataOpenFile, &missing);
     EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.failure.kind, Failure::SystemError);
+    EXPECT_EQ(missing.failure.systemError, ENOENT);
     // The new id comes back even though the open failed.
     EXPECT_FALSE(missing.fileId.isEmpty());
     EXPECT_TRUE(begin(missing.fileId).isEmpty());
+
+    // A good file read after a bad one with the same record says nothing is wrong.
+    const QString good = writeSample(QStringLiteral("good.zemi"), testing_kit::SampleMeasurementFile());
+    missing.path = good;
+    send(message::kDataOpenFile, &missing);
+    EXPECT_TRUE(missing.ok);
+    EXPECT_EQ(missing.failure.kind, Failure::None);
 }
 
 TEST_F(FileStoreTest, DepthLimitAdmitsTheFormatsNesting)
 {
+    // The root element and elements below it, depth levels in all.
     const auto nested = [](int depth) {
-        QByteArray text;
-        for (int i = 0; i < depth; ++i)
+        QByteArray text = "<Zemicore>";
+        for (int i = 1; i < depth; ++i)
             text += "<a>";
         text += 'x';
-        for (int i = 0; i < depth; ++i)
+        for (int i = 1; i < depth; ++i)
             text += "</a>";
-        return text;
+        return text + "</Zemicore>";
     };
     EXPECT_FALSE(open(write(QStringLiteral("256.xml"), nested(256))).isEmpty());
     EXPECT_TRUE(open(write(QStringLiteral("257.xml"), nested(257))).isEmpty());

@@ -27,6 +27,7 @@
 #include "testing/BusRig.h"
 #include "testing/BusStandIns.h"
 #include "testing/ModalSteps.h"
+#include "testing/ProgramRig.h"
 #include "testing/ProgramEnvironment.h"
 #include "testing/RealLegend.h"
 #include "testing/SampleMeasurementFile.h"
@@ -47,6 +48,8 @@
 #include <deque>
 #include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -700,6 +703,114 @@ TEST_F(MainDlgLegendPaneTest, AddAndDeleteRunTheLegendPanesCommands)
         EXPECT_EQ(prompt->asked().last().text, QStringLiteral("Are you sure you want to delete the test?"));
         EXPECT_EQ(sweeps.heard, a.heard);
     }
+}
+
+// A file that cannot be opened is told once, with its name and why, whichever road asked for it:
+// the command line, Open, the index viewer, or a plain open request as the recent files send it.
+// The good files beside it on the command line open.
+TEST(UnopenableFiles, EachIsToldOnceWithItsReasonOnEveryRoad)
+{
+    QTemporaryDir folder;
+    const auto pathOf = [&folder](const char* name) { return folder.filePath(QLatin1String(name)); };
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    testing_kit::SampleMeasurementFile sample;
+    sample.addSweep(QStringLiteral("S1")).points = testing_kit::SampleMeasurementFile::points(20);
+    const QByteArray measurement = sample.text();
+    // Cut short in the middle of its points: it breaks off on its last line.
+    const QByteArray cutShort = measurement.left(measurement.indexOf("<Data>") + 12);
+    const QString cutShortLine = QString::number(cutShort.count('\n') + 1);
+
+    const QString first = pathOf("first.zemi");
+    const QString second = pathOf("second.zemi");
+    ASSERT_TRUE(writeFile(first, measurement) && writeFile(second, measurement));
+
+    struct BadFile
+    {
+        QString path;
+        QString reason;
+    };
+    QList<BadFile> badFiles{{pathOf("missing.zemi"), QStringLiteral("The file does not exist.")}};
+    ASSERT_TRUE(writeFile(pathOf("locked.zemi"), measurement));
+    ASSERT_EQ(::chmod(QFile::encodeName(pathOf("locked.zemi")).constData(), 0), 0);
+    // Whoever may read every file (root) reads this one too: no refusal to see then.
+    if (QFile probe(pathOf("locked.zemi")); !probe.open(QIODevice::ReadOnly))
+        badFiles.append({pathOf("locked.zemi"), QStringLiteral("You have no permission to read the file.")});
+    ASSERT_TRUE(writeFile(pathOf("notes.zemi"), "Winding H1-H2: check the tap changer first.\n"));
+    badFiles.append({pathOf("notes.zemi"), QStringLiteral("The file is not a measurement file.")});
+    ASSERT_TRUE(writeFile(pathOf("cut.zemi"), cutShort));
+    badFiles.append({pathOf("cut.zemi"), QStringLiteral("The file is damaged: it breaks off at line ") + cutShortLine
+                                             + QStringLiteral(" before it is complete.")});
+
+    QStringList badPaths;
+    QStringList expectedMessages;
+    for (const BadFile& bad : badFiles) {
+        badPaths.append(bad.path);
+        expectedMessages.append(QStringLiteral("Could not open file %1.\n%2").arg(bad.path, bad.reason));
+    }
+    const auto isOpen = [](const QString& path) {
+        QString probe = path;
+        ZEMISendMessage(message::kGraphFileExists, &probe);
+        return probe.isEmpty();
+    };
+
+    testing_kit::ProgramRig rig;
+    QStringList chosen;
+    const FileChooser previousChooser = SetFileChooser([&chosen](const FileChoiceRequest&) {
+        FileChoice choice;
+        choice.paths = chosen;
+        choice.filterIndex = 1;
+        return choice;
+    });
+    testing_kit::IndexViewerStandIn viewer;
+    const auto messagesSince = [&rig](qsizetype from) {
+        QStringList texts;
+        for (qsizetype index = from; index < rig.prompt().asked().size(); ++index)
+            texts.append(rig.prompt().asked().at(index).text);
+        return texts;
+    };
+
+    struct Road
+    {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Road roads[] = {
+        {"the command line, between good files",
+         [&] { ASSERT_TRUE(rig.start(QStringList{first} + badPaths + QStringList{second})); }},
+        {"Open",
+         [&] {
+             chosen = badPaths;
+             platform::sendWindowMessage(rig.mainDlg(), WM_COMMAND, 40028, 0);
+         }},
+        {"the index viewer",
+         [&] {
+             ASSERT_TRUE(viewer.AttachDataManager(&viewer));
+             viewer.chosenFiles = badPaths;
+             platform::sendWindowMessage(rig.mainDlg(), WM_COMMAND, CMainDlg::kIndexViewerCommand, 0);
+         }},
+        {"a plain open request",
+         [&] {
+             for (const QString& path : badPaths) {
+                 tagOPENFILE_DATA request{true, path};
+                 ZEMISendMessage(message::kZemiOpenFile, &request);
+                 EXPECT_TRUE(request.path.isEmpty()) << path.toStdString();
+             }
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        const qsizetype before = rig.prompt().asked().size();
+        road.open();
+        EXPECT_EQ(messagesSince(before), expectedMessages);
+        for (const QString& path : badPaths)
+            EXPECT_FALSE(isOpen(path)) << path.toStdString();
+        EXPECT_TRUE(isOpen(first));
+        EXPECT_TRUE(isOpen(second));
+    }
+    SetFileChooser(previousChooser);
 }
 
 } // namespace

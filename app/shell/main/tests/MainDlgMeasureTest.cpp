@@ -3,6 +3,7 @@
 // that fail.
 #include "app/shell/main/MainDlg.h"
 
+#include "app/shell/program/LegendDlg.h"
 #include "app/shell/program/SplitterDlg.h"
 #include "common/bus/ZEMIBusGuard.h"
 #include "common/bus/ZEMIDataClient.h"
@@ -503,6 +504,49 @@ TEST_F(Measuring, MeasuringAMeasuredTestAgainOffersACopyThatCancelRemoves)
         if (!c.emptyReply)
             EXPECT_EQ(after.count("<Sweep>"), before.count("<Sweep>"));
     }
+}
+
+TEST_F(Measuring, NoTestIsDeletedWhileTheSweepRuns)
+{
+    road->rig.sim().setPaced(true);
+    ASSERT_TRUE(road->startOnTest(denseRoadBands()));
+    QWidget* deleteTest = road->rig.control(CLegendDlg::IDC_DELETE_TEST);
+    ASSERT_NE(deleteTest, nullptr);
+    ASSERT_TRUE(deleteTest->isEnabled());
+    CopyWatcher removals;
+    ASSERT_TRUE(removals.AttachDataManager(&removals));
+
+    ASSERT_TRUE(road->rig.click(CMainDlg::IDC_MEASURE));
+    ASSERT_TRUE(pumpUntil([&] { return road->points() >= 3; }, kRoadLimitMs));
+    EXPECT_FALSE(deleteTest->isEnabled());
+    // Selecting the test again, as a click in the legend does, leaves the button off.
+    QString measured;
+    ZEMISendMessage(message::kGraphGetSelectedSweep, &measured);
+    ZEMISendMessage(message::kGraphSelectSweep, &measured);
+    EXPECT_FALSE(deleteTest->isEnabled());
+    EXPECT_FALSE(road->rig.click(CLegendDlg::IDC_DELETE_TEST));
+
+    // The button's command, the menu's and the key's: each refused with the reason, Yes ready
+    // should anybody ask whether to delete.
+    for (int command : {1181, 40044, 40051}) {
+        SCOPED_TRACE(command);
+        road->rig.prompt().answer(platform::prompt::AnswerYes);
+        const qsizetype asked = road->rig.prompt().asked().size();
+        platform::sendWindowMessage(&road->dlg(), WM_COMMAND, static_cast<quintptr>(command), 0);
+        ASSERT_EQ(road->rig.prompt().asked().size(), asked + 1);
+        EXPECT_EQ(road->rig.prompt().asked().last().text,
+                  QStringLiteral("A test cannot be deleted while a measurement is running.\n"
+                                 "Stop the measurement or wait until it has ended."));
+    }
+    EXPECT_TRUE(removals.removed.isEmpty());
+    EXPECT_TRUE(road->dlg().IsMeasuring());
+
+    // Once the sweep has ended the test may go again, and the file holds every point of it.
+    ASSERT_TRUE(pumpUntil([&] { return !road->ends().isEmpty() && road->idleAgain(); }, kRoadLimitMs));
+    EXPECT_TRUE(deleteTest->isEnabled());
+    const QByteArray text = road->settledFile();
+    EXPECT_EQ(text.count("<Sweep>"), 1);
+    EXPECT_EQ(dataGroups(text).size(), road->rig.sim().pointCount());
 }
 
 TEST_F(Measuring, StopEndsTheDataOnceAndKeepsThePoints)
