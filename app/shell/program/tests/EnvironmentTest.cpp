@@ -138,7 +138,9 @@ TEST_F(NewUserEnvironment, TheShippedSettingsSwitchTheMagnitudeAndPhaseModelOnUn
         SetSession(QStringLiteral("ZEMI"));
         if (c.portStoredFirst) {
             ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".local/share/ZEMI"))));
-            ASSERT_EQ(SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), QStringLiteral("/dev/pts/9")), 1);
+            ASSERT_EQ(SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"),
+                                      QStringLiteral("/dev/pts/9")),
+                      1);
         }
         CApp app;
         app.InitEnvironment();
