@@ -3,8 +3,6 @@
 #include "app/shell/main/MainDlg.h"
 #include "app/shell/program/App.h"
 #include "app/shell/program/SplitterDlg.h"
-#include "common/bus/ZEMISend.h"
-#include "common/messages/ModelRecords.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "config/ZemiConfig.h"
 #include "testing/Workers.h"
@@ -64,7 +62,6 @@ bool ProgramRig::start(const QStringList& files, bool storePort)
     m_window->resize(kRigWidth, kRigHeight);
     m_window->show();
     m_app->SetMainWindow(m_window.get());
-    ZEMISendMessage(message::kGraphInitDefaultModel, nullptr);
     QApplication::processEvents();
     return mainDlg() != nullptr;
 }

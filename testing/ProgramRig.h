@@ -4,8 +4,9 @@
 // object's environment in a temporary application-data folder (the shipped views and defaults
 // copied in), the data manager library loaded as the program loads it, the simulated instrument
 // on a pseudo-terminal stored as the serial port, and the top-level window (legend pane and main
-// dialog) at 1200 x 800 with the built-in model applied. Prompts are scripted. Everything is
-// taken down in the program's order when the rig ends.
+// dialog) at 1200 x 800, with the models that the data folder's settings switch on (at a first
+// start those of the shipped defaults). Prompts are scripted. Everything is taken down in the
+// program's order when the rig ends.
 
 #include "testing/ResourceBundle.h"
 #include "testing/ScriptedPrompt.h"

@@ -12,6 +12,9 @@ packages=(
   # The fuzz programs' compiler with its libFuzzer and sanitizer run-times.
   clang libclang-rt-14-dev
   wkhtmltopdf
+  # The font the graphs and the tests name (platform/Fonts.h), so that pictures do not change
+  # with the other fonts a machine has.
+  fonts-dejavu-core
 )
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include "common/text/ZEMINumbers.h"
 #include "graph/axes/RectEdges.h"
+#include "platform/Fonts.h"
 
 #include <QtWidgets/QCheckBox>
 
@@ -56,7 +57,7 @@ CKAxis::CKAxis(int position, int type, double minimum, double maximum, bool auto
     , m_autoScale(autoScale)
 {
     StoreRange(minimum, maximum);
-    SetFont(QStringLiteral("Arial"), 13);
+    SetFont(QLatin1String(platform::kPictureFontFamily), 13);
 }
 
 void CKAxis::StoreRange(double minimum, double maximum)

@@ -143,8 +143,8 @@ public:
 
     // Draws the axis line and its arrow head with the painter's pen; clears the range-changed flag.
     void DrawAxisLine(QPainter& dc);
-    // Draws the tick labels in the axis font, then the title. A vertical logarithmic axis over a
-    // range not entirely above 0 turns itself linear here.
+    // Draws the tick labels in the axis font, then the title, a few pixels clear of them. A
+    // vertical logarithmic axis over a range not entirely above 0 turns itself linear here.
     void DrawLabels(QPainter& dc);
     // Draws the text rotated by the angle (degrees, counter-clockwise) in the axis face and height,
     // with a transparent background; options are AXIS_TEXT_CLIPPED and AXIS_TEXT_OPAQUE.
@@ -164,6 +164,9 @@ private:
 
     // The axis fonts: the face at the pixel height, normal weight.
     static QFont MakeFont(const QString& face, int height);
+    // The title rectangle, moved away from the tick numbers (left, or down for a bottom axis)
+    // where a line of the title's font would not leave a few clear pixels before them.
+    QRect TitleRectClearOfLabels(QPainter& dc) const;
     // The start pixel: the bottom of a vertical axis, the left of a horizontal one.
     int StartPixel() const;
     std::vector<double> LinearTickValues(bool includeMinimum) const;

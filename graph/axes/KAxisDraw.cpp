@@ -15,6 +15,11 @@ namespace {
 
 constexpr COLORREF kGridColour = RGB(120, 120, 120);
 
+// The clear pixels kept between an axis title and the tick numbers beside it.
+constexpr int kTitleGap = 3;
+// How far below the axis line the numbers of a horizontal axis start.
+constexpr int kHorizontalLabelOffset = 6;
+
 // More tick values above the maximum than this are skipped in one jump: the first tick can lie
 // far above a range that is narrow for its magnitude, and stepping down to it one step at a
 // time would take millions of steps.
@@ -248,7 +253,8 @@ std::vector<AxisLabel> CKAxis::Labels(QPainter& dc)
         label.text = FormatLabel(value);
         const int pixel = ValueToPixel(value);
         if (IsHorizontal())
-            label.topLeft = QPoint(pixel - metrics.horizontalAdvance(label.text) / 2, m_axisRect.y() + 6);
+            label.topLeft =
+                QPoint(pixel - metrics.horizontalAdvance(label.text) / 2, m_axisRect.y() + kHorizontalLabelOffset);
         else
             label.topLeft = QPoint(m_axisRect.x(), pixel - metrics.height() / 2);
         labels.push_back(label);
@@ -284,7 +290,29 @@ void CKAxis::DrawLabels(QPainter& dc)
         dc.drawText(label.topLeft + QPoint(0, metrics.ascent()), label.text);
     dc.restore();
 
-    DrawTitleText(dc, m_title, m_titleRect, IsHorizontal() ? 0 : 90, 0);
+    DrawTitleText(dc, m_title, TitleRectClearOfLabels(dc), IsHorizontal() ? 0 : 90, 0);
+}
+
+QRect CKAxis::TitleRectClearOfLabels(QPainter& dc) const
+{
+    // The title's band is as wide as a line of the painter's font, which need not be the font the
+    // title is drawn in; and the numbers start right where the band ends. The title moves away
+    // from the numbers until a line of its own font leaves a gap before them.
+    const int titleLine = QFontMetrics(MakeFont(m_fontFace, m_fontHeight), dc.device()).height();
+    const int labelLine = QFontMetrics(m_axisFont, dc.device()).height();
+    if (m_position == AXIS_POS_LEFT) {
+        // Drawn turned, the title's line runs from the band's left edge to the right; the numbers
+        // start at the axis rectangle's left edge.
+        const int overlap = m_titleRect.x() + titleLine + kTitleGap - m_axisRect.x();
+        return overlap > 0 ? m_titleRect.translated(-overlap, 0) : m_titleRect;
+    }
+    if (m_position == AXIS_POS_BOTTOM) {
+        // The title's top edge is the band's bottom edge; the numbers' line lies above it.
+        const int numbersBottom = m_axisRect.y() + kHorizontalLabelOffset + labelLine;
+        const int overlap = numbersBottom + kTitleGap - gdi::bottomEdge(m_titleRect);
+        return overlap > 0 ? m_titleRect.translated(0, overlap) : m_titleRect;
+    }
+    return m_titleRect;
 }
 
 void CKAxis::DrawTitleText(QPainter& dc, const QString& text, const QRect& rect, int angle, unsigned options)

@@ -1,6 +1,7 @@
 #include "graph/curves/KCursor.h"
 
 #include "graph/paint/GdiPaint.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -44,7 +45,7 @@ QRect keptInside(QRect box, const QRect& bounds)
 
 CKCursor::CKCursor()
 {
-    SetFont(QStringLiteral("Arial"), 13);
+    SetFont(QLatin1String(platform::kPictureFontFamily), 13);
 }
 
 CKCursor::~CKCursor() = default;

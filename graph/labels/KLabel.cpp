@@ -3,6 +3,7 @@
 #include "common/settings/Gettext.h"
 #include "graph/axes/RectEdges.h"
 #include "graph/paint/GdiPaint.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const char* const DEFAULT_FONT_NAME = "Arial";
 constexpr int DEFAULT_FONT_SIZE = 15;
 // The angle between the arrow's line and each side of its head, in radians.
 constexpr double ARROW_HEAD_ANGLE = 0.9;
@@ -132,7 +132,7 @@ void CKLabel::SetXY(double x, double y)
 
 void CKLabel::SetFont(const QString& name, int size)
 {
-    m_fontName = name.isEmpty() ? QString::fromLatin1(DEFAULT_FONT_NAME) : name;
+    m_fontName = name.isEmpty() ? QString::fromLatin1(platform::kPictureFontFamily) : name;
     m_fontSize = size == 0 ? DEFAULT_FONT_SIZE : size;
     QFont font(m_fontName);
     font.setPixelSize(std::abs(m_fontSize));

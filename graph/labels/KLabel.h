@@ -80,7 +80,8 @@ public:
     QString GetFontName() const { return m_fontName; }
     int GetFontSize() const { return m_fontSize; }
     QFont GetFont() const { return m_font; }
-    // Makes the text font: an empty name means "Arial", a size of 0 means 15 (pixels).
+    // Makes the text font: an empty name means the graphs' own font (platform::kPictureFontFamily),
+    // a size of 0 means 15 (pixels).
     void SetFont(const QString& name, int size);
 
     QString GetText() const { return m_text; }

@@ -10,6 +10,7 @@
 #include "graph/legend/DragMeasItemWnd.h"
 #include "graph/legend/LegendItems.h"
 #include "graph/paint/GdiPaint.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -35,7 +36,7 @@ CKLegend::CKLegend(QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::ArrowCursor);
-    m_font = QFont(QStringLiteral("Verdana"));
+    m_font = QFont(QLatin1String(platform::kPictureFontFamily));
     m_font.setPixelSize(16);
     m_scroller.AttachWnd(this);
 }

@@ -16,6 +16,7 @@
 #include "common/ui/ZEMIWaitDialog.h"
 #include "graph/legend/LegendItems.h"
 #include "platform/Timing.h"
+#include "platform/Fonts.h"
 #include "platform/xml/ZemiXml.h"
 
 #include <QtCore/QCoreApplication>
@@ -91,7 +92,7 @@ bool CKLegendCtrl::Create(const QRect& rect, QWidget* parent, unsigned controlId
     m_buttons->setObjectName(platform::controlName(CKLegendButtons::kControlId));
     m_buttons->setGeometry(0, 0, 50, 50);
 
-    QFont legendFont(QStringLiteral("Verdana"));
+    QFont legendFont{QLatin1String(platform::kPictureFontFamily)};
     legendFont.setPixelSize(16);
     legendFont.setWeight(QFont::Normal);
     legendFont.setStyleStrategy(QFont::PreferAntialias);

@@ -2,8 +2,11 @@
 #include "graph/axes/KAxis.h"
 #include "graph/axes/RectEdges.h"
 #include "graph/paint/GdiPaint.h"
+#include "testing/PictureDifference.h"
 #include "testing/Screenshots.h"
 
+#include <QtCore/QRegularExpression>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtWidgets/QCheckBox>
@@ -207,9 +210,54 @@ TEST(AxisDrawing, TwoAxesWithLabelsTitlesAndGrid)
     EXPECT_TRUE(hasInk(image, QRect(leftTitle.left(), leftTitle.center().y() - 10, leftTitle.width(), 20)));
     EXPECT_FALSE(hasInk(image, QRect(leftTitle.left(), leftTitle.top(), leftTitle.width(), 40)))
         << "the title is centred on the band";
-    const int titleTop = gdi::bottomEdge(picture.frequencies->GetTitleRect());
+    // The frequency title below the line of numbers, within the band.
+    const int numbersBottom = lineY + 6 + QFontMetrics(picture.frequencies->GetFont()).height();
     const int mid = (frequencyRect.left() + gdi::rightEdge(frequencyRect)) / 2;
-    EXPECT_TRUE(hasInk(image, QRect(mid - 20, titleTop, 40, 14)));
+    EXPECT_TRUE(hasInk(image, QRect(mid - 20, numbersBottom, 40, 500 - kMargins.bottom - numbersBottom)));
+}
+
+// Each title of the graph's axes, found as what the picture loses without it, keeps at least one
+// clear pixel from the tick numbers of its axis, whatever their width: the titles and ranges of
+// the standard views' graphs.
+TEST(AxisDrawing, TitlesKeepClearOfTheirTickNumbers)
+{
+    const struct
+    {
+        bool frequencyAxis;
+        int type;
+        double minimum;
+        double maximum;
+        const char* title;
+    } cases[] = {
+        {false, AXIS_TYPE_LIN, -180, 180, "Phase (°)"},
+        {false, AXIS_TYPE_LIN, -450, 0, "Magnitude (dB)"},
+        {false, AXIS_TYPE_LIN, 0, 1.05, "Magnitude"},
+        {false, AXIS_TYPE_LOG, 1, 1e6, "Impedance (Ohm)"},
+        {false, AXIS_TYPE_LOG, 1e-6, 1, "Admittance (S)"},
+        {true, AXIS_TYPE_LOG, 10, 2e6, "Frequency (Hz)"},
+        {true, AXIS_TYPE_LOG, 10, 4.2e6, "Frequency (Hz)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        QImage pictures[2];
+        for (const bool titled : {true, false}) {
+            TwoAxisPicture picture;
+            CKAxis& axis = c.frequencyAxis ? *picture.frequencies : *picture.levels;
+            axis.SetType(c.type);
+            ASSERT_TRUE(axis.SetRange(c.minimum, c.maximum));
+            axis.SetTitle(titled ? QString::fromUtf8(c.title) : QString());
+            picture.paint(false);
+            pictures[titled ? 0 : 1] = picture.image;
+        }
+        const QString name =
+            QString::fromUtf8(c.title).replace(QRegularExpression(QStringLiteral("[^A-Za-z]+")), QStringLiteral("_"));
+        testing_kit::saveScreenshot(pictures[0], QStringLiteral("axis_title_clear_%1%2").arg(name).arg(c.maximum));
+        const QRect title = testing_kit::differenceBox(pictures[0], pictures[1]);
+        ASSERT_FALSE(title.isEmpty()) << "no title drawn";
+        EXPECT_FALSE(hasInk(pictures[1], title.adjusted(-1, -1, 1, 1)))
+            << "the title at " << title.x() << "," << title.y() << " " << title.width() << "x" << title.height()
+            << " touches its numbers";
+    }
 }
 
 TEST(AxisDrawing, ZeroLineEmphasisDrawsTheZeroLineSolid)

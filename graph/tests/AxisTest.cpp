@@ -1,6 +1,7 @@
 #include "graph/axes/KAxis.h"
 #include "graph/tests/AxisTestRect.h"
 #include "graph/paint/GdiPaint.h"
+#include "platform/Fonts.h"
 
 #include <QtWidgets/QCheckBox>
 
@@ -32,7 +33,7 @@ TEST(AxisCore, ConstructionTakesTheRangeAsDefaultsAndLeavesTheExtentUnset)
     EXPECT_TRUE(axis.GetAutoScale());
     EXPECT_TRUE(axis.IsHorizontal());
     EXPECT_EQ(axis.GetTitle(), QStringLiteral("Frequency"));
-    EXPECT_EQ(axis.GetFont().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(axis.GetFont().family(), QLatin1String(platform::kPictureFontFamily));
     EXPECT_EQ(axis.GetFont().pixelSize(), 13);
 
     axis.SetExtentMinimum(20);

@@ -3,6 +3,7 @@
 #include "common/messages/GraphRecords.h"
 #include "graph/paint/GdiPaint.h"
 #include "testing/Screenshots.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -124,7 +125,7 @@ TEST(GraphWindowPicture, LegendShowsAtMostFiveRowsAndNoUnnamedCurve)
     const QImage image = f.picture();
     testing_kit::saveScreenshot(image, QStringLiteral("graph-window-legend-rows"));
 
-    QFont font(QStringLiteral("Arial"));
+    QFont font{QLatin1String(platform::kPictureFontFamily)};
     font.setPixelSize(13);
     const int rowHeight = QFontMetrics(font).height();
     const QRect legend = f.graph->GetLegendArea();

@@ -1,6 +1,7 @@
 #include "graph/curves/KCursor.h"
 #include "graph/tests/CurveTestAxes.h"
 #include "testing/Screenshots.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QPainter>
@@ -11,9 +12,9 @@
 
 namespace {
 
-QFont arial13()
+QFont graphFont13()
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font{QLatin1String(platform::kPictureFontFamily)};
     font.setPixelSize(13);
     return font;
 }
@@ -33,7 +34,7 @@ TEST(KCursor, MeasuresTheLabelInThePaintersFontWithEmptyLinesAsBlanks)
 {
     QImage picture = cursorPicture();
     QPainter painter(&picture);
-    const QFont font = arial13();
+    const QFont font = graphFont13();
     painter.setFont(font);
     const QFontMetrics metrics(font);
     const int widest = std::max({metrics.horizontalAdvance(QStringLiteral("a")),
@@ -53,7 +54,7 @@ TEST(KCursor, DrawsTheLabelInsideTheBoundsAndMovesTheAnchor)
     const QString text = QStringLiteral("X: [1.5 k]\nY: [-20]");
     QImage measuring = cursorPicture();
     QPainter measurer(&measuring);
-    measurer.setFont(arial13());
+    measurer.setFont(graphFont13());
     const QSize size = CKCursor::MeasureLabel(measurer, text).size();
 
     struct Case
@@ -105,13 +106,13 @@ TEST(KCursor, DrawsABlackFramedBoxWithTheLinesInside)
     EXPECT_EQ(picture.pixel(box.right(), box.bottom()), black);
     EXPECT_EQ(picture.pixel(box.left() - 1, box.top()), QColor(Qt::white).rgb());
     // The blank middle line shows the interior colour across the whole box.
-    const int middle = box.top() + 1 + QFontMetrics(arial13()).height() * 3 / 2;
+    const int middle = box.top() + 1 + QFontMetrics(graphFont13()).height() * 3 / 2;
     EXPECT_EQ(picture.pixel(box.left() + 1, middle), interior);
     EXPECT_EQ(picture.pixel(box.right() - 1, middle), interior);
     // Text was drawn on the first line.
     bool text = false;
     for (int x = box.left() + 1; x < box.right(); ++x) {
-        for (int y = box.top() + 1; y < box.top() + 1 + QFontMetrics(arial13()).height(); ++y)
+        for (int y = box.top() + 1; y < box.top() + 1 + QFontMetrics(graphFont13()).height(); ++y)
             text = text || picture.pixel(x, y) != interior;
     }
     EXPECT_TRUE(text);
@@ -127,7 +128,7 @@ TEST(KCursor, AnEmptyTextDrawsTheBoxOfABlank)
         QPainter painter(&picture);
         cursor.DrawLabel(painter, QRect(0, 0, 300, 200));
     }
-    const QFontMetrics metrics(arial13());
+    const QFontMetrics metrics(graphFont13());
     EXPECT_EQ(cursor.GetLabelBox(),
               QRect(100, 100, metrics.horizontalAdvance(QStringLiteral(" ")) + 2, metrics.height() + 2));
     EXPECT_EQ(picture.pixel(100, 100), qRgb(0, 0, 0));
@@ -136,10 +137,10 @@ TEST(KCursor, AnEmptyTextDrawsTheBoxOfABlank)
 TEST(KCursor, DrawingLeavesThePaintersFontAsItWas)
 {
     CKCursor cursor;
-    cursor.SetFont(QStringLiteral("Arial"), 20);
+    cursor.SetFont(QLatin1String(platform::kPictureFontFamily), 20);
     QImage picture = cursorPicture();
     QPainter painter(&picture);
-    const QFont before = arial13();
+    const QFont before = graphFont13();
     painter.setFont(before);
     cursor.DrawLabel(painter, QRect(0, 0, 300, 200));
     EXPECT_EQ(painter.font(), before);

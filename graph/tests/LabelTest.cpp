@@ -5,6 +5,7 @@
 #include "graph/labels/KLabelTracker.h"
 #include "graph/paint/GdiPaint.h"
 #include "testing/Screenshots.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
@@ -114,7 +115,7 @@ TEST(Label, DefaultsAndFontFallbacks)
     CKLabel label;
     EXPECT_EQ(label.GetMargin(), 10);
     EXPECT_EQ(label.GetText(), QStringLiteral("Text"));
-    EXPECT_EQ(label.GetFontName(), QStringLiteral("Arial"));
+    EXPECT_EQ(label.GetFontName(), QLatin1String(platform::kPictureFontFamily));
     EXPECT_EQ(label.GetFontSize(), 15);
     EXPECT_EQ(label.GetFont().pixelSize(), 15);
     EXPECT_TRUE(label.IsVisible());
@@ -125,7 +126,7 @@ TEST(Label, DefaultsAndFontFallbacks)
     EXPECT_EQ(label.GetFont().family(), QStringLiteral("Courier New"));
     EXPECT_EQ(label.GetFont().pixelSize(), 20);
     label.SetFont(QString(), 0);
-    EXPECT_EQ(label.GetFontName(), QStringLiteral("Arial"));
+    EXPECT_EQ(label.GetFontName(), QLatin1String(platform::kPictureFontFamily));
     EXPECT_EQ(label.GetFontSize(), 15);
     EXPECT_EQ(label.GetFont().weight(), QFont::Normal);
 }

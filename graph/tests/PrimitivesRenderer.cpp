@@ -5,6 +5,7 @@
 #include "graph/curves/KCurve.h"
 #include "graph/labels/AnnotationLayout.h"
 #include "graph/paint/GdiPaint.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QPainter>
 
@@ -21,7 +22,7 @@ CKAxis& PrimitivesRenderer::AddAxis(int position, int type, double minimum, doub
                                     bool autoScale)
 {
     auto axis = std::make_unique<CKAxis>(position, type, minimum, maximum, autoScale, title, nullptr);
-    axis->SetFont(QStringLiteral("Arial"), 13);
+    axis->SetFont(QLatin1String(platform::kPictureFontFamily), 13);
     m_axes.push_back(axis.get());
     m_ownedAxes.push_back(std::move(axis));
     return *m_axes.back();
@@ -53,7 +54,7 @@ QImage PrimitivesRenderer::Render()
         gdi::setPixelExact(dc);
         // A fresh device context: a black pen one pixel wide, the graph's font.
         dc.setPen(gdi::pen(RGB(0, 0, 0)));
-        QFont graphFont(QStringLiteral("Arial"));
+        QFont graphFont{QLatin1String(platform::kPictureFontFamily)};
         graphFont.setPixelSize(13);
         dc.setFont(graphFont);
 

@@ -28,7 +28,8 @@ public:
     PrimitivesRenderer(const PrimitivesRenderer&) = delete;
     PrimitivesRenderer& operator=(const PrimitivesRenderer&) = delete;
 
-    // Appends an axis in the graph window's font ("Arial", 13); its index is the count before.
+    // Appends an axis in the graph window's font (platform::kPictureFontFamily, 13); its index
+    // is the count before.
     CKAxis& AddAxis(int position, int type, double minimum, double maximum, const QString& title,
                     bool autoScale = false);
     // Appends a curve of that colour on the frequency axis 1 and the value axis 0.

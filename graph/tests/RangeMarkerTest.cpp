@@ -4,6 +4,7 @@
 #include "graph/labels/AnnotationLayout.h"
 #include "graph/labels/KRangeMarker.h"
 #include "graph/paint/GdiPaint.h"
+#include "platform/Fonts.h"
 
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
@@ -18,7 +19,7 @@ using graph_test::whiteImage;
 
 QFont captionFont()
 {
-    QFont font(QStringLiteral("Arial"));
+    QFont font{QLatin1String(platform::kPictureFontFamily)};
     font.setPixelSize(13);
     return font;
 }

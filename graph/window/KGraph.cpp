@@ -1,5 +1,6 @@
 #include "graph/window/KGraph.h"
 #include "platform/ControlIds.h"
+#include "platform/Fonts.h"
 
 #include "common/bus/IZEMIComDataManager.h"
 #include "common/bus/IZEMIDataItem.h"
@@ -47,9 +48,9 @@ CKGraph::CKGraph(QWidget* parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
-    m_graphFont = QFont(QStringLiteral("Arial"));
+    m_graphFont = QFont(QLatin1String(platform::kPictureFontFamily));
     m_graphFont.setPixelSize(GRAPH_FONT_HEIGHT);
-    m_cursor.SetFont(QStringLiteral("Arial"), GRAPH_FONT_HEIGHT);
+    m_cursor.SetFont(QLatin1String(platform::kPictureFontFamily), GRAPH_FONT_HEIGHT);
     m_cursor.SetAnchor(QPoint(-200, -200));
     // A label drag ends in the event loop; the picture shows the label where it went.
     connect(m_labelTracker.get(), &CKLabelTracker::dragFinished, this, [this](bool) { Invalidate(); });
@@ -253,8 +254,8 @@ int CKGraph::AddAxis(int position, int type, double minimum, double maximum, con
 {
     QCheckBox* box = MakeLogBox(type);
     auto axis = std::make_unique<CKAxis>(position, type, minimum, maximum, autoScale, title, box);
-    axis->SetFont(QStringLiteral("Arial"), GRAPH_FONT_HEIGHT);
-    m_cursor.SetFont(QStringLiteral("Arial"), GRAPH_FONT_HEIGHT);
+    axis->SetFont(QLatin1String(platform::kPictureFontFamily), GRAPH_FONT_HEIGHT);
+    m_cursor.SetFont(QLatin1String(platform::kPictureFontFamily), GRAPH_FONT_HEIGHT);
     axis->SetType(type);
     m_axes.push_back(axis.get());
     m_ownedAxes.push_back(std::move(axis));

@@ -18,8 +18,11 @@
 
 namespace {
 
+// A frequency axis that neither a stored setting nor a measured point has set shows the whole
+// band of a test made from the templates, 20 Hz to 2 MHz: before its measurement a graph knows
+// nothing of a test's frequencies, and a new test's last decade must not be left off.
 constexpr double kFrequencyDefaultMinimum = 10.0;
-constexpr double kFrequencyDefaultMaximum = 200000.0;
+constexpr double kFrequencyDefaultMaximum = 2e6;
 constexpr double kValueDefaultMinimum = 1.0;
 constexpr double kValueDefaultMaximum = 100.0;
 

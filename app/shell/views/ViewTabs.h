@@ -15,7 +15,7 @@ class CTabCtrlSSL;
 class QWidget;
 
 // Reads the five axis presets of a view from the configuration ("GraphSetting0" .. "4"), on the
-// defaults (frequency logarithmic, auto-scaled, 10 .. 200000 Hz; values linear, auto-scaled,
+// defaults (frequency logarithmic, auto-scaled, 10 Hz .. 2 MHz; values linear, auto-scaled,
 // 1 .. 100) and the view's own default ranges where the configuration says nothing.
 void LoadTabSettings(const tagVIEW_SETTINGS& view, TabPresets& presets);
 

@@ -486,7 +486,7 @@ TEST_F(MainDlgViewsTest, PresetButtonAloneIsPressedAndItsPresetApplied)
         float maximum;
     } cases[] = {
         {1174, {false, false, true, false, false}, 20.0F, 2000.0F},
-        {40034, {true, false, false, false, false}, 10.0F, 200000.0F},
+        {40034, {true, false, false, false, false}, 10.0F, 2e6F},
         {40036, {false, false, true, false, false}, 20.0F, 2000.0F},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,8 @@
 // temporary home folder.
 #include "app/shell/program/App.h"
 
+#include "app/setup/models/ResponseModel.h"
+
 #include "common/settings/ZEMIAppValues.h"
 #include "config/ZemiConfig.h"
 #include "platform/Library.h"
@@ -115,6 +117,41 @@ TEST_F(NewUserEnvironment, CopiesTheShippedDocumentsAndViewsAndKeepsTheUsersChan
     EXPECT_EQ(bytesOfFile(appDataPath(shipped.last())), mine);
     EXPECT_EQ(bytesOfFile(appDataPath(QStringLiteral("Properties.xml"))),
               bytesOfFile(program.filePath(QStringLiteral("Properties.xml"))));
+}
+
+// The shipped settings switch the magnitude and phase model on for a new user, also when the run
+// command stored the instrument's port in the user's settings before the program first started;
+// a choice the user stored later is never overwritten by them.
+TEST_F(NewUserEnvironment, TheShippedSettingsSwitchTheMagnitudeAndPhaseModelOnUntilTheUserChooses)
+{
+    const QString ident = CResponseModel().GetUniqueIdent();
+    const QString models = QStringLiteral("Models");
+    const struct
+    {
+        const char* name;
+        bool portStoredFirst;
+    } cases[] = {{"first start", false}, {"port stored before the first start", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir home;
+        ScopedVariable homeVariable("HOME", home.path().toLocal8Bit());
+        SetSession(QStringLiteral("ZEMI"));
+        if (c.portStoredFirst) {
+            ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral(".local/share/ZEMI"))));
+            ASSERT_EQ(SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"),
+                                      QStringLiteral("/dev/pts/9")),
+                      1);
+        }
+        CApp app;
+        app.InitEnvironment();
+        EXPECT_EQ(GetConfigString(models, ident, QStringLiteral("0")).toStdString(), "1");
+
+        ASSERT_EQ(SetConfigString(models, ident, QStringLiteral("0")), 1);
+        app.InitEnvironment();
+        EXPECT_EQ(GetConfigString(models, ident, QStringLiteral("1")).toStdString(), "0");
+        UninitializeConfig();
+        SetSession(QString());
+    }
 }
 
 // Without a data manager no window could join the bus: start-up stops before the user's folders

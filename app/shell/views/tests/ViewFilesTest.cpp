@@ -240,7 +240,7 @@ TEST_F(ViewFileTest, PresetsStartFromTheDefaults)
         EXPECT_TRUE(preset.logarithmic);
         EXPECT_TRUE(preset.autoScale);
         EXPECT_EQ(preset.minimum, 10.0);
-        EXPECT_EQ(preset.maximum, 200000.0);
+        EXPECT_EQ(preset.maximum, 2e6);
         EXPECT_EQ(preset.homeMinimum, preset.minimum);
         EXPECT_EQ(preset.homeMaximum, preset.maximum);
         ASSERT_EQ(preset.lines.size(), 2U);
