@@ -20,3 +20,6 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 export QT_QPA_PLATFORM=offscreen
 bash tools/fuzz.sh build-check "${ZEMI_FUZZ_SECONDS:-20}"
 ctest --test-dir build-check --output-on-failure -j "$(nproc)"
+
+# The program as a person meets it on a real X server: connect, measure, see the curve, quit.
+ZEMI_BUILD_DIR=build-check bash tools/journey.sh
