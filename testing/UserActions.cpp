@@ -1,6 +1,8 @@
 #include "testing/UserActions.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QClipboard>
+#include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
@@ -45,6 +47,17 @@ bool typeInto(QWidget* widget, const QString& text)
     widget->setFocus(Qt::MouseFocusReason);
     QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(widget, text);
+    return true;
+}
+
+bool pasteInto(QWidget* widget, const QString& text)
+{
+    if (widget == nullptr || !widget->isVisible() || !widget->isEnabled())
+        return false;
+    QGuiApplication::clipboard()->setText(text);
+    widget->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(widget, Qt::Key_V, Qt::ControlModifier);
     return true;
 }
 

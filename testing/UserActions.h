@@ -21,6 +21,9 @@ namespace testing_kit {
 bool clickOn(QWidget* widget, QPoint at = QPoint(-1, -1));
 // Types the text key by key into the widget, after selecting what it holds (Ctrl+A).
 bool typeInto(QWidget* widget, const QString& text);
+// Puts the text on the clipboard and pastes it into the widget (Ctrl+A, Ctrl+V), as a person
+// pastes a path copied from elsewhere.
+bool pasteInto(QWidget* widget, const QString& text);
 // Presses a key with modifiers on the window's focused widget (the window itself when nothing in
 // it has the focus).
 void pressKey(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

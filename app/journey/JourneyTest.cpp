@@ -9,6 +9,7 @@
 #include "graph/legend/KLegend.h"
 #include "graph/legend/LegendItems.h"
 #include "graph/window/KGraph.h"
+#include "platform/FileOpener.h"
 #include "platform/controls/buttons/StateButton.h"
 #include "platform/controls/tabs/TabCtrl.h"
 #include "platform/controls/dialogs/LayoutDialog.h"
@@ -22,6 +23,8 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QProcess>
 #include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QTimer>
@@ -152,6 +155,31 @@ QList<int> pointGroupsOnDisk(const QString& path)
     return groups;
 }
 
+// Pixels of the picture near the colour.
+int pixelsNear(const QImage& picture, const QColor& colour)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            count += nearColour(picture.pixelColor(x, y), colour) ? 1 : 0;
+    }
+    return count;
+}
+
+// The first page of the PDF as the poppler renderer draws it; null when it cannot.
+QImage firstPageOf(const QString& pdf)
+{
+    QTemporaryDir pages;
+    const QString prefix = pages.filePath(QStringLiteral("page"));
+    QProcess renderer;
+    renderer.start(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                               QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                               QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, prefix});
+    if (!renderer.waitForFinished(60000) || renderer.exitCode() != 0)
+        return QImage();
+    return QImage(prefix + QStringLiteral(".png"));
+}
+
 const QList<double> kCheckedFrequencies{50, 100, 1000, 10000, 100000, 1000000};
 
 class Journey : public ::testing::Test
@@ -255,26 +283,20 @@ ModalSteps::Step answerBox(const QString& button)
     return [button](QDialog& box) { EXPECT_TRUE(clickButton(box, button)) << button.toStdString(); };
 }
 
-// Types the whole path into the file dialog's name field and clicks its accept button. While the
-// field names a folder the button reads "Open" and opens it, so a person clicks again once the
-// dialog has gone there.
+// Chooses the path in a file dialog as a person does: pastes it into the name field (typed key by
+// key, the field's completion would take each letter) and presses Enter.
 ModalSteps::Step typePathAndAccept(const QString& path)
 {
     return [path](QDialog& fileDialog) {
         auto* name = fileDialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_TRUE(testing_kit::typeInto(name, path));
-        auto* buttons = fileDialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-        ASSERT_NE(buttons, nullptr);
+        ASSERT_TRUE(testing_kit::pasteInto(name, path));
         QPointer<QDialog> shown(&fileDialog);
-        for (int click = 0; click < 3 && shown && shown->isVisible(); ++click) {
-            for (QAbstractButton* button : buttons->buttons()) {
-                if (buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-                    clickOn(button);
-            }
-            QTest::qWait(100);
-            if (shown && shown->isVisible() && name->text() != path)
-                ASSERT_TRUE(testing_kit::typeInto(name, path));
+        for (int attempt = 0; attempt < 3 && shown && shown->isVisible(); ++attempt) {
+            QTest::keyClick(name, Qt::Key_Return);
+            QTest::qWait(200);
         }
+        if (shown && shown->isVisible())
+            testing_kit::saveScreenshot(*shown, QStringLiteral("journey-file-dialog-stayed-open"));
         EXPECT_TRUE(!shown || !shown->isVisible()) << "the file dialog stayed open";
     };
 }
@@ -389,6 +411,67 @@ TEST_F(Journey, AFieldEngineersDay)
     });
     ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_EDIT_NAMEPLATE)));
     ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted(); }, kStepLimitMs));
+
+    // 6. The report of the magnitude view (Ctrl+P): HTML and PDF, each opened when written.
+    pressKey(QKeySequence(Qt::ALT | Qt::Key_1));
+    const QString html = files.filePath(QStringLiteral("report.html"));
+    const QString pdf = files.filePath(QStringLiteral("report.pdf"));
+    QStringList opened;
+    const platform::FileOpener desktop = platform::setFileOpener([&opened](const QString& path) { opened.append(path); });
+    dialogs.add([this, html, pdf](QDialog& report) {
+        dialogs.add(typePathAndAccept(html));
+        ASSERT_TRUE(clickButton(report, QStringLiteral("Save as HTML")));
+        dialogs.add(typePathAndAccept(pdf));
+        ASSERT_TRUE(clickButton(report, QStringLiteral("Save as PDF")));
+        testing_kit::saveScreenshot(report, QStringLiteral("journey-report-dialog"));
+        ASSERT_TRUE(clickButton(report, QStringLiteral("OK")));
+    });
+    pressKey(QKeySequence(Qt::CTRL | Qt::Key_P));
+    EXPECT_TRUE(pumpUntil([&] { return dialogs.exhausted() && opened.size() == 2; }, 150000)) << opened.join(QLatin1Char(' ')).toStdString();
+    platform::setFileOpener(desktop);
+    EXPECT_EQ(opened, (QStringList{html, pdf}));
+    EXPECT_GT(QFileInfo(html).size(), 1000);
+    const QImage page = firstPageOf(pdf);
+    ASSERT_FALSE(page.isNull()) << "the PDF's first page could not be rendered";
+    testing_kit::saveScreenshot(page, QStringLiteral("journey-report-page-1"));
+    EXPECT_GT(pixelsNear(page, colourOf(testRow(QStringLiteral("HV open circuit A"))->GetColour())), 200)
+        << "the first page holds no picture of the sweep";
+
+    // 7. Close with Ctrl+Q; start again with the file and a damaged copy of it on the command line.
+    const QString damaged = files.filePath(QStringLiteral("damaged.zemi"));
+    {
+        QFile whole(testFile);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        QFile half(damaged);
+        ASSERT_TRUE(half.open(QIODevice::WriteOnly));
+        half.write(whole.read(whole.size() / 2));
+    }
+    pressKey(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    ASSERT_TRUE(pumpUntil([&] { return rig.mainDlg() == nullptr || !window().isVisible(); }, kStepLimitMs));
+    dialogs.add(answerBox(QStringLiteral("OK")));
+    const qsizetype boxesBefore = dialogs.boxTexts.size();
+    ASSERT_TRUE(rig.start({testFile, damaged}));
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted() && testRow(QStringLiteral("HV open circuit B")) != nullptr; }, kStepLimitMs));
+    pumpUntil([] { return false; }, 1000);
+    ASSERT_EQ(dialogs.boxTexts.size(), boxesBefore + 1) << dialogs.boxTexts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(dialogs.boxTexts.last().contains(damaged)) << dialogs.boxTexts.last().toStdString();
+    EXPECT_EQ(legend()->FileCount(), 1);
+    pressKey(QKeySequence(Qt::ALT | Qt::Key_1));
+    // The second test's curve lies over the first's (the instrument gave both the same answer).
+    ASSERT_TRUE(clickTest(QStringLiteral("HV open circuit B")));
+    expectViewShows(testRow(QStringLiteral("HV open circuit B"))->GetId(), QStringLiteral("opened from the command line"));
+    look(QStringLiteral("started-with-the-file"));
+
+    // Closed, and opened again through File > Open.
+    ASSERT_TRUE(testing_kit::chooseMenuItem(menuBar(), QStringLiteral("File"), QStringLiteral("Close File")));
+    ASSERT_TRUE(pumpUntil([&] { return legend()->FileCount() == 0; }, kStepLimitMs));
+    dialogs.add(typePathAndAccept(testFile));
+    pressKey(QKeySequence(Qt::CTRL | Qt::Key_O));
+    ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted() && testRow(QStringLiteral("HV open circuit A")) != nullptr; }, kStepLimitMs));
+    ASSERT_TRUE(clickTest(QStringLiteral("HV open circuit B")));
+    expectViewShows(testRow(QStringLiteral("HV open circuit B"))->GetId(), QStringLiteral("opened through File > Open"));
+    look(QStringLiteral("opened"));
+    EXPECT_EQ(dialogs.unexpected, 0) << dialogs.shown.join(QLatin1Char(' ')).toStdString();
 }
 
 } // namespace
