@@ -1,5 +1,6 @@
 #include "export/BasicExport.h"
 
+#include "export/ExportFailures.h"
 #include "export/ExportFormatDlg.h"
 
 #include "common/bus/ZEMISend.h"
@@ -250,8 +251,18 @@ bool CBasicExport::Export(const QString& path, int format)
     if (request.tab == nullptr)
         return false;
     const tagCURVEDATA_LIST curves = GatherTabCurves(*request.tab);
+    // A view without curves (no model on, no test shown) would give a table without data.
+    if (curves.items.empty()) {
+        ReportExportFailure(path, export_failure::kNoCurveShown);
+        return false;
+    }
     const QStringList lines = FormatLines(curves, m_strDecimalSeparator, m_strColumnSeparator);
-    return platform::writeWholeFile(path, FileBytes(lines));
+    QString error;
+    if (!platform::writeWholeFile(path, FileBytes(lines), &error)) {
+        ReportExportFailure(path, export_failure::kTargetNotWritten, {error});
+        return false;
+    }
+    return true;
 }
 
 QString CBasicExport::GetFilter(int format)

@@ -25,7 +25,8 @@ public:
     // Asks for the separators, gathers the curves of the active view tab and writes the table as
     // UTF-8 with a byte-order mark, every line ended by CR LF, replacing the file whole. False
     // for another format, when the user cancels the dialog (nothing is written or stored), when
-    // no view tab is active (the file keeps its bytes) and when the file cannot be written.
+    // no view tab is active, when the view shows no curve and when the file cannot be written;
+    // in every case but the first two the file keeps its bytes and the user is told why.
     bool Export(const QString& path, int format) override;
     QString GetFilter(int format) override;
     QString GetDefaultExtension(int format) override;

@@ -1,5 +1,6 @@
 #include "export/DobleExport.h"
 
+#include "export/ExportFailures.h"
 #include "export/SelectedTest.h"
 
 #include "common/messages/MeasurementRecords.h"
@@ -110,7 +111,7 @@ ZemiXML::XmlDocument BuildSfraDocument(SelectedTest& test)
     const ZemiXML::XmlNode root = ZemiXML::AppendChild(document, QStringLiteral("sfraData"));
     ZemiXML::SetChildText(ZemiXML::AppendAttribute(root, QStringLiteral("version")), QStringLiteral("3"));
     AppendSfraNameplate(root, test.nameplate.list);
-    AppendSfraTestSetup(root, test.nameplate.list, test.info.name);
+    AppendSfraTestSetup(root, test.nameplate.list, test.shownName);
     const ZemiXML::XmlNode data = ZemiXML::AppendChild(root, QStringLiteral("data"));
     for (const tagSWEEPDATA_DATA& point : test.points)
         AppendSfraText(data, "d", SfraPointText(point));
@@ -179,15 +180,19 @@ bool CDobleExport::WriteFile(const QString& path)
     request.info = true;
     request.nameplate = true;
     SelectedTest test = ReadSelectedTest(request);
-    if (test.stop == SelectedTestStop::NoFile || test.stop == SelectedTestStop::NoSweep)
-        TransMessageBox(ZmTranslate("Select a test to export"), platform::prompt::Ok);
+    ReportSelectedTestStop(test, path);
     if (test.stop != SelectedTestStop::Complete)
         return false;
 
-    const QString traceName = test.info.name;
-    if (!ZemiXML::SaveDocument(BuildSfraDocument(test), path))
+    // The trace is named as the legend shows it, "$(property)" references filled in, in the file
+    // and in the message alike.
+    const QString shownName = test.shownName;
+    QString error;
+    if (!ZemiXML::SaveDocument(BuildSfraDocument(test), path, &error)) {
+        ReportExportFailure(path, export_failure::kTargetNotWritten, {error});
         return false;
-    TransMessageBox(ZmFormatTexts(ZmTranslate("The test \"%s\" has been exported to %s"), {traceName, path}),
+    }
+    TransMessageBox(ZmFormatTexts(ZmTranslate("The test \"%s\" has been exported to %s"), {shownName, path}),
                     platform::prompt::Ok);
     return true;
 }

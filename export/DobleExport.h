@@ -18,7 +18,7 @@ public:
     void Release() override;
 
     // Reads the selected test and writes it to the path; false when nothing is selected, the
-    // test cannot be read or the file cannot be saved.
+    // test cannot be read or the file cannot be saved (the user is told why, the target named).
     bool WriteFile(const QString& path);
 };
 

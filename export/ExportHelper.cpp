@@ -249,7 +249,7 @@ void CExportHelper::FillFromSweepName()
     SetIfEmpty(m_strTapPosition, m_strLTCPos);
 }
 
-bool CExportHelper::GatherTest()
+bool CExportHelper::GatherTest(const QString& path)
 {
     ClearTexts();
     SelectedTestRequest request;
@@ -259,7 +259,8 @@ bool CExportHelper::GatherTest()
     request.nameplate = true;
     request.whileOpen = [this](SelectedTest& test) {
         m_sweepData = std::move(test.points);
-        m_strSweepName = test.info.name;
+        // The user knows the test by the name the legend shows, never by its "$(property)" form.
+        m_strSweepName = test.shownName;
         TakeNameplate(test.nameplate.list);
         m_strSweepDate = test.info.date;
         m_strSweepTime = test.info.time;
@@ -279,8 +280,7 @@ bool CExportHelper::GatherTest()
         return RunTestDialog(dialog) == LYTLayoutDialog::IDOK;
     };
     const SelectedTest test = ReadSelectedTest(request);
-    if (test.stop == SelectedTestStop::NoFile || test.stop == SelectedTestStop::NoSweep)
-        TransMessageBox(ZmTranslate("Select a test to export"), platform::prompt::Ok);
+    ReportSelectedTestStop(test, path);
     if (test.stop != SelectedTestStop::Complete) {
         m_sweepData = CSweepDataList();
         return false;

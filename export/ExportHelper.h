@@ -46,9 +46,11 @@ public:
     CExportHelper(const CExportHelper&) = delete;
     CExportHelper& operator=(const CExportHelper&) = delete;
 
-    // Gathers the selected test and shows the test dialog; true when the user confirmed it. No
-    // file or sweep selected: "Select a test to export", false. The points are kept only on OK.
-    bool GatherTest();
+    // Gathers the selected test for the file at the path and shows the test dialog; true when the
+    // user confirmed it. No file or sweep selected: "Select a test to export", false; a test in no
+    // measurement file is refused with that reason (ReportSelectedTestStop). The points are kept
+    // only on OK. The test is named as the legend shows it.
+    bool GatherTest(const QString& path);
     // Assigns the value only to an empty target.
     static void SetIfEmpty(QString& target, const QString& value);
 

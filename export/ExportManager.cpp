@@ -159,8 +159,7 @@ FileChoice CExportManager::ShowSaveDialog(const QStringList& entries)
     request.title = ZmTranslate("Export to File");
     request.nameFilters = QtNameFiltersOfEntries(entries);
     request.filterIndex = m_lastFilterIndex;
-    const QString folder = GetConfigString(kExportFolderSection, kExportFolderKey, ZmGetZemiDocumentsPath());
-    request.proposedPath = ProposedExportPath(folder, GetDefaultFileName());
+    request.proposedPath = ProposedExportPath(StartFolder(), ProposedFileName());
     // No default suffix: the extension rule below names the file after the chosen format.
     return ChooseFiles(request, GetManagerWindow());
 }
@@ -209,4 +208,26 @@ bool CExportManager::MayReplaceRenamedFile(const QString& chosenPath) const
 QString CExportManager::GetDefaultFileName() const
 {
     return DefaultExportFileName();
+}
+
+QString CExportManager::StartFolder() const
+{
+    // A folder that is gone (moved, a removed stick) cannot be proposed: the dialog would read the
+    // proposed path against the program's working folder, the write would fail and that wrong
+    // folder would be stored for every later export.
+    const QString stored = GetConfigString(kExportFolderSection, kExportFolderKey, QString());
+    return !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : ZmGetZemiDocumentsPath();
+}
+
+QString CExportManager::ProposedFileName() const
+{
+    const QString name = GetDefaultFileName();
+    if (name.isEmpty())
+        return name;
+    // The default name often ends in a time ("08.47"): without an extension of its own the
+    // dialog would take ".47" for one and replace it when the user picks another format.
+    const ExportFilterList list = BuildExportFilterList(m_exporters);
+    IBaseExport* exporter = list.exporters.value(m_lastFilterIndex, nullptr);
+    const int format = list.formats.value(m_lastFilterIndex, -1);
+    return exporter != nullptr && format >= 0 ? name + exporter->GetDefaultExtension(format) : name;
 }

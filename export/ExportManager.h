@@ -63,6 +63,11 @@ public:
     // Location_Object_sweep_date_time of the selected test, without the characters a file name
     // cannot hold; empty when no test is selected.
     QString GetDefaultFileName() const;
+    // The folder the save dialog starts in: the one of the last export while it exists, else the
+    // application's documents folder.
+    QString StartFolder() const;
+    // The default name with the extension of the preselected format; empty without a name.
+    QString ProposedFileName() const;
 
     const QList<IBaseExport*>& GetExporters() const { return m_exporters; }
     int GetLastFilterIndex() const { return m_lastFilterIndex; }

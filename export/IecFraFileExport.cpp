@@ -48,13 +48,12 @@ bool CIecFraFileExport::AppendOptionalChild(const ZemiXML::XmlNode& parent, cons
 
 bool CIecFraFileExport::WriteFile(const QString& path)
 {
-    if (!GatherTest() || !WriteGatheredTest(path))
-        return false;
-    ReportTestExported(m_strSweepName, path);
-    return true;
+    return ExportStandardTest(*this, path, [this](const QString& target, QString* error) {
+        return WriteGatheredTest(target, error);
+    });
 }
 
-bool CIecFraFileExport::WriteGatheredTest(const QString& path)
+bool CIecFraFileExport::WriteGatheredTest(const QString& path, QString* error)
 {
     const QString time = StandardTestTime(m_strDate, m_strTime);
 
@@ -65,7 +64,7 @@ bool CIecFraFileExport::WriteGatheredTest(const QString& path)
     WriteMeasurementSetup(root);
     WritePoints(root);
 
-    return ZemiXML::SaveDocument(document, path);
+    return ZemiXML::SaveDocument(document, path, error);
 }
 
 void CIecFraFileExport::WriteTransformer(const ZemiXML::XmlNode& root, const QString& time) const

@@ -19,11 +19,11 @@ public:
     void Release() override { delete this; }
 
     // Gathers the test, writes it and says so; false when the gathering stops, the dialog is
-    // cancelled or the file cannot be written.
+    // cancelled or the file cannot be written (the user is told why, the target named).
     bool WriteFile(const QString& path);
     // Builds the document of the gathered test and saves it whole, taking the points out of the
-    // list; false when the file cannot be written.
-    bool WriteGatheredTest(const QString& path);
+    // list; false when the file cannot be written, `error` (when given) taking the system's reason.
+    bool WriteGatheredTest(const QString& path, QString* error = nullptr);
 
     // An element of that name with the text, appended to the parent.
     static void AppendTextChild(const ZemiXML::XmlNode& parent, const QString& name, const QString& text);

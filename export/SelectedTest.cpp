@@ -1,9 +1,13 @@
 #include "export/SelectedTest.h"
 
+#include "export/ExportFailures.h"
+
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataMessages.h"
 #include "common/messages/LegendCtrlMessages.h"
+#include "common/settings/Gettext.h"
 #include "common/text/ZEMIDateTime.h"
+#include "platform/Prompt.h"
 
 namespace {
 
@@ -43,6 +47,9 @@ SelectedTestStop ReadWithinTransaction(SelectedTest& test, const QString& transa
         test.info.ident = test.sweepId;
         test.info.systemInfo = true;
         ZEMISendMessage(message::kDataZemiGetSweepInfo, &test.info);
+        test.shownName = ShownSweepName(test.sweepId);
+        if (test.shownName.isEmpty())
+            test.shownName = test.info.name;
     }
     if (request.properties) {
         test.properties.transaction = transaction;
@@ -76,6 +83,41 @@ SelectedTest ReadSelectedTest(const SelectedTestRequest& request)
     test.stop = ReadWithinTransaction(test, transactionId, request);
     ZEMISendMessage(message::kDataEndTransaction, &transaction);
     return test;
+}
+
+QString ShownSweepName(const QString& sweepId)
+{
+    if (sweepId.isEmpty())
+        return QString();
+    // The legend answers in place of the id; an id left as it was is a sweep it does not hold.
+    QString text = sweepId;
+    ZEMISendMessage(message::kGraphGetTranslatedSweepName, &text);
+    return text == sweepId ? QString() : text;
+}
+
+void ReportSelectedTestStop(const SelectedTest& test, const QString& path)
+{
+    QString sweepId = test.sweepId;
+    switch (test.stop) {
+    case SelectedTestStop::NoRecord:
+        // The record is looked for before the sweep: the legend still tells which test it was.
+        sweepId = SelectedLegendText(message::kGraphGetSelectedSweep);
+        [[fallthrough]];
+    case SelectedTestStop::SweepNotFound:
+        if (!sweepId.isEmpty()) {
+            const QString shown = ShownSweepName(sweepId);
+            ReportExportFailure(path, export_failure::kTestWithoutRecord, {shown.isEmpty() ? sweepId : shown});
+            return;
+        }
+        [[fallthrough]];
+    case SelectedTestStop::NoFile:
+    case SelectedTestStop::NoSweep:
+        TransMessageBox(ZmTranslate("Select a test to export"), platform::prompt::Ok);
+        return;
+    case SelectedTestStop::Refused:
+    case SelectedTestStop::Complete:
+        return;
+    }
 }
 
 const tagNAMEPLATEITEM_DATA* LastNameplateEntry(const CNameplateList& nameplate, const QString& name)
@@ -120,6 +162,6 @@ QString DefaultExportFileName()
         return QString();
     const CNameplateList& nameplate = test.nameplate.list;
     return BuildExportFileName(NameplateValue(nameplate, QStringLiteral("Location")),
-                               NameplateValue(nameplate, QStringLiteral("Object")), test.info.name, test.info.date,
+                               NameplateValue(nameplate, QStringLiteral("Object")), test.shownName, test.info.date,
                                test.info.time);
 }

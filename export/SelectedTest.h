@@ -31,6 +31,9 @@ struct SelectedTest
     // Filled by the store while the transaction is open.
     CSweepDataList points;
     tagSWEEPINFO_DATA info;
+    // With the information: the test's name as the legend shows it, every "$(property)" filled in
+    // (the stored name when the legend does not know the sweep).
+    QString shownName;
     tagSWEEPPROPERTIES_DATA properties;
     tagNAMEPLATELIST_DATA nameplate;
 };
@@ -48,9 +51,21 @@ struct SelectedTestRequest
 
 // Sends "GRAPH_GetSelectedFile", "DATA_BeginTransaction", "DATA_ZEMIGetFirstRecord",
 // "GRAPH_GetSelectedSweep", "DATA_ZEMIFindSweep", then the requested reads in the order points,
-// information (with the system data), properties, nameplate, then the step, then
-// "DATA_EndTransaction". A transaction that was begun is ended on every path.
+// information (with the system data and the legend's "GRAPH_GetTranslatedSweepName"),
+// properties, nameplate, then the step, then "DATA_EndTransaction". A transaction that was begun
+// is ended on every path.
 SelectedTest ReadSelectedTest(const SelectedTestRequest& request);
+
+// The sweep's name as the legend shows it, through the legend's own filling of its "$(property)"
+// references; empty when the legend holds no such sweep.
+QString ShownSweepName(const QString& sweepId);
+
+// Tells the user why the selected test cannot be exported to the path, after the transaction
+// ended: no file or no test selected gives "Select a test to export"; a test the legend shows
+// that has no record in a file of the store (an imported test, a file the store does not hold)
+// is refused with that reason, the target named (ReportExportFailure). Nothing for a complete
+// read or one the step refused (the user backed out).
+void ReportSelectedTestStop(const SelectedTest& test, const QString& path);
 
 // The last nameplate entry of exactly that name; null when there is none.
 const tagNAMEPLATEITEM_DATA* LastNameplateEntry(const CNameplateList& nameplate, const QString& name);
@@ -65,6 +80,6 @@ QString NameplateDateTimeText(const tagNAMEPLATEITEM_DATA& entry);
 QString BuildExportFileName(const QString& location, const QString& object, const QString& sweepName,
                             const QString& date, const QString& time);
 
-// The default name of an export of the selected test; empty when no test is selected or it
-// cannot be read.
+// The default name of an export of the selected test, with the test's name as the legend shows
+// it; empty when no test is selected or it cannot be read.
 QString DefaultExportFileName();

@@ -1,5 +1,6 @@
 #include "export/StandardExportTexts.h"
 
+#include "export/ExportFailures.h"
 #include "export/ExportHelper.h"
 
 #include "common/settings/Gettext.h"
@@ -47,4 +48,17 @@ void ReportTestExported(const QString& sweepName, const QString& path)
             text.replace(second, 2, path);
     }
     TransMessageBox(text, platform::prompt::Ok);
+}
+
+bool ExportStandardTest(CExportHelper& helper, const QString& path, const StandardTestWrite& write)
+{
+    if (!helper.GatherTest(path))
+        return false;
+    QString error;
+    if (!write(path, &error)) {
+        ReportExportFailure(path, export_failure::kTargetNotWritten, {error});
+        return false;
+    }
+    ReportTestExported(helper.m_strSweepName, path);
+    return true;
 }

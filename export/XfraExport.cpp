@@ -77,18 +77,17 @@ bool CXfraExport::WriteHeaderLine(QString& text, const QString& key, const QStri
 
 bool CXfraExport::WriteFile(const QString& path)
 {
-    if (!GatherTest() || !WriteGatheredTest(path))
-        return false;
-    ReportTestExported(m_strSweepName, path);
-    return true;
+    return ExportStandardTest(*this, path, [this](const QString& target, QString* error) {
+        return WriteGatheredTest(target, error);
+    });
 }
 
-bool CXfraExport::WriteGatheredTest(const QString& path)
+bool CXfraExport::WriteGatheredTest(const QString& path, QString* error)
 {
     QString text = HeaderText();
     text += QStringLiteral("\nfrequency (Hz)\tamplitude (dB)\tphase(degree)\n");
     const QByteArray bytes = XfraFileBytes(text) + PointLines();
-    if (!platform::writeWholeFile(path, bytes))
+    if (!platform::writeWholeFile(path, bytes, error))
         return false;
     // The points are written: the list is emptied as the writers leave it.
     m_sweepData = CSweepDataList();

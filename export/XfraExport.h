@@ -20,11 +20,12 @@ public:
     void Release() override { delete this; }
 
     // Gathers the test, writes it and says so; false when the gathering stops, the dialog is
-    // cancelled or the file cannot be written.
+    // cancelled or the file cannot be written (the user is told why, the target named).
     bool WriteFile(const QString& path);
     // Writes the gathered test whole under a temporary name that then replaces the target, so a
     // file that cannot be written keeps what it held; the points leave the list once written.
-    bool WriteGatheredTest(const QString& path);
+    // `error` (when given) takes the system's reason of a failure.
+    bool WriteGatheredTest(const QString& path, QString* error = nullptr);
 
     // Appends "key: value" and a line feed when always is set or the value is not empty; true.
     static bool WriteHeaderLine(QString& text, const QString& key, const QString& value, bool always);

@@ -11,23 +11,53 @@
 
 namespace platform {
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes)
+namespace {
+
+bool failed(const QSaveFile& file, QString* error)
 {
-    return writeWholeFileWith(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+    if (error != nullptr)
+        *error = file.errorString();
+    return false;
 }
 
-bool writeWholeFileWith(const QString& path, const std::function<bool(QIODevice& file)>& write)
+} // namespace
+
+bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    return writeWholeFileWith(path, [&bytes](QIODevice& file) { return writeAll(file, bytes.constData(), bytes.size()); },
+                              error);
+}
+
+bool writeAll(QIODevice& device, const char* data, qint64 size)
+{
+    qint64 written = 0;
+    while (written < size) {
+        const qint64 taken = device.write(data + written, size - written);
+        if (taken <= 0)
+            return false;
+        written += taken;
+    }
+    return true;
+}
+
+bool writeWholeFileWith(const QString& path, const std::function<bool(QIODevice& file)>& write, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // A write cut short by the disk or a file-size limit shows only in the flush; committing then
-    // would put a truncated file in place of the old one.
+    // Unbuffered: every write reaches the system at once, so a write the disk refuses fails there
+    // with the system's reason instead of in a later flush that cannot tell it.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return failed(file, error);
+    // A writer that did not get every byte in (a full disk, a file-size limit) leaves the old file:
+    // committing would put a truncated one in its place.
     if (!write(file) || !file.flush()) {
+        // The reason is read before the cancel, which leaves the device closed.
+        failed(file, error);
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return failed(file, error);
+    return true;
 }
 
 int fileReadError(const QString& path)

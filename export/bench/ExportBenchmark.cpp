@@ -68,7 +68,7 @@ void Gather(benchmark::State& state)
     const ExportTestDialogRunner previous = SetExportTestDialogRunner([](CExportTestDialog&) { return LYTLayoutDialog::IDOK; });
     CExportHelper helper;
     for (auto _ : state) {
-        if (!helper.GatherTest() || helper.m_sweepData.GetCount() != kGatherPoints)
+        if (!helper.GatherTest(QStringLiteral("gathered.xml")) || helper.m_sweepData.GetCount() != kGatherPoints)
             state.SkipWithError("the test was not gathered whole");
     }
     SetExportTestDialogRunner(previous);

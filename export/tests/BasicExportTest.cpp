@@ -4,15 +4,11 @@
 #include "export/CsvExport.h"
 #include "export/ExportFormatDlg.h"
 #include "export/tests/ExportFixture.h"
+#include "export/tests/ExportViewStandIns.h"
 
-#include "common/messages/BusRecords.h"
-#include "common/messages/GraphControlMessages.h"
 #include "common/messages/GraphRecords.h"
-#include "common/ui/KGraphCtrl.h"
-#include "common/ui/ViewTabInterface.h"
 #include "platform/ControlIds.h"
 #include "testing/FileSizeLimit.h"
-#include "testing/QuietGraphCtrl.h"
 
 #include <QtCore/QFile>
 #include <QtWidgets/QLineEdit>
@@ -28,16 +24,7 @@
 // A named namespace: the unity build joins this file with the other tests of the program.
 namespace basic_export_tests {
 
-tagCURVE_DATA Curve(const QString& name, const QString& unit, std::vector<double> x, std::vector<double> y)
-{
-    tagCURVE_DATA entry;
-    entry.name = name;
-    entry.thirdText = unit;
-    entry.count = int(std::min(x.size(), y.size()));
-    entry.x = std::move(x);
-    entry.y = std::move(y);
-    return entry;
-}
+using export_view_stand_ins::Curve;
 
 tagCURVEDATA_LIST Curves(std::vector<tagCURVE_DATA> entries)
 {
@@ -167,106 +154,9 @@ TEST(BasicExportFormats, OffersTheTableAsCsvAndAsText)
 
 // --- The view on the bus ---------------------------------------------------------------------
 
-// A graph of the view: answers "GRAPH_GetAxisLabel" for its type with its two axis labels and
-// "GRAPH_ReqCurveData" with its curves, and counts the requests its own window received.
-class GraphStandIn : public DataClientWindow<QWidget>, public testing_kit::QuietGraphCtrl
-{
-    ZEMI_DECLARE_SUBMAP(GraphStandIn)
-
-public:
-    GraphStandIn(quint16 type, QString valueLabel, std::vector<tagCURVE_DATA> curves)
-        : m_type(type), m_valueLabel(std::move(valueLabel)), m_curves(std::move(curves))
-    {
-    }
-
-    int curveRequests = 0;
-
-    QWidget* GetHwnd() override { return this; }
-    void GetAxisTitles(QString& x, QString& y) override
-    {
-        x = QStringLiteral("Frequency (Hz)");
-        y = m_valueLabel;
-    }
-
-private:
-    void OnGetAxisLabel(IZEMIDataItem* item)
-    {
-        auto* record = static_cast<tagAXISLABEL_DATA*>(item->GetData());
-        if (record != nullptr && record->type == m_type)
-            GetAxisTitles(record->x, record->y);
-    }
-    void OnReqCurveData(void* data)
-    {
-        ++curveRequests;
-        auto* record = static_cast<tagCURVEDATA_LIST*>(data);
-        record->items = m_curves;
-        record->count = int(m_curves.size());
-    }
-
-    quint16 m_type;
-    QString m_valueLabel;
-    std::vector<tagCURVE_DATA> m_curves;
-};
-
-ZEMI_BEGIN_SUBMAP(GraphStandIn)
-    ZEMI_ON_MESSAGE(message::kGraphGetAxisLabel, 0, OnGetAxisLabel)
-    ZEMI_ON_REQUEST(message::kGraphReqCurveData, 0, OnReqCurveData)
-ZEMI_END_SUBMAP()
-
-// A view tab of graphs at their indexes (a null graph stands for an index without one).
-class TabStandIn : public IBaseTab
-{
-public:
-    struct Slot
-    {
-        int type;
-        IKGraphCtrl* graph;
-    };
-    explicit TabStandIn(std::vector<Slot> graphSlots, int count = -1)
-        : m_slots(std::move(graphSlots)), m_count(count < 0 ? int(m_slots.size()) : count)
-    {
-    }
-
-    void OnTabActivate(bool) override {}
-    QString GetIdent() override { return QStringLiteral("tab"); }
-    QString GetClassName() override { return QStringLiteral("CTabStandIn"); }
-    bool IsClass(const QString&) override { return false; }
-    void ShowDialogs(bool) override {}
-    void ShowErrorCurve(bool) override {}
-    bool HasAxisPresets() override { return false; }
-    void ApplyPreset(tagTABSETTINGS*) override {}
-    void CapturePreset(tagTABSETTINGS*) override {}
-    int GetGraphType(int index) override { return inRange(index) ? m_slots[size_t(index)].type : 0; }
-    int GetGraphCount() override { return m_count; }
-    IKGraphCtrl* GetGraph(int index) override { return inRange(index) ? m_slots[size_t(index)].graph : nullptr; }
-    bool DestroyPage() override { return true; }
-
-private:
-    bool inRange(int index) const { return index >= 0 && size_t(index) < m_slots.size(); }
-    std::vector<Slot> m_slots;
-    int m_count;
-};
-
-// The main window's answer to "ZEMI_GetCustomTab": the tab it holds, or none.
-class CustomTabAnswer : public DataClientWindow<QObject>
-{
-    ZEMI_DECLARE_SUBMAP(CustomTabAnswer)
-
-public:
-    IBaseTab* tab = nullptr;
-    int asked = 0;
-
-private:
-    void OnGetCustomTab(IZEMIDataItem* item)
-    {
-        ++asked;
-        static_cast<tagGETCUSTOMTAB_DATA*>(item->GetData())->tab = tab;
-    }
-};
-
-ZEMI_BEGIN_SUBMAP(CustomTabAnswer)
-    ZEMI_ON_MESSAGE(message::kZemiGetCustomTab, 0, OnGetCustomTab)
-ZEMI_END_SUBMAP()
+using export_view_stand_ins::CustomTabAnswer;
+using export_view_stand_ins::GraphStandIn;
+using export_view_stand_ins::TabStandIn;
 
 QByteArray ReadBytes(const QString& path)
 {
@@ -281,7 +171,6 @@ bool WriteBytes(const QString& path, const QByteArray& bytes)
 }
 
 const QByteArray kOldBytes("old bytes");
-const QByteArray kEmptyTable("\xEF\xBB\xBF\r\n");
 
 class BasicExportBusTest : public ExportBusTest
 {
@@ -440,7 +329,7 @@ TEST_F(BasicExportBusTest, ATargetThatCannotBeReplacedKeepsItsBytes)
     EXPECT_EQ(ReadBytes(target), kOldBytes);
 }
 
-TEST_F(BasicExportBusTest, AViewWithoutCurvesGivesOneEmptyLine)
+TEST_F(BasicExportBusTest, AViewWithoutCurvesSaysSoAndWritesNothing)
 {
     GraphStandIn* empty = addGraph(5, QStringLiteral("dB"), {});
     const struct
@@ -459,9 +348,12 @@ TEST_F(BasicExportBusTest, AViewWithoutCurvesGivesOneEmptyLine)
         TabStandIn tab(c.graphSlots, c.count);
         tabAnswer.tab = &tab;
         const QString target = path(QStringLiteral("empty.csv"));
+        const qsizetype asked = prompt->asked().size();
         CBasicExport exporter;
-        ASSERT_TRUE(exporter.Export(target, 0));
-        EXPECT_EQ(ReadBytes(target), kEmptyTable);
+        EXPECT_FALSE(exporter.Export(target, 0));
+        EXPECT_FALSE(QFile::exists(target));
+        ASSERT_EQ(prompt->asked().size(), asked + 1);
+        EXPECT_EQ(prompt->asked().last().text, "Export to " + target + " failed:\nThe active view shows no curve.");
     }
 }
 

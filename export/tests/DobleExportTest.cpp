@@ -184,11 +184,12 @@ TEST_F(DobleExportTest, WithoutASelectionNothingIsWrittenAndTheUserIsTold)
     EXPECT_FALSE(CDobleExport().Export(written, 0));
     EXPECT_EQ(prompt->asked().size(), 2);
 
-    // A file without a test record: no message of the writer's own.
+    // A file without a test record holds no test to select either.
     ASSERT_TRUE(openSample(SampleMeasurementFile(), "bare.zemi"));
     selectFile(legend.fileIds().last());
     EXPECT_FALSE(CDobleExport().Export(written, 0));
-    EXPECT_EQ(prompt->asked().size(), 2);
+    ASSERT_EQ(prompt->asked().size(), 3);
+    EXPECT_EQ(prompt->asked()[2].text, "Select a test to export");
     EXPECT_EQ(countOf(message::kDataBeginTransaction), countOf(message::kDataEndTransaction));
     EXPECT_FALSE(QFile::exists(written));
 }

@@ -3,10 +3,15 @@
 // the terminals a sweep name tells and the reading of the test's date and time.
 #include "export/tests/ExportFixture.h"
 
+#include "export/DobleExport.h"
+#include "export/XfraExport.h"
+
 #include "config/ZemiConfig.h"
+#include "platform/xml/ZemiXml.h"
 #include "platform/ControlIds.h"
 #include "testing/Screenshots.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTimer>
 #include <QtGui/QImage>
 #include <QtWidgets/QApplication>
@@ -120,7 +125,7 @@ TEST_F(GatherTest, TerminalsComeFromThePropertiesElseFromTheSweepName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sweep);
         legend.selectSweep(keyOf(c.sweep));
-        ASSERT_TRUE(helper.GatherTest());
+        ASSERT_TRUE(helper.GatherTest(path("t.xml")));
         EXPECT_EQ(helper.m_strReferenceTerminal, c.reference);
         EXPECT_EQ(helper.m_strResponseTerminal, c.response);
         EXPECT_EQ(helper.m_strShortedTerminals, c.shorted);
@@ -142,7 +147,7 @@ TEST_F(GatherTest, TheTextsComeFromTheSweepAndTheNameplateByExactName)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.sweep);
         legend.selectSweep(keyOf(c.sweep));
-        ASSERT_TRUE(helper.GatherTest());
+        ASSERT_TRUE(helper.GatherTest(path("t.xml")));
         EXPECT_EQ(helper.m_strTestInstrument, c.instrument);
         EXPECT_EQ(helper.m_strTestName, c.sweep);
         EXPECT_EQ(helper.m_strDate, "2019-05-14");
@@ -181,7 +186,7 @@ TEST_F(GatherTest, TheDialogShowsTheTextsAndGivesBackWhatTheUserTyped)
         result = dialog.DoModal();
         return result;
     };
-    ASSERT_TRUE(helper.GatherTest());
+    ASSERT_TRUE(helper.GatherTest(path("t.xml")));
     EXPECT_EQ(shownComments, QStringList{"a\nb"});
     EXPECT_EQ(helper.m_strTransformerManufacturer, "Typed maker");
     EXPECT_EQ(helper.m_strManufacturer, "Maker");
@@ -226,7 +231,7 @@ TEST_F(GatherTest, TheDialogsEditsWidenTheCommentsGrowAndTheButtonsKeepTheCorner
         });
         return dialog.DoModal();
     };
-    EXPECT_FALSE(helper.GatherTest());
+    EXPECT_FALSE(helper.GatherTest(path("t.xml")));
     // The placement is kept under the dialog's name.
     EXPECT_FALSE(GetConfigString("DialogPlacement", "ExportHelperExport", "").isEmpty());
 }
@@ -235,7 +240,7 @@ TEST_F(GatherTest, EveryPathEndsTheTransactionItBegan)
 {
     whileDialog = [](CExportTestDialog&) { return int(LYTLayoutDialog::IDCANCEL); };
     legend.selectSweep(keyOf("H1-H0"));
-    EXPECT_FALSE(helper.GatherTest());
+    EXPECT_FALSE(helper.GatherTest(path("t.xml")));
     EXPECT_TRUE(helper.m_sweepData.IsEmpty());
     EXPECT_TRUE(prompt->asked().isEmpty());
     ASSERT_EQ(endsWhileDialogOpen.size(), 1);
@@ -243,10 +248,13 @@ TEST_F(GatherTest, EveryPathEndsTheTransactionItBegan)
     EXPECT_EQ(endsWhileDialogOpen[0], countOf(message::kDataBeginTransaction) - 1);
     expectTransactionsEnded();
 
-    // A sweep the legend holds and the file does not.
+    // A sweep the legend holds and the file does not: refused with that reason once the
+    // transaction ended.
     legend.selectSweep(legend.allocateSweep(legend.selectedFile(), "Ghost"));
-    EXPECT_FALSE(helper.GatherTest());
-    EXPECT_TRUE(prompt->asked().isEmpty());
+    EXPECT_FALSE(helper.GatherTest(path("t.xml")));
+    ASSERT_EQ(prompt->asked().size(), 1);
+    EXPECT_EQ(prompt->asked()[0].text,
+              "Export to " + path("t.xml") + " failed:\nThe test \"Ghost\" has no record in a measurement file.");
     expectTransactionsEnded();
     EXPECT_EQ(dialogRuns, 1);
 }
@@ -254,7 +262,7 @@ TEST_F(GatherTest, EveryPathEndsTheTransactionItBegan)
 TEST_F(ExportBusTest, NoFileOrNoSweepAsksForATestToExport)
 {
     CExportHelper helper;
-    EXPECT_FALSE(helper.GatherTest());
+    EXPECT_FALSE(helper.GatherTest(path("t.xml")));
     ASSERT_EQ(prompt->asked().size(), 1);
     EXPECT_EQ(prompt->asked()[0].text, "Select a test to export");
     EXPECT_EQ(prompt->asked()[0].buttons, QStringList{"OK"});
@@ -270,7 +278,7 @@ TEST_F(ExportBusTest, NoFileOrNoSweepAsksForATestToExport)
     const int ended = countOf(message::kDataEndTransaction);
     const auto endsAtPrompt = std::make_shared<EndsAtPrompt>([this] { return countOf(message::kDataEndTransaction); });
     const auto scripted = platform::installPromptService(endsAtPrompt);
-    EXPECT_FALSE(helper.GatherTest());
+    EXPECT_FALSE(helper.GatherTest(path("t.xml")));
     platform::installPromptService(scripted);
     EXPECT_EQ(endsAtPrompt->texts, QStringList{"Select a test to export"});
     // The transaction had ended when the message came.
@@ -278,12 +286,13 @@ TEST_F(ExportBusTest, NoFileOrNoSweepAsksForATestToExport)
     EXPECT_EQ(countOf(message::kDataBeginTransaction), begun + 1);
     EXPECT_EQ(countOf(message::kDataEndTransaction), ended + 1);
 
-    // A file without test record.
+    // A file without test record holds no test to select either.
     testing_kit::SampleMeasurementFile bare;
     ASSERT_TRUE(openSample(bare, "bare.zemi"));
     selectFile(legend.fileIds().last());
-    EXPECT_FALSE(helper.GatherTest());
-    EXPECT_EQ(prompt->asked().size(), 1);
+    EXPECT_FALSE(helper.GatherTest(path("t.xml")));
+    ASSERT_EQ(prompt->asked().size(), 2);
+    EXPECT_EQ(prompt->asked()[1].text, "Select a test to export");
     EXPECT_EQ(countOf(message::kDataBeginTransaction), countOf(message::kDataEndTransaction));
     EXPECT_EQ(dialogRuns, 0);
 }
@@ -372,4 +381,50 @@ TEST_F(ParseDateTimeTest, ReadsTheFilesFormsAndTheLocalesOnly)
             EXPECT_EQ(result.timeSpec(), Qt::LocalTime);
         }
     }
+}
+
+// A test made from a template keeps "$(Phase)" in its stored name; the legend shows the name
+// with the property filled in, and so does everything of the export the user reads.
+TEST_F(ExportBusTest, TheTestGoesByTheNameTheLegendShows)
+{
+    testing_kit::SampleMeasurementFile sample;
+    testing_kit::SampleSweep& sweep = sample.addSweep("HV open circuit $(Phase)");
+    sweep.properties = {{"Phase", "A"}};
+    sweep.date = "2026-12-18";
+    sweep.time = "08:47";
+    sweep.points = testing_kit::SampleMeasurementFile::points(3);
+    ASSERT_TRUE(openSample(sample));
+    legend.selectSweep(keyOf("HV open circuit $(Phase)"));
+    ASSERT_EQ(ShownSweepName(keyOf("HV open circuit $(Phase)")), "HV open circuit A");
+
+    QStringList testNames;
+    whileDialog = [&](CExportTestDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            testNames.append(controlOf<QLineEdit>(dialog, 1479)->text());
+            EXPECT_EQ(controlOf<QLineEdit>(dialog, 1491)->text(), "A");
+            testing_kit::saveScreenshot(dialog, QStringLiteral("export_test_dialog_template_test"));
+            controlOf<QPushButton>(dialog, LYTLayoutDialog::IDOK)->click();
+        });
+        return dialog.DoModal();
+    };
+    CXfraExport cigre;
+    ASSERT_TRUE(cigre.Export(path("t.xfra"), 0));
+    EXPECT_EQ(testNames, QStringList{"HV open circuit A"});
+    QFile written(path("t.xfra"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readLine().startsWith("identifier: HV open circuit A\r\n"));
+    ASSERT_EQ(prompt->asked().size(), 1);
+    EXPECT_EQ(prompt->asked()[0].text, "The test \"HV open circuit A\" has been exported to " + path("t.xfra"));
+
+    // The sfraData writer shows no dialog: its trace and its message take the same name.
+    ASSERT_TRUE(CDobleExport().Export(path("t.sfra"), 0));
+    ZemiXML::XmlDocument document;
+    ASSERT_TRUE(ZemiXML::LoadDocument(document, path("t.sfra")));
+    EXPECT_EQ(ZemiXML::GetChildText(ZemiXML::SelectSingleNode(document, "/sfraData/testSetup/traceName")),
+              "HV open circuit A");
+    ASSERT_EQ(prompt->asked().size(), 2);
+    EXPECT_EQ(prompt->asked()[1].text, "The test \"HV open circuit A\" has been exported to " + path("t.sfra"));
+
+    // The name proposed for the file.
+    EXPECT_EQ(DefaultExportFileName(), "__HV open circuit A_2026-12-18_08.47");
 }

@@ -5,8 +5,11 @@
 
 #include "common/files/ZEMIPaths.h"
 #include "config/ZemiConfig.h"
+#include "testing/Screenshots.h"
 
 #include <QtCore/QFile>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 
 namespace {
 
@@ -179,7 +182,9 @@ TEST_F(ExportBusTest, TheDefaultNameComesFromTheSelectedTest)
     EXPECT_EQ(manager->GetDefaultFileName(), "Sub1_T1_AB_2019-05-14_10.23.45");
     exportChosen(path("a"), 1);
     ASSERT_EQ(requests.size(), 1);
-    EXPECT_EQ(requests[0].proposedPath, ZmGetZemiDocumentsPath() + "Sub1_T1_AB_2019-05-14_10.23.45");
+    // The preselected format's extension follows the name, so that the time's ".45" is no
+    // extension to the dialog.
+    EXPECT_EQ(requests[0].proposedPath, ZmGetZemiDocumentsPath() + "Sub1_T1_AB_2019-05-14_10.23.45.x");
     EXPECT_EQ(countOf(message::kDataBeginTransaction), countOf(message::kDataEndTransaction));
 
     // Entries named in lower case are other entries.
@@ -226,5 +231,82 @@ TEST(ExportFileName, NoTextMakesTheNameLeaveItsFolder)
         const QString name = BuildExportFileName(c.location, "", c.sweep, "", c.time);
         EXPECT_EQ(name, c.name) << c.location.left(20).toStdString();
         EXPECT_FALSE(name.contains(u'/') || name.contains(u'\\'));
+    }
+}
+
+// The name proposed to the save dialog, as the user then sees it in the program's file dialog:
+// the test named as the legend shows it, the time's ".47" never taken for an extension when
+// another format is picked.
+TEST_F(ExportBusTest, TheProposedNameKeepsItsTimeWhenAnotherFormatIsPicked)
+{
+    testing_kit::SampleMeasurementFile sample;
+    testing_kit::SampleSweep& sweep = sample.addSweep("HV open circuit $(Phase)");
+    sweep.properties = {{"Phase", "A"}};
+    sweep.date = "2026-12-18";
+    sweep.time = "08:47";
+    ASSERT_TRUE(openSample(sample));
+    legend.selectSweep(keyOf("HV open circuit $(Phase)"));
+    const QString folder = path("out/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SetConfigString("Settings", "ExportFilePath", folder);
+    makeManager({});
+    manager->CreateExporters();
+
+    // Cancelled: only the request is wanted.
+    nextChoice = FileChoice{};
+    ZEMISendMessage(message::kZemiExport, nullptr);
+    ASSERT_EQ(requests.size(), 1);
+    const QString stem = folder + "__HV open circuit A_2026-12-18_08.47";
+    EXPECT_EQ(requests[0].proposedPath, stem + ".xml");
+
+    CZmFileDialog dialog(requests[0]);
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(name->text(), "__HV open circuit A_2026-12-18_08.47.xml");
+    const struct
+    {
+        int index;
+        const char* shown;
+    } picks[] = {{3, "__HV open circuit A_2026-12-18_08.47.csv"},
+                 {1, "__HV open circuit A_2026-12-18_08.47.xfra"},
+                 {0, "__HV open circuit A_2026-12-18_08.47.xml"}};
+    for (const auto& pick : picks) {
+        types->setCurrentIndex(pick.index);
+        emit types->activated(pick.index);
+        EXPECT_EQ(name->text(), pick.shown);
+    }
+    testing_kit::saveScreenshot(dialog, QStringLiteral("export_save_dialog"));
+
+    // The path the dialog gives back reaches the writer as it is.
+    EXPECT_EQ(PathWithExportExtension(stem + ".csv", ".csv"), stem + ".csv");
+}
+
+TEST_F(ExportBusTest, AStoredFolderThatIsGoneGivesWayToTheDocumentsFolder)
+{
+    makeManager({new FakeExport({"X (*.x)|*.x|"}, {".x"})});
+    const struct
+    {
+        const char* what;
+        QString stored;
+        QString proposed;
+    } cases[] = {
+        {"a folder that exists", path("kept/"), path("kept/")},
+        {"a folder that is gone", path("gone/"), ZmGetZemiDocumentsPath()},
+        {"a file in place of the folder", path("plain"), ZmGetZemiDocumentsPath()},
+    };
+    ASSERT_TRUE(QDir().mkpath(path("kept")));
+    QFile plain(path("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetConfigString("Settings", "ExportFilePath", c.stored);
+        requests.clear();
+        nextChoice = FileChoice{};
+        ZEMISendMessage(message::kZemiExport, nullptr);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].proposedPath, c.proposed);
     }
 }

@@ -275,14 +275,17 @@ TEST_F(StandardWriterTest, AFileThatCannotBeReplacedKeepsItsBytes)
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
             old.write("old bytes");
         }
+        const qsizetype asked = prompt->asked().size();
         {
             testing_kit::FileSizeLimit limit(100);
             ASSERT_TRUE(limit.lowered());
             EXPECT_FALSE(c.writer->Export(target, 0));
         }
         EXPECT_EQ(BytesOf(target), "old bytes");
+        // The system's reason of the write that the limit refused, the target named.
+        ASSERT_EQ(prompt->asked().size(), asked + 1);
+        EXPECT_EQ(prompt->asked().last().text, "Export to " + target + " failed:\nThe file cannot be written: File too large");
     }
-    EXPECT_TRUE(prompt->asked().isEmpty());
     EXPECT_EQ(QDir(path("")).entryList(QDir::Files), (QStringList{"t.xfra", "t.xml", "t.zemi"}));
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Files.h"
+
 #include <QtCore/QByteArray>
 #include <QtCore/QIODevice>
 
@@ -19,7 +21,7 @@ public:
 };
 
 // Streams what pugixml writes into a device, stopping at the first write the device does not
-// take whole.
+// take whole (platform::writeAll, so that the device then holds the system's reason).
 class DeviceWriter : public pugi::xml_writer
 {
 public:
@@ -29,9 +31,8 @@ public:
     }
     void write(const void* data, size_t size) override
     {
-        const auto length = static_cast<qint64>(size);
         if (m_ok)
-            m_ok = m_device.write(static_cast<const char*>(data), length) == length;
+            m_ok = platform::writeAll(m_device, static_cast<const char*>(data), static_cast<qint64>(size));
     }
     bool ok() const { return m_ok; }
 

@@ -222,7 +222,7 @@ bool LoadDocumentFromText(XmlDocument& document, const QString& text)
     return loadBuffer(document, utf8(text));
 }
 
-bool SaveDocument(const XmlDocument& document, const QString& path)
+bool SaveDocument(const XmlDocument& document, const QString& path, QString* error)
 {
     const pugi::xml_node root = documentNode(document);
     if (!root)
@@ -236,7 +236,7 @@ bool SaveDocument(const XmlDocument& document, const QString& path)
         }
         root.print(writer, "   ", pugi::format_indent, pugi::encoding_utf8);
         return writer.ok();
-    });
+    }, error);
 }
 
 bool SaveDocumentIndented(const XmlDocument& document, const QString& path)

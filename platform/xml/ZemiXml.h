@@ -82,8 +82,8 @@ bool LoadDocument(XmlDocument& document, const QString& path, XmlLoadFailure& fa
 bool LoadDocumentFromText(XmlDocument& document, const QString& text);
 
 // Writes the document whole (UTF-8, indented three blanks) to a temporary file that replaces the
-// target only once it is complete.
-bool SaveDocument(const XmlDocument& document, const QString& path);
+// target only once it is complete. When it fails, `error` (when given) holds the system's reason.
+bool SaveDocument(const XmlDocument& document, const QString& path, QString* error = nullptr);
 // Writes the system's saved form of a measurement file: the declaration with its encoding,
 // three blanks per level, an element with only text on one line, blank-only text dropped.
 bool SaveDocumentIndented(const XmlDocument& document, const QString& path);

@@ -220,7 +220,7 @@ bool CNamePlateDlg::OnInitDialog()
     OnPhaseClicked();
     fillEmptyTestDate();
     if (auto* title = namedChild<QLabel>(this, kTitle)) {
-        title->setText(joinedTitle());
+        title->setText(NameplateTitleLine(this));
         title->setFont(*m_titleFont);
     }
     loadAllPresets();
@@ -425,20 +425,13 @@ void CNamePlateDlg::WriteNameplate(const QString& fileId)
     SendToFileStore(m_bus, message::kDataCommitFile, &commit);
 }
 
-QString CNamePlateDlg::joinedTitle() const
-{
-    return QStringList{NameplateControlText(this, kLocation), NameplateControlText(this, kObject),
-                       NameplateControlText(this, kTestDateText)}
-        .join(QLatin1String(" - "));
-}
-
 void CNamePlateDlg::UpdateTitle()
 {
     tagFILE_DATA file;
     file.fileId = m_fileId;
     SendToFileStore(m_bus, message::kDataQueryFile, &file);
     if (auto* title = namedChild<QLabel>(this, kTitle))
-        title->setText(joinedTitle());
+        title->setText(NameplateTitleLine(this));
 
     const QString caption = CGettext::Get()->Translate("Nameplate data for: [%s]");
     if (file.path != m_fileId) {
@@ -446,7 +439,12 @@ void CNamePlateDlg::UpdateTitle()
         return;
     }
     if (ZEMIGetFileFormat() != 2) {
-        setWindowTitle(ZmFormatTexts(caption, {QString()}));
+        // The file will be named by number or by date and time: that name is fixed when the dialog
+        // opens and proposed for the file, so the title shows the name the file is saved under.
+        if (m_proposedFileName.isEmpty())
+            m_proposedFileName = ZEMIGetOutputFileName();
+        const QString shown = m_proposedFileName.isEmpty() ? QString() : m_proposedFileName + QStringLiteral(".zemi");
+        setWindowTitle(ZmFormatTexts(caption, {shown}));
         return;
     }
     int year = -1;

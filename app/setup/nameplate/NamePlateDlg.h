@@ -43,7 +43,8 @@ public:
     // Read-only: nothing can be changed and confirming writes nothing.
     void SetReadOnly(bool readOnly);
     bool IsReadOnly() const { return m_readOnly; }
-    // The name without extension proposed for a new file; empty unless one was formed.
+    // The name without extension proposed for a new file (from the nameplate, or the number or
+    // date-time name of the file-name setting); empty for a file that has a name.
     QString GetProposedFileName() const { return m_proposedFileName; }
 
     // Date mode: the test date is a date, edited in the date field in place of the text field.
@@ -73,7 +74,6 @@ private:
     void fillEmptyTestDate();
     void loadAllPresets();
     void placeDateField();
-    QString joinedTitle() const;
     QString presetsPath() const;
 
     std::shared_ptr<ZEMIBusGuard> m_bus;

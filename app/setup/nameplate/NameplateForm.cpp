@@ -311,13 +311,21 @@ void LoadNameplateControls(QWidget* host, const std::shared_ptr<ZEMIBusGuard>& b
     for (const auto& entry : nameplate.list)
         showEntry(host, *entry);
 
-    setControlText(host, kTitle,
-                   QStringList{NameplateControlText(host, kLocation), NameplateControlText(host, kObject),
-                               NameplateControlText(host, kTestDateText)}
-                       .join(QLatin1String(" - ")));
+    setControlText(host, kTitle, NameplateTitleLine(host));
     if (QWidget* title = formControl(host, kTitle))
         title->setFont(titleFont);
     SendToFileStore(bus, message::kDataEndTransaction, &transaction);
+}
+
+QString NameplateTitleLine(const QWidget* host)
+{
+    QStringList parts;
+    for (int id : {kLocation, kObject, kTestDateText}) {
+        const QString text = NameplateControlText(host, id);
+        if (!text.isEmpty())
+            parts.append(text);
+    }
+    return parts.join(QLatin1String(" - "));
 }
 
 void SetNameplateEditable(QWidget* host, bool editable)

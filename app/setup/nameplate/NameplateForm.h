@@ -34,6 +34,9 @@ void UpdateNameplatePowerUnit(QWidget* host);
 
 // The text of a form field (text, choice, notes or label); empty when the host lacks it.
 QString NameplateControlText(const QWidget* host, int controlId);
+// The title line: location, object and test date joined by " - ", the empty ones left out, so a
+// new file's nameplate reads as its date alone rather than as dashes.
+QString NameplateTitleLine(const QWidget* host);
 // Sends a file-store message with its record over the bus of the guard (the published data
 // manager's when null).
 void SendToFileStore(const std::shared_ptr<ZEMIBusGuard>& bus, const char* name, void* record);

@@ -11,6 +11,7 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/Screenshots.h"
 #include "testing/ScopedUserLocale.h"
+#include "testing/Workers.h"
 
 #include <QtCore/QLocale>
 #include <QtCore/QRegularExpression>
@@ -395,7 +396,10 @@ TEST_F(NamePlateDlgTest, ANewFileIsNamedFromItsNameplate)
          "^Nameplate data for: \\[A_B_T1_2024-05-01 \\d{1,2}\\.\\d{2}\\.\\d{2} [AP]M\\.zemi\\]$",
          "^A_B_T1_2024-05-01 \\d{1,2}\\.\\d{2}\\.\\d{2} [AP]M$"},
         {"de_DE", "2", "a?b", "^Nameplate data for: \\[a_b_T1_", "^a_b_T1_2024-05-01 "},
-        {"de_DE", "1", "A/B", "^Nameplate data for: \\[\\]$", "^$"},
+        // Named by date and time or by number, the file's name is fixed as the dialog opens.
+        {"de_DE", "1", "A/B", "^Nameplate data for: \\[\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}\\.zemi\\]$",
+         "^\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}$"},
+        {"de_DE", "0", "A/B", "^Nameplate data for: \\[D\\d{7}\\.zemi\\]$", "^D\\d{7}$"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.fileFormat + " " + c.location);
@@ -433,6 +437,36 @@ TEST_F(NamePlateDlgTest, ASavedFileIsTitledByItsFileName)
         dialog.reject();
     });
     EXPECT_EQ(dialog.GetProposedFileName(), QString());
+}
+
+// A file named by date and time (the setting's default) shows in the title the name it will be
+// saved under, fixed when the dialog opened; the title line of an empty nameplate is its date.
+TEST_F(NamePlateDlgTest, ANewFileShowsTheNameItIsSavedUnderAndATitleLineWithoutDashes)
+{
+    SetConfigString(QStringLiteral("Settings"), QStringLiteral("FileFormat"), QStringLiteral("1"));
+    const QString fileId = createUnsavedFile();
+    CNamePlateDlg dialog;
+    QString opened;
+    run(dialog, fileId, [&] {
+        opened = dialog.windowTitle();
+        const QString today = NameplateControlText(&dialog, kTestDateText);
+        EXPECT_FALSE(today.isEmpty());
+        EXPECT_EQ(NameplateControlText(&dialog, kTitle), today);
+        testing_kit::saveScreenshot(dialog, QStringLiteral("nameplate_dialog_new_file"));
+        // A second later the name is still the one the dialog opened with.
+        testing_kit::pumpUntil([] { return false; }, 1100);
+        type(dialog, kLocation, QStringLiteral("Sub"));
+        EXPECT_EQ(dialog.windowTitle(), opened);
+        EXPECT_EQ(NameplateControlText(&dialog, kTitle), QStringLiteral("Sub - ") + today);
+        type(dialog, kObject, QStringLiteral("T1"));
+        EXPECT_EQ(NameplateControlText(&dialog, kTitle), QStringLiteral("Sub - T1 - ") + today);
+        dialog.reject();
+    });
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Nameplate data for: \\[\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}\\.zemi\\]$"))
+                    .match(opened)
+                    .hasMatch())
+        << opened.toStdString();
+    EXPECT_EQ(opened, QStringLiteral("Nameplate data for: [") + dialog.GetProposedFileName() + QStringLiteral(".zemi]"));
 }
 
 } // namespace
