@@ -12,6 +12,7 @@
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataFileRecords.h"
 #include "common/messages/DataMessages.h"
+#include "common/messages/GraphMessages.h"
 #include "common/messages/HelperRecords.h"
 #include "common/messages/LegendCtrlMessages.h"
 #include "common/messages/LegendListMessages.h"
