@@ -241,8 +241,10 @@ bool CBasicExport::Export(const QString& path, int format)
     {
         CExportFormatDlg dialog(*this, qobject_cast<QWidget*>(ZEMIGetMainWnd()));
         // Backing out of the dialog backs out of the export: nothing is written or stored.
-        if (RunFormatDialog(dialog) != LYTLayoutDialog::IDOK)
+        if (RunFormatDialog(dialog) != LYTLayoutDialog::IDOK) {
+            NoteExportCalledOff();
             return false;
+        }
     }
     // The view and its curves are gathered before the file is touched, so an export without a
     // view leaves an existing file as it was.

@@ -22,3 +22,15 @@ inline constexpr char kNoCurveShown[] = "The active view shows no curve.";
 // Shows "Export to <path> failed:" with the reason (translated, its texts filled in) in a message
 // box with an OK button and the stop icon, and writes the untranslated line to the log.
 void ReportExportFailure(const QString& path, const char* reason, std::initializer_list<QString> texts = {});
+
+// How the running export ended for the user when it wrote nothing. The manager adds its own
+// "Export operation failed." only to a failure that said nothing: a writer that showed its reason
+// has told the user already, and one the user called off in its dialog has not failed.
+enum class ExportEndTold { Nothing, Reason, CalledOff };
+// Forgets what an earlier export told; the manager calls it before each export.
+void BeginExportEnd();
+// A writer's dialog was left with Cancel.
+void NoteExportCalledOff();
+// A reason for the failure was shown (ReportExportFailure and the request to select a test).
+void NoteExportReasonShown();
+ExportEndTold ExportEndSoFar();

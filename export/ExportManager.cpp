@@ -2,6 +2,7 @@
 
 #include "export/BasicExport.h"
 #include "export/DobleExport.h"
+#include "export/ExportFailures.h"
 #include "export/SelectedTest.h"
 #include "export/IBaseExport.h"
 #include "export/IecFraFileExport.h"
@@ -139,8 +140,10 @@ void CExportManager::OnExport(IZEMIDataItem*)
     ResetChoice();
     if (!SelectExportFile() || m_chosenExporter == nullptr || m_chosenPath.isEmpty() || m_chosenFormat < 0)
         return;
-    // The writers tell their own failures first; the user then sees both.
-    if (!m_chosenExporter->Export(m_chosenPath, m_chosenFormat))
+    // A writer that showed why it wrote nothing, or whose dialog the user cancelled, has said
+    // all there is to say; a failure that said nothing gets the manager's word.
+    BeginExportEnd();
+    if (!m_chosenExporter->Export(m_chosenPath, m_chosenFormat) && ExportEndSoFar() == ExportEndTold::Nothing)
         TransMessageBox(ZmTranslate("Export operation failed."), platform::prompt::Ok);
 }
 

@@ -113,8 +113,12 @@ void ReportSelectedTestStop(const SelectedTest& test, const QString& path)
     case SelectedTestStop::NoFile:
     case SelectedTestStop::NoSweep:
         TransMessageBox(ZmTranslate("Select a test to export"), platform::prompt::Ok);
+        NoteExportReasonShown();
         return;
     case SelectedTestStop::Refused:
+        // The test dialog was cancelled.
+        NoteExportCalledOff();
+        return;
     case SelectedTestStop::Complete:
         return;
     }

@@ -5,7 +5,9 @@
 #include <QtGui/QGuiApplication>
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QWidget>
@@ -105,6 +107,29 @@ QStringList menuItems(QMenuBar& bar, const QString& menuTitle)
         }
     }
     return items;
+}
+
+bool chooseComboItem(QComboBox* box, const QString& text)
+{
+    if (box == nullptr || !box->isVisible() || !box->isEnabled())
+        return false;
+    const int index = box->findText(text);
+    if (index < 0)
+        return false;
+    clickOn(box);
+    QAbstractItemView* list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 5000))
+        return false;
+    // The list ignores a release as quick as a double click after it opened: that would be the
+    // release of the click that opened it. A person takes longer to find the item.
+    QTest::qWait(QApplication::doubleClickInterval() + 100);
+    const QModelIndex item = list->model()->index(index, box->modelColumn());
+    list->scrollTo(item);
+    const QPoint place = list->visualRect(item).center();
+    // The list takes the item on the release of the button.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, place);
+    QTest::qWaitFor([list] { return !list->isVisible(); }, 5000);
+    return box->currentIndex() == index;
 }
 
 QAbstractButton* buttonOf(QWidget& dialog, const QString& text)

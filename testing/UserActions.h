@@ -10,6 +10,7 @@
 #include <QtCore/QStringList>
 
 class QAbstractButton;
+class QComboBox;
 class QDialog;
 class QMenuBar;
 class QWidget;
@@ -38,6 +39,10 @@ QString readableText(const QString& text);
 bool chooseMenuItem(QMenuBar& bar, const QString& menuTitle, const QString& itemText);
 // The items of a menu as a person reads them; empty when the menu is missing.
 QStringList menuItems(QMenuBar& bar, const QString& menuTitle);
+
+// Opens the combo box's list with a click and clicks its item of the text; false when the box
+// has no such item.
+bool chooseComboItem(QComboBox* box, const QString& text);
 
 // The button of the dialog whose text a person reads as the text; null when none.
 QAbstractButton* buttonOf(QWidget& dialog, const QString& text);

@@ -4,6 +4,9 @@
 // sees and saves a picture of it ("journey-NN-<step>.png").
 #include "app/shell/main/MainDlg.h"
 #include "app/shell/program/SplitterDlg.h"
+#include "common/bus/ZEMISend.h"
+#include "common/messages/LegendCtrlMessages.h"
+#include "common/messages/LegendCtrlRecords.h"
 #include "graph/axes/KAxis.h"
 #include "graph/curves/KCurve.h"
 #include "graph/legend/KLegend.h"
@@ -34,6 +37,10 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QGroupBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QLineEdit>
@@ -44,7 +51,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 using testing_kit::clickButton;
 using testing_kit::clickOn;
@@ -180,6 +189,68 @@ QImage firstPageOf(const QString& pdf)
     return QImage(prefix + QStringLiteral(".png"));
 }
 
+// The points the legend holds of the sweep.
+std::vector<tagRAWPOINT_DATA> rawPointsOf(const QString& sweepId)
+{
+    tagRAWVALUES_DATA raw;
+    raw.sweepId = sweepId;
+    ZEMISendMessage(message::kGraphAcquireRawData, &raw);
+    return raw.points;
+}
+
+// The points of an imported test against the measured ones: the frequencies, and the
+// instrument's third channel (the response) as magnitude and phase in every channel, to the six
+// significant digits the formats keep of the frequency, the magnitude in dB and the phase in
+// degrees.
+::testing::AssertionResult samePoints(const std::vector<tagRAWPOINT_DATA>& back, const std::vector<tagRAWPOINT_DATA>& measured)
+{
+    if (back.size() != measured.size())
+        return ::testing::AssertionFailure() << back.size() << " points against " << measured.size() << " measured";
+    const auto sixDigits = [](double a, double b) { return std::abs(a - b) <= 1e-5 * std::max(1.0, std::abs(b)); };
+    const auto decibels = [](double ratio) { return 20.0 * std::log10(ratio); };
+    const auto degrees = [](double radians) { return radians * 180.0 / std::numbers::pi; };
+    for (size_t i = 0; i < back.size(); ++i) {
+        const tagRAWPOINT_DATA& point = back[i];
+        const tagRAWPOINT_DATA& original = measured[i];
+        bool same = sixDigits(point.frequency, original.frequency);
+        for (int channel = 0; channel < 3; ++channel) {
+            same = same && sixDigits(decibels(point.values[channel]), decibels(original.values[2]))
+                && sixDigits(degrees(point.values[3 + channel]), degrees(original.values[5]));
+        }
+        if (!same)
+            return ::testing::AssertionFailure() << "point " << i << " at " << point.frequency << " Hz: " << point.values[0]
+                                                 << ", " << point.values[3] << " against " << original.values[2] << ", "
+                                                 << original.values[5];
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the table written from the view holds the graph's curve of the sweep in the column the
+// header names after the sweep: one row per point, to the six decimals printed.
+::testing::AssertionResult tableHoldsTheCurve(const QString& path, CKGraph* graph, const QString& sweepId)
+{
+    QFile file(path);
+    if (graph == nullptr || !file.open(QIODevice::ReadOnly))
+        return ::testing::AssertionFailure() << "no table or no graph";
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\n"), Qt::SkipEmptyParts);
+    const CKCurve* curve = nullptr;
+    for (int index = 0; index < graph->GetCurveCount(); ++index) {
+        if (graph->GetCurve(index)->GetSecondText() == sweepId)
+            curve = graph->GetCurve(index);
+    }
+    if (curve == nullptr || lines.size() != curve->GetPointCount() + 1)
+        return ::testing::AssertionFailure() << lines.size() << " lines for " << (curve ? curve->GetPointCount() : -1) << " points";
+    for (int row = 0; row < curve->GetPointCount(); ++row) {
+        const QStringList fields = lines.at(row + 1).trimmed().split(QLatin1Char(','));
+        double x = 0, y = 0;
+        curve->GetPoint(row, x, y);
+        if (fields.size() < 2 || std::abs(fields.at(0).toDouble() - x) > 1e-6 * std::max(1.0, x) + 1e-6
+            || std::abs(fields.at(1).toDouble() - y) > 2e-6 * std::max(1.0, std::abs(y)))
+            return ::testing::AssertionFailure() << "row " << row << ": " << lines.at(row + 1).toStdString() << " against " << x << ", " << y;
+    }
+    return ::testing::AssertionSuccess();
+}
+
 const QList<double> kCheckedFrequencies{50, 100, 1000, 10000, 100000, 1000000};
 
 class Journey : public ::testing::Test
@@ -254,6 +325,24 @@ protected:
             EXPECT_TRUE(drawnAt(*graph, sweepId, kCheckedFrequencies)) << graph->GetAxisTitle(0).toStdString();
     }
 
+    // Whether the models window shows the model's box with every curve in it ticked (the ticks lie
+    // over the box).
+    bool modelShown(const QString& model)
+    {
+        QWidget* models = rig.control(CMainDlg::IDC_MODELS);
+        for (QGroupBox* box : models != nullptr ? models->findChildren<QGroupBox*>() : QList<QGroupBox*>()) {
+            if (box->title() != model || !box->isVisible())
+                continue;
+            QList<QCheckBox*> curves;
+            for (QCheckBox* tick : box->parentWidget()->findChildren<QCheckBox*>()) {
+                if (tick->isVisible() && box->geometry().contains(tick->mapTo(box->parentWidget(), tick->rect().center())))
+                    curves.append(tick);
+            }
+            return !curves.isEmpty() && std::all_of(curves.begin(), curves.end(), [](QCheckBox* curve) { return curve->isChecked(); });
+        }
+        return false;
+    }
+
     // Presses the keys on the window as a person does.
     void pressKey(const QKeySequence& keys)
     {
@@ -308,6 +397,7 @@ TEST_F(Journey, AFieldEngineersDay)
     look(QStringLiteral("first-start"));
     EXPECT_EQ(rig.title(), QStringLiteral("ZEMI (Disconnected)"));
     EXPECT_EQ(legend()->FileCount(), 0);
+    EXPECT_TRUE(modelShown(QStringLiteral("SFRA (dB)"))) << "the magnitude and phase model is not on";
 
     // 2. Connect; Measure with no file leads to a new file from a template, saved under a name.
     ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_CONNECT)));
@@ -339,6 +429,8 @@ TEST_F(Journey, AFieldEngineersDay)
     });
     dialogs.add([](QDialog& nameplate) {
         ASSERT_TRUE(testing_kit::typeInto(controlOf(nameplate, 1064), QStringLiteral("Stadtwerke Nord")));
+        ASSERT_TRUE(testing_kit::typeInto(controlOf(nameplate, 1041), QStringLiteral("T1")));
+        ASSERT_TRUE(testing_kit::typeInto(controlOf(nameplate, 1042), QStringLiteral("Substation 7")));
         ASSERT_TRUE(clickButton(nameplate, QStringLiteral("Save and close")));
     });
     dialogs.add(typePathAndAccept(testFile));
@@ -406,11 +498,88 @@ TEST_F(Journey, AFieldEngineersDay)
     look(QStringLiteral("second-sweep"));
     dialogs.add([](QDialog& nameplate) {
         EXPECT_TRUE(nameplate.windowTitle().contains(QStringLiteral("Substation 7 T1"))) << nameplate.windowTitle().toStdString();
+        auto* heading = controlOf<QLabel>(nameplate, 1465);
+        ASSERT_NE(heading, nullptr);
+        // Where, what and when, as the heading of the nameplate shows them.
+        EXPECT_TRUE(heading->text().startsWith(QStringLiteral("Substation 7 - T1 - 20"))) << heading->text().toStdString();
         testing_kit::saveScreenshot(nameplate, QStringLiteral("journey-nameplate"));
         ASSERT_TRUE(clickButton(nameplate, QStringLiteral("Cancel")));
     });
     ASSERT_TRUE(clickOn(rig.control(CMainDlg::IDC_EDIT_NAMEPLATE)));
     ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted(); }, kStepLimitMs));
+
+    // 5. Every export of the measured test: File > Export..., the file type and name, the writer's
+    // own dialog, and the message that says where the test went.
+    ASSERT_TRUE(clickTest(QStringLiteral("HV open circuit A")));
+    struct Export
+    {
+        QString type;
+        QString file;
+        QString ownDialog;
+        bool toldWhere;
+    };
+    const QList<Export> exports{
+        {QStringLiteral("IEC 60076-18 (*.xml *.XML)"), QStringLiteral("A.xml"), QStringLiteral("CExportTestDialog"), true},
+        {QStringLiteral("CIGRE TB342 (*.xfra *.XFRA)"), QStringLiteral("A.xfra"), QStringLiteral("CExportTestDialog"), true},
+        {QStringLiteral("Doble (*.sfra *.SFRA)"), QStringLiteral("A.sfra"), QString(), true},
+        {QStringLiteral("Data shown in SW (*.csv *.CSV)"), QStringLiteral("A.csv"), QStringLiteral("CExportFormatDlg"), false},
+        {QStringLiteral("Data shown in SW (*.txt *.TXT)"), QStringLiteral("A.txt"), QStringLiteral("CExportFormatDlg"), false},
+    };
+    for (const Export& format : exports) {
+        SCOPED_TRACE(format.type.toStdString());
+        const QString target = files.filePath(format.file);
+        const qsizetype shownBefore = dialogs.shown.size();
+        const qsizetype boxesBefore = dialogs.boxTexts.size();
+        dialogs.add([target, format](QDialog& saveAs) {
+            ASSERT_TRUE(testing_kit::chooseComboItem(saveAs.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")), format.type));
+            typePathAndAccept(target)(saveAs);
+        });
+        QStringList expected{QStringLiteral("QFileDialog")};
+        if (!format.ownDialog.isEmpty()) {
+            expected.append(format.ownDialog);
+            dialogs.add([format](QDialog& own) {
+                testing_kit::saveScreenshot(own, QStringLiteral("journey-export-") + format.file);
+                ASSERT_TRUE(clickButton(own, QStringLiteral("OK")));
+            });
+        }
+        if (format.toldWhere) {
+            expected.append(QStringLiteral("QMessageBox"));
+            dialogs.add(answerBox(QStringLiteral("OK")));
+        }
+        ASSERT_TRUE(testing_kit::chooseMenuItem(menuBar(), QStringLiteral("File"), QStringLiteral("Export...")));
+        ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted() && QApplication::activeModalWidget() == nullptr; }, kStepLimitMs));
+        EXPECT_EQ(dialogs.shown.mid(shownBefore), expected);
+        if (format.toldWhere) {
+            ASSERT_EQ(dialogs.boxTexts.size(), boxesBefore + 1);
+            EXPECT_EQ(dialogs.boxTexts.last(), QStringLiteral("The test \"HV open circuit A\" has been exported to %1").arg(target));
+        }
+        EXPECT_TRUE(QFileInfo(target).size() > 0);
+    }
+    look(QStringLiteral("exported"));
+
+    // Each standard's file comes back through File > Import... as a file of its own.
+    const std::vector<tagRAWPOINT_DATA> measured = rawPointsOf(testRow(QStringLiteral("HV open circuit A"))->GetId());
+    ASSERT_EQ(measured.size(), size_t(rig.sim().pointCount()));
+    for (const QString& file : {QStringLiteral("A.xml"), QStringLiteral("A.xfra"), QStringLiteral("A.sfra")}) {
+        SCOPED_TRACE(file.toStdString());
+        const int filesBefore = legend()->FileCount();
+        const qsizetype shownBefore = dialogs.shown.size();
+        dialogs.add(typePathAndAccept(files.filePath(file)));
+        ASSERT_TRUE(testing_kit::chooseMenuItem(menuBar(), QStringLiteral("File"), QStringLiteral("Import...")));
+        ASSERT_TRUE(pumpUntil([&] { return dialogs.exhausted() && legend()->FileCount() == filesBefore + 1; }, kStepLimitMs))
+            << dialogs.shown.mid(shownBefore).join(QLatin1Char(' ')).toStdString();
+        CFileLegendItem* imported = legend()->GetFile(legend()->FileCount() - 1);
+        ASSERT_EQ(imported->GetSweepCount(), 1);
+        EXPECT_TRUE(samePoints(rawPointsOf(imported->GetSweep(0)->GetId()), measured));
+    }
+    // The curves as shown come out as a table: the frequency, then a column per curve, to the six
+    // decimals it prints.
+    pressKey(QKeySequence(Qt::ALT | Qt::Key_1));
+    for (const QString& file : {QStringLiteral("A.csv"), QStringLiteral("A.txt")}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_TRUE(tableHoldsTheCurve(files.filePath(file), shownGraphs().first(), testRow(QStringLiteral("HV open circuit A"))->GetId()));
+    }
+    look(QStringLiteral("imported"));
 
     // 6. The report of the magnitude view (Ctrl+P): HTML and PDF, each opened when written.
     pressKey(QKeySequence(Qt::ALT | Qt::Key_1));
@@ -434,8 +603,11 @@ TEST_F(Journey, AFieldEngineersDay)
     const QImage page = firstPageOf(pdf);
     ASSERT_FALSE(page.isNull()) << "the PDF's first page could not be rendered";
     testing_kit::saveScreenshot(page, QStringLiteral("journey-report-page-1"));
-    EXPECT_GT(pixelsNear(page, colourOf(testRow(QStringLiteral("HV open circuit A"))->GetColour())), 200)
-        << "the first page holds no picture of the sweep";
+    // The two tests' curves lie on each other: either colour is the picture's.
+    EXPECT_GT(pixelsNear(page, colourOf(testRow(QStringLiteral("HV open circuit A"))->GetColour()))
+                  + pixelsNear(page, colourOf(testRow(QStringLiteral("HV open circuit B"))->GetColour())),
+              400)
+        << "the first page holds no picture of the sweeps";
 
     // 7. Close with Ctrl+Q; start again with the file and a damaged copy of it on the command line.
     const QString damaged = files.filePath(QStringLiteral("damaged.zemi"));

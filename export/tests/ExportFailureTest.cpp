@@ -191,8 +191,8 @@ TEST_F(ExportFailureTest, EveryFailureNamesTheTargetAndTheReasonAndWritesNothing
         QStringList texts;
         for (qsizetype k = asked; k < prompt->asked().size(); ++k)
             texts.append(prompt->asked()[k].text);
-        // The writer's reason first, then the manager's word on the whole export.
-        EXPECT_EQ(texts, (QStringList{failure, "Export operation failed."}));
+        // The writer's reason, and no second box saying only that it failed.
+        EXPECT_EQ(texts, QStringList{failure});
         if (!texts.isEmpty())
             EXPECT_EQ(prompt->asked()[asked].type & platform::prompt::IconMask, unsigned{platform::prompt::IconStop});
         EXPECT_TRUE(log.contains("Export: Export to " + c.target + " failed: " + c.reason + "\n")) << log.toStdString();
@@ -200,6 +200,49 @@ TEST_F(ExportFailureTest, EveryFailureNamesTheTargetAndTheReasonAndWritesNothing
     }
     // No dialog was shown for a test that cannot be read.
     EXPECT_EQ(dialogRuns, 3);
+}
+
+} // namespace export_failure_tests
+
+namespace export_failure_tests {
+
+// What the user hears of an export that wrote nothing, by how it ended: a dialog the user called
+// off is no failure at all, and only a failure that told nothing gets the manager's own word.
+TEST_F(ExportBusTest, AnExportThatWroteNothingEndsInOneMessageOrNone)
+{
+    testing_kit::SampleMeasurementFile sample;
+    sample.addSweep(QStringLiteral("T1")).points = testing_kit::SampleMeasurementFile::points(5);
+    ASSERT_TRUE(openSample(sample));
+    legend.selectSweep(keyOf(QStringLiteral("T1")));
+    const ExportFormatDialogRunner previous =
+        SetExportFormatDialogRunner([](CExportFormatDlg&) { return int(LYTLayoutDialog::IDCANCEL); });
+    whileDialog = [](CExportTestDialog&) { return int(LYTLayoutDialog::IDCANCEL); };
+    makeManager({});
+    manager->CreateExporters();
+    manager->AppendExporter(new FakeExport({"Silent (*.s)|*.s|"}, {".s"}, false));
+
+    const struct
+    {
+        const char* what;
+        int filter;
+        QString target;
+        QStringList told;
+    } cases[] = {
+        {"the test dialog cancelled", 1, path(QStringLiteral("t.xml")), {}},
+        {"the separator dialog cancelled", 4, path(QStringLiteral("t.csv")), {}},
+        {"a writer that fails without a word", 6, path(QStringLiteral("t.s")), {QStringLiteral("Export operation failed.")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype asked = prompt->asked().size();
+        exportChosen(c.target, c.filter);
+        QStringList texts;
+        for (qsizetype k = asked; k < prompt->asked().size(); ++k)
+            texts.append(prompt->asked()[k].text);
+        EXPECT_EQ(texts, c.told);
+        EXPECT_FALSE(QFile::exists(c.target));
+    }
+    SetExportFormatDialogRunner(previous);
 }
 
 } // namespace export_failure_tests
