@@ -265,7 +265,11 @@ protected:
     {
         QApplication::processEvents();
         const QImage picture = window().grab().toImage();
-        testing_kit::saveScreenshot(picture, QStringLiteral("journey-%1-%2").arg(++m_pictures, 2, 10, QLatin1Char('0')).arg(step));
+        const QString name = QStringLiteral("journey-%1-%2").arg(++m_pictures, 2, 10, QLatin1Char('0')).arg(step);
+        testing_kit::saveScreenshot(picture, name);
+        // The README's pictures of the journey come from here: ZEMI_JOURNEY_DOCS names the folder.
+        if (const QString docs = qEnvironmentVariable("ZEMI_JOURNEY_DOCS"); !docs.isEmpty())
+            picture.save(QDir(docs).filePath(name + QStringLiteral(".png")), "PNG");
         return picture;
     }
 
