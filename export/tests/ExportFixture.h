@@ -36,6 +36,18 @@
 #include <functional>
 #include <memory>
 
+// A test made from a template, measured on 2026-12-18 at 08:47: its stored name keeps
+// "$(Phase)", which its property "Phase" = "A" fills where the name is shown.
+inline testing_kit::SampleMeasurementFile TemplateTestSample()
+{
+    testing_kit::SampleMeasurementFile sample;
+    testing_kit::SampleSweep& sweep = sample.addSweep("HV open circuit $(Phase)");
+    sweep.properties = {{"Phase", "A"}};
+    sweep.date = "2026-12-18";
+    sweep.time = "08:47";
+    return sample;
+}
+
 // What a fake writer was asked, kept apart from the writer so that it can be read after the
 // manager released it.
 struct FakeExportLog

@@ -387,12 +387,8 @@ TEST_F(ParseDateTimeTest, ReadsTheFilesFormsAndTheLocalesOnly)
 // with the property filled in, and so does everything of the export the user reads.
 TEST_F(ExportBusTest, TheTestGoesByTheNameTheLegendShows)
 {
-    testing_kit::SampleMeasurementFile sample;
-    testing_kit::SampleSweep& sweep = sample.addSweep("HV open circuit $(Phase)");
-    sweep.properties = {{"Phase", "A"}};
-    sweep.date = "2026-12-18";
-    sweep.time = "08:47";
-    sweep.points = testing_kit::SampleMeasurementFile::points(3);
+    testing_kit::SampleMeasurementFile sample = TemplateTestSample();
+    sample.records.front().sweeps.front().points = testing_kit::SampleMeasurementFile::points(3);
     ASSERT_TRUE(openSample(sample));
     legend.selectSweep(keyOf("HV open circuit $(Phase)"));
     ASSERT_EQ(ShownSweepName(keyOf("HV open circuit $(Phase)")), "HV open circuit A");

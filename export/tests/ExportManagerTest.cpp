@@ -239,11 +239,7 @@ TEST(ExportFileName, NoTextMakesTheNameLeaveItsFolder)
 // another format is picked.
 TEST_F(ExportBusTest, TheProposedNameKeepsItsTimeWhenAnotherFormatIsPicked)
 {
-    testing_kit::SampleMeasurementFile sample;
-    testing_kit::SampleSweep& sweep = sample.addSweep("HV open circuit $(Phase)");
-    sweep.properties = {{"Phase", "A"}};
-    sweep.date = "2026-12-18";
-    sweep.time = "08:47";
+    testing_kit::SampleMeasurementFile sample = TemplateTestSample();
     ASSERT_TRUE(openSample(sample));
     legend.selectSweep(keyOf("HV open circuit $(Phase)"));
     const QString folder = path("out/");
