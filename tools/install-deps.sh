@@ -15,6 +15,10 @@ packages=(
   # The font the graphs and the tests name (platform/Fonts.h), so that pictures do not change
   # with the other fonts a machine has.
   fonts-dejavu-core
+  # The journeys: the report's first page as a picture, and the real program on an X server
+  # driven by keys and the mouse, with screenshots counted by colour.
+  poppler-utils
+  xvfb xauth openbox xdotool imagemagick x11-utils libxcb-cursor0
 )
 
 missing=()

@@ -17,6 +17,9 @@ rm -rf "$shots"
 mkdir -p "$shots"
 
 bash "$root/tools/install-deps.sh"
+for tool in Xvfb openbox xdotool import convert; do
+  command -v "$tool" >/dev/null || { echo "journey: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
+done
 
 work="$(mktemp -d)"
 xvfb=""
@@ -37,6 +40,10 @@ fail() {
   echo "journey: $*" >&2
   import -window root "$shots/failed.png" 2>/dev/null || true
   echo "journey: the screen is kept in $shots/failed.png; the program's output in $shots/program.log" >&2
+  if [[ -f $shots/program.log ]]; then
+    echo "journey: the program's output ends with:" >&2
+    tail -n 40 "$shots/program.log" | sed 's/^/  /' >&2
+  fi
   exit 1
 }
 
