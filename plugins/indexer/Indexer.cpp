@@ -40,6 +40,14 @@ constexpr AddedColumn kAddedColumns[] = {
     {"offline", "ALTER TABLE file ADD[offline] INTEGER DEFAULT 0"},
 };
 
+// The statements the index runs for every file it examines or adds.
+constexpr char kFindFileId[] = "SELECT id FROM file WHERE filename = ?";
+constexpr char kFindStoredFile[] = "SELECT md5, modified FROM file WHERE filename = ?";
+constexpr char kInsertFile[] = "INSERT INTO file (filename, md5, modified, offline) VALUES (?, ?, ?, 0)";
+constexpr char kInsertData[] = "INSERT INTO data (file_id, entry, value) VALUES (?, ?, ?)";
+constexpr char kDeleteData[] = "DELETE FROM data WHERE file_id = ?";
+constexpr char kDeleteFile[] = "DELETE FROM file WHERE filename = ?";
+
 // The tables a query from outside may read.
 const QStringList& indexTables()
 {
@@ -132,12 +140,35 @@ QString folderOfPath(const QString& path)
 
 CIndexer::CIndexer()
     : m_db(std::make_unique<CSQLiteDatabase>())
+    , m_md5(std::make_unique<CMD5>())
 {
 }
 
 CIndexer::~CIndexer()
 {
+    ForgetKeptStatements();
     m_db->Close();
+}
+
+CSQLiteStatement& CIndexer::KeptStatement(const char* sql)
+{
+    std::unique_ptr<CSQLiteStatement>& kept = m_statements[sql];
+    if (!kept || !kept->IsValid())
+        kept = std::make_unique<CSQLiteStatement>(m_db->Prepare(QLatin1String(sql)));
+    kept->Reset();
+    return *kept;
+}
+
+void CIndexer::ForgetKeptStatements()
+{
+    std::lock_guard lock(m_statementsLock);
+    m_statements.clear();
+}
+
+QString CIndexer::FileDigest(const QString& path)
+{
+    std::lock_guard lock(m_md5Lock);
+    return m_md5->CalcMD5FromFile(path);
 }
 
 void CIndexer::SetReader(CBaseReader* reader)
@@ -175,11 +206,14 @@ void CIndexer::Open()
 
 bool CIndexer::OpenDatabase()
 {
+    // Kept statements belong to the connection they were prepared on.
+    ForgetKeptStatements();
     if (!m_db->Open(m_path))
         return false;
     // A damaged file may pass the first read and fail only at its schema.
     if (!CreateTables() || !Upgrade()) {
         if (m_db->IsDamaged()) {
+            ForgetKeptStatements();
             m_db->Close();
             return false;
         }
@@ -222,6 +256,7 @@ bool CIndexer::MakeTablesAnew()
 
 void CIndexer::SetAside()
 {
+    ForgetKeptStatements();
     m_db->Close();
     const QString kept = ZEMIGetUniqueFileName(m_path);
     if (!QFile::rename(m_path, kept)) {
@@ -264,7 +299,7 @@ void CIndexer::AddFile(const QString& path)
         return;
     // Everything is read before the old rows are touched: a file that cannot be read now keeps
     // what the index knew of it.
-    const QString md5 = CMD5().CalcMD5FromFile(path);
+    const QString md5 = FileDigest(path);
     if (md5.isEmpty())
         return;
     const QString modified = FormatModifiedTime(path);
@@ -286,11 +321,11 @@ void CIndexer::AddFile(const QString& path)
 bool CIndexer::WriteFileRows(const QString& path, const QString& md5, const QString& modified,
                              const std::vector<std::pair<QString, QString>>& entries)
 {
+    std::lock_guard lock(m_statementsLock);
     IndexTransaction transaction(*m_db);
     if (!transaction.begun() || !DeleteFileRows(path))
         return false;
-    CSQLiteStatement insertFile =
-        m_db->Prepare(QStringLiteral("INSERT INTO file (filename, md5, modified, offline) VALUES (?, ?, ?, 0)"));
+    CSQLiteStatement& insertFile = KeptStatement(kInsertFile);
     insertFile.BindText(1, path);
     insertFile.BindText(2, md5);
     insertFile.BindText(3, modified);
@@ -299,7 +334,7 @@ bool CIndexer::WriteFileRows(const QString& path, const QString& md5, const QStr
     const int id = GetFileId(path);
     if (id < 0)
         return false;
-    CSQLiteStatement insertData = m_db->Prepare(QStringLiteral("INSERT INTO data (file_id, entry, value) VALUES (?, ?, ?)"));
+    CSQLiteStatement& insertData = KeptStatement(kInsertData);
     for (const auto& [entry, value] : entries) {
         insertData.BindInt(1, id);
         insertData.BindText(2, entry);
@@ -312,14 +347,17 @@ bool CIndexer::WriteFileRows(const QString& path, const QString& md5, const QStr
 
 bool CIndexer::DeleteFileRows(const QString& path)
 {
+    std::lock_guard lock(m_statementsLock);
     const int id = GetFileId(path);
     if (id < 0)
         return true;
-    CSQLiteStatement deleteData = m_db->Prepare(QStringLiteral("DELETE FROM data WHERE file_id = ?"));
+    CSQLiteStatement& deleteData = KeptStatement(kDeleteData);
     deleteData.BindInt(1, id);
-    CSQLiteStatement deleteFile = m_db->Prepare(QStringLiteral("DELETE FROM file WHERE filename = ?"));
+    if (deleteData.ExecDML() < 0)
+        return false;
+    CSQLiteStatement& deleteFile = KeptStatement(kDeleteFile);
     deleteFile.BindText(1, path);
-    return deleteData.ExecDML() >= 0 && deleteFile.ExecDML() >= 0;
+    return deleteFile.ExecDML() >= 0;
 }
 
 void CIndexer::RemoveFile(const QString& path)
@@ -331,7 +369,8 @@ void CIndexer::RemoveFile(const QString& path)
 
 CIndexer::FileRow CIndexer::StoredFile(const QString& path)
 {
-    CSQLiteStatement find = m_db->Prepare(QStringLiteral("SELECT md5, modified FROM file WHERE filename = ?"));
+    std::lock_guard lock(m_statementsLock);
+    CSQLiteStatement& find = KeptStatement(kFindStoredFile);
     find.BindText(1, path);
     const CSQLiteQuery row = find.ExecQuery();
     return FileRow{row.FieldValue(0), row.FieldValue(1)};
@@ -344,7 +383,7 @@ bool CIndexer::IsUpToDate(const QString& path)
         return false;
     if (FormatModifiedTime(path) == stored.modified)
         return true;
-    return CMD5().CalcMD5FromFile(path) == stored.md5;
+    return FileDigest(path) == stored.md5;
 }
 
 bool CIndexer::IsOffline(const QString& path)
@@ -425,7 +464,8 @@ int CIndexer::Search(const QString& entry, const QString& value, std::vector<tag
 
 int CIndexer::GetFileId(const QString& path)
 {
-    CSQLiteStatement find = m_db->Prepare(QStringLiteral("SELECT id FROM file WHERE filename = ?"));
+    std::lock_guard lock(m_statementsLock);
+    CSQLiteStatement& find = KeptStatement(kFindFileId);
     find.BindText(1, path);
     const CSQLiteQuery row = find.ExecQuery();
     return row.Eof() ? -1 : static_cast<int>(row.FieldInt(0));

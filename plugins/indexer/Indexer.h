@@ -10,12 +10,15 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 class CBaseReader;
+class CMD5;
 class CSQLiteDatabase;
+class CSQLiteStatement;
 
 class CIndexer
 {
@@ -92,6 +95,13 @@ private:
         QString modified;
     };
     FileRow StoredFile(const QString& path);
+    // The MD5 digest of the file's bytes; empty when it cannot be read.
+    QString FileDigest(const QString& path);
+    // The statement of that text, prepared on its first use and kept with its connection; the
+    // caller holds m_statementsLock while it uses it. Invalid (and prepared again next time)
+    // when it cannot be prepared.
+    CSQLiteStatement& KeptStatement(const char* sql);
+    void ForgetKeptStatements();
     bool OpenDatabase();
     bool CreateTables();
     bool Upgrade();
@@ -107,4 +117,11 @@ private:
     CBaseReader* m_reader = nullptr;
     std::recursive_mutex m_lock;
     QString m_path;
+    // The statements run for every file, by their texts (constants of the index). The
+    // connection serves several threads: one caller at a time uses the kept statements.
+    std::recursive_mutex m_statementsLock;
+    std::map<const char*, std::unique_ptr<CSQLiteStatement>> m_statements;
+    // The digest keeps its read buffer between files.
+    std::unique_ptr<CMD5> m_md5;
+    std::mutex m_md5Lock;
 };

@@ -1,10 +1,24 @@
 #include "plugins/indexer/VeyFileReader.h"
 
+#include "common/bus/ZEMIRunOnThread.h"
 #include "common/bus/ZEMISend.h"
 #include "common/messages/DataMessages.h"
 #include "common/text/ZEMIDateTime.h"
 
+#include <QtCore/QCoreApplication>
+
+#include <functional>
+
 namespace {
+
+// The file store answers on the program's main thread, where the data manager lives. The sends
+// of one step of the reader go over there in one hand-over: the same messages in the same order,
+// one thread switch instead of one per message. On the main thread they run at once.
+void sendWhereTheStoreAnswers(const std::function<void()>& sends)
+{
+    if (!ZEMIRunOnThreadOf(QCoreApplication::instance(), sends))
+        sends();
+}
 
 QString nameplateValue(const tagNAMEPLATEITEM_DATA& item)
 {
@@ -37,28 +51,30 @@ bool CVeyFileReader::Open(const QString& path)
     m_open.askWriteEnable = false;
     m_open.ok = false;
     m_open.failure = tagFILEREAD_FAILURE();
-    ZEMISendMessage(message::kDataOpenFile, &m_open);
-    if (!m_open.ok)
-        return false;
-
-    m_transaction.fileId = m_open.fileId;
-    m_transaction.transaction.clear();
-    ZEMISendMessage(message::kDataBeginTransaction, &m_transaction);
-
     // The list holds this file's items only, whatever an earlier reading left in it.
     m_nameplate.list.RemoveAll();
-    m_nameplate.transaction = m_transaction.transaction;
-    ZEMISendMessage(message::kDataGetAllNameplateData, &m_nameplate);
-    m_isOpen = true;
-    return true;
+    sendWhereTheStoreAnswers([this] {
+        ZEMISendMessage(message::kDataOpenFile, &m_open);
+        if (!m_open.ok)
+            return;
+        m_transaction.fileId = m_open.fileId;
+        m_transaction.transaction.clear();
+        ZEMISendMessage(message::kDataBeginTransaction, &m_transaction);
+        m_nameplate.transaction = m_transaction.transaction;
+        ZEMISendMessage(message::kDataGetAllNameplateData, &m_nameplate);
+    });
+    m_isOpen = m_open.ok;
+    return m_isOpen;
 }
 
 void CVeyFileReader::Close()
 {
     if (!m_isOpen)
         return;
-    ZEMISendMessage(message::kDataEndTransaction, &m_transaction);
-    ZEMISendMessage(message::kDataCloseFile, &m_open);
+    sendWhereTheStoreAnswers([this] {
+        ZEMISendMessage(message::kDataEndTransaction, &m_transaction);
+        ZEMISendMessage(message::kDataCloseFile, &m_open);
+    });
     m_isOpen = false;
 }
 
