@@ -65,6 +65,9 @@ xvfb=$!
 read -r -t 20 display <&5 || fail "Xvfb did not start (see $shots/xvfb.log)"
 exec 5<&-
 export DISPLAY=":$display"
+# The program runs on this X server, whatever platform the test runs chose (check.sh sets
+# offscreen for them).
+export QT_QPA_PLATFORM=xcb
 openbox >"$shots/openbox.log" 2>&1 &
 wm=$!
 wait_for 20 xdotool getactivewindow || wait_for 5 xprop -root _NET_SUPPORTING_WM_CHECK || true
