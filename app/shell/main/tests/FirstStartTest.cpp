@@ -13,6 +13,7 @@
 #include "common/ui/ViewTabInterface.h"
 #include "graph/models/BaseModel.h"
 #include "graph/modelswnd/KModelsCtrl.h"
+#include "platform/Library.h"
 #include "platform/controls/buttons/StateButton.h"
 #include "testing/PictureDifference.h"
 #include "testing/ProgramRig.h"
@@ -21,6 +22,7 @@
 #include "testing/Screenshots.h"
 #include "testing/Workers.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QWidget>
@@ -28,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <dlfcn.h>
 
 using testing_kit::ProgramRig;
 using testing_kit::pumpUntil;
@@ -281,6 +285,23 @@ TEST(FirstStart, TheStandardViewsShowTheWholeBandWithTitlesClearOfTheirNumbers)
             }
         }
     }
+}
+
+// The main dialog loads the database library from the program folder as it starts; the test
+// program itself does not link it.
+TEST(FirstStart, TheMainDialogLoadsTheDatabaseLibraryFromTheProgramFolder)
+{
+    const QByteArray library = QFile::encodeName(platform::programFolder() + QStringLiteral("/libZemiDatabase.so"));
+    const auto loaded = [&library] {
+        void* handle = dlopen(library.constData(), RTLD_NOW | RTLD_NOLOAD);
+        if (handle != nullptr)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(loaded());
+    ProgramRig rig;
+    ASSERT_TRUE(rig.start());
+    EXPECT_TRUE(loaded());
 }
 
 } // namespace

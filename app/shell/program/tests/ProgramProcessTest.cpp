@@ -381,6 +381,17 @@ TEST_F(RunCommand, StartsTheProgramAgainstTheSimulatedInstrumentAndStopsBoth)
     EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
 }
 
+// A new user's first start loads the database library and writes no database message to the
+// log.
+TEST_F(RunCommand, ANewUserStartsWithoutADatabaseMessage)
+{
+    startScript({});
+    ASSERT_TRUE(m_script.waitForText(QStringLiteral("Window title: ZEMI (Disconnected)"))) << m_script.output().toStdString();
+    m_script.terminate();
+    EXPECT_FALSE(m_script.output().contains(QStringLiteral("SQLite"))) << m_script.output().toStdString();
+    EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
+}
+
 TEST_F(RunCommand, TheSmallModelConnectsToTheSimulatedInstrumentAtOnce)
 {
     m_environment.insert(QStringLiteral("BrName"), QStringLiteral("ZEMI150"));
