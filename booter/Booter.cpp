@@ -78,7 +78,7 @@ void ShowApplicationError(const QString& text)
     platform::Prompt prompt;
     prompt.text = message;
     prompt.caption = BooterTranslate("Application Error");
-    prompt.type = platform::prompt::Ok | platform::prompt::IconWarning;
+    prompt.type = static_cast<unsigned>(platform::prompt::Ok) | platform::prompt::IconWarning;
     prompt.translateButton = [](const char* caption) { return BooterTranslate(caption); };
     platform::showPrompt(prompt);
 }

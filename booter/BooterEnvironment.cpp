@@ -17,8 +17,9 @@ namespace {
 
 constexpr char kDomain[] = "Zemi";
 
-// The catalogue folders are named "de-DE"; the environment says "de_DE.UTF-8" or "de_DE@euro".
-// Each entry gives its name in that form and then its language alone.
+// The catalogue folders are named for a language of its main country ("de-DE"); the environment
+// says "de_DE.UTF-8", "de_AT@euro" or "de". Each entry gives its name in the folders' form, then
+// its language alone, then the language of its main country, so that "de_AT" finds "de-DE".
 QByteArray CatalogueLanguages(const QByteArray& environmentList)
 {
     QByteArrayList names;
@@ -32,7 +33,7 @@ QByteArray CatalogueLanguages(const QByteArray& environmentList)
             continue;
         entry.replace('_', '-');
         const QByteArray language = entry.left(entry.indexOf('-') < 0 ? entry.size() : entry.indexOf('-'));
-        for (const QByteArray& name : {entry, language}) {
+        for (const QByteArray& name : {entry, language, language + '-' + language.toUpper()}) {
             if (!names.contains(name))
                 names.append(name);
         }

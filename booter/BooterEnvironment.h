@@ -13,6 +13,8 @@ void EnsureBooterApplication();
 
 // The key translated from the catalogues of the booter's folder ("Language/<name>/LC_MESSAGES/
 // Zemi.mo") into the language of the user's environment (LANGUAGE, else LC_ALL, LC_MESSAGES,
-// LANG), or the key itself when there is no translation. The environment handed on to the main
+// LANG; "de_AT" takes "de-DE" when there is no "de-AT"), or the key itself when there is no
+// translation. The booter reads no configuration, so the program's own language setting is not
+// known to it. The environment handed on to the main
 // program stays as it came.
 QString BooterTranslate(const char* key);

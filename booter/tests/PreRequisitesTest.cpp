@@ -279,4 +279,69 @@ TEST(BooterStart, AMainProgramThatCannotBeStartedIsToldAndTheBooterEndsWith1)
     }
 }
 
+// The environment's language variables set as given (the others unset) for the life of the
+// object, and put back afterwards.
+class ScopedLanguage
+{
+public:
+    explicit ScopedLanguage(const QList<QPair<const char*, QByteArray>>& variables)
+    {
+        for (const char* name : kNames) {
+            m_previous.append({name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt});
+            qunsetenv(name);
+        }
+        for (const auto& [name, value] : variables)
+            qputenv(name, value);
+    }
+    ~ScopedLanguage()
+    {
+        for (const auto& [name, value] : m_previous) {
+            if (value)
+                qputenv(name, *value);
+            else
+                qunsetenv(name);
+        }
+    }
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+private:
+    static constexpr const char* kNames[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    QList<QPair<const char*, std::optional<QByteArray>>> m_previous;
+};
+
+TEST(BooterStart, TheErrorPromptSpeaksTheLanguageOfTheUsersEnvironment)
+{
+    struct LanguageCase
+    {
+        const char* name;
+        QList<QPair<const char*, QByteArray>> variables;
+        QString caption;
+        QString textStart;
+    };
+    const QString english = QStringLiteral("An error occurred during Setup initialization.");
+    const QString german = QStringLiteral("Beim Vorbereiten des Programmstarts ist ein Fehler aufgetreten.");
+    const std::vector<LanguageCase> cases = {
+        {"LANGUAGE German", {{"LANGUAGE", "de_DE.UTF-8"}, {"LANG", "C"}}, QStringLiteral("Anwendungsfehler"), german},
+        {"LANG Austrian German", {{"LANG", "de_AT.UTF-8"}}, QStringLiteral("Anwendungsfehler"), german},
+        {"LC_ALL C before a German LANG", {{"LC_ALL", "C"}, {"LANG", "de_DE.UTF-8"}}, QStringLiteral("Application Error"), english},
+    };
+    for (const LanguageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder folder;
+        ASSERT_TRUE(folder.valid() && folder.addProbe());
+        auto prompt = testing_kit::ScriptedPrompt::install();
+        BooterStart start;
+        start.folder = folder.path();
+        {
+            const ScopedLanguage language(c.variables);
+            EXPECT_EQ(RunBooter(start), 1);
+        }
+        const QList<testing_kit::ScriptedPrompt::Asked> asked = prompt->asked();
+        ASSERT_EQ(asked.size(), 1);
+        EXPECT_EQ(asked[0].caption, c.caption);
+        EXPECT_TRUE(asked[0].text.startsWith(c.textStart)) << asked[0].text.toStdString();
+    }
+}
+
 } // namespace
