@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds and starts the program: tools/run.sh [--instrument] [--no-build] [file ...]
 #
+# The program is started as the user starts it, through the booter build/bin/ZEMI, which becomes
+# build/bin/ZemiUI in the same process.
+#
 # By default the program talks to the simulated instrument: the script starts
 # build/bin/instrument-sim, reads the pseudo-terminal it prints (the simulator's log of received
 # lines goes on to this script's output), keeps the program's data in build/sim-data (the user's
@@ -74,7 +77,9 @@ if [[ $instrument == 0 ]]; then
   exec 3<&-
 fi
 
-"$bin/ZemiUI" "${files[@]}" &
+# The booter applies a pending update, checks the prerequisites and replaces its own process with
+# ZemiUI, handing on the files: the process id kept here is the program's, for the signals above.
+"$bin/ZEMI" "${files[@]}" &
 program=$!
 status=0
 wait "$program" || status=$?

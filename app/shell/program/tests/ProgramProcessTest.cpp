@@ -423,4 +423,43 @@ TEST_F(RunCommand, WithTheInstrumentOptionUsesTheUsersFolderAndStartsNoSimulator
     EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
 }
 
+// The menu items that the standard plug-ins add through the menu manager, by plug-in file, as
+// the start of the text in the menu manager's log line for each inserted item.
+struct ShippedMenuItem
+{
+    const char* pluginFile;
+    const char* text;
+};
+constexpr ShippedMenuItem kShippedMenuItems[] = {
+    {"ZmRecentFilesPlugin.zmplugin", "Recent Files"},
+    {"ZmReportPlugin.zmplugin", "Custom Report..."},
+    {"ZmIndexerPlugin.zmplugin", "Select File..."},
+    {"ZmIndexerPlugin.zmplugin", "Indexed Directories..."},
+};
+
+// As a new user meets it: a fresh data folder, the program started through the run command (the
+// booter becoming the program) with a file to open.
+TEST_F(RunCommand, ANewUserSeesThePlugInsAndTheirMenusAndTheFileGivenOpens)
+{
+    const QString file = m_home.filePath(QStringLiteral("my tests/first test.zemi"));
+    ASSERT_TRUE(writeSampleFile(file));
+    startScript({file});
+    ASSERT_TRUE(m_script.waitForText(QStringLiteral("Window title: ZEMI (Disconnected)"))) << m_script.output().toStdString();
+    ASSERT_TRUE(m_script.waitForText(QStringLiteral("Opened file: ") + file)) << m_script.output().toStdString();
+
+    // Every shipped plug-in file says it loaded, and each one's menu items are inserted.
+    const QDir plugins(QDir(programFolderPath()).filePath(QStringLiteral("ZmPlugins")));
+    const QStringList shipped = plugins.entryList({QStringLiteral("*.zmplugin")}, QDir::Files);
+    EXPECT_GE(m_script.output().count(QStringLiteral("Plugin loaded: '")), shipped.size())
+        << shipped.join(QLatin1Char(' ')).toStdString() << "\n" << m_script.output().toStdString();
+    for (const ShippedMenuItem& item : kShippedMenuItems) {
+        if (shipped.contains(QLatin1String(item.pluginFile)))
+            EXPECT_TRUE(m_script.waitForText(QStringLiteral("Menu item '") + QLatin1String(item.text)))
+                << item.pluginFile << ": " << item.text << "\n" << m_script.output().toStdString();
+    }
+
+    EXPECT_EQ(m_script.terminate(), 143);
+    EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
+}
+
 } // namespace
