@@ -392,8 +392,9 @@ TEST_F(MainMenuTest, PrintReportOnTheNameplatePageSaysWhatItNeeds)
 // that id in the menu: each anchor is there once, in the menu the plug-in's item belongs to.
 TEST(MainMenuAnchors, EachAnchorIsOnceInTheMenuItsPlugInsItemBelongsTo)
 {
-    QMenuBar bar;
-    BuildMainMenu(bar, [](int) {});
+    const std::unique_ptr<QMenuBar> menu(LoadMenuResource(kMainMenuResource));
+    ASSERT_NE(menu, nullptr);
+    QMenuBar& bar = *menu;
     struct Anchor
     {
         int command;
