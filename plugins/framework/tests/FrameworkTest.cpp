@@ -1,6 +1,7 @@
 // The plug-in framework as the host meets it: the four entry points of files built with the
-// module macro (the test plug-ins Alpha, Beta and Failing), one object per file, and the object's
-// module handle as the host's FindPlugin knows it.
+// module macro (the test plug-ins Alpha, Beta and Failing, and every shipped plug-in), one object
+// per file, the object's module handle as the host's FindPlugin knows it, and files that are
+// really gone once the host frees them.
 #include "app/shell/plugins/ZmPluginManager.h"
 #include "common/bus/ZEMIDataClient.h"
 #include "common/settings/ZEMIAppValues.h"
@@ -20,6 +21,20 @@
 #include <string>
 
 namespace {
+
+// The shipped plug-ins, as their files must describe themselves (a new plug-in adds its row).
+struct ShippedPlugin
+{
+    const char* file;
+    const char16_t* name;
+    const char16_t* description;
+    // The names it needs, each with the version -1.-1.
+    QStringList depends;
+};
+
+const ShippedPlugin kShippedPlugins[] = {
+    {"ZmMenuManager.zmplugin", u"Menu Manager", u"Provides modular menu support.", {}},
+};
 
 QString pluginPath(const QString& folder, const QString& file)
 {
@@ -347,4 +362,49 @@ TEST_F(PluginFramework, HostFindsThePluginByItsOwnModuleHandle)
     EXPECT_EQ(plugin->GetModule(), sameFile.loadAddress());
     EXPECT_EQ(manager.FindPlugin(plugin->GetModule()), plugin);
     manager.UnloadPlugins();
+}
+
+TEST_F(PluginFramework, ShippedPluginsDescribeThemselvesAndTheirFilesGoWhenUnloaded)
+{
+    const QString folder = pluginPath(QStringLiteral("ZmPlugins"), QString());
+    // Every file of the folder has its row.
+    QStringList files = QDir(folder).entryList({QStringLiteral("*.zmplugin")}, QDir::Files, QDir::Name);
+    QStringList listed;
+    for (const ShippedPlugin& shipped : kShippedPlugins)
+        listed.append(QLatin1String(shipped.file));
+    listed.sort();
+    EXPECT_EQ(files, listed);
+
+    for (const ShippedPlugin& shipped : kShippedPlugins) {
+        SCOPED_TRACE(shipped.file);
+        const QString path = folder + QLatin1String(shipped.file);
+        {
+            Module module(path);
+            ASSERT_TRUE(module.loaded());
+            const ZM_PLUGIN_ENTRY* info = module.info();
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(text(info->name), text(shipped.name));
+            EXPECT_EQ(text(info->description), text(shipped.description));
+            EXPECT_EQ(info->majorVersion, 1);
+            EXPECT_EQ(info->minorVersion, 0);
+            QStringList depends;
+            for (const QString& name : shipped.depends)
+                depends.append(name + QStringLiteral(" -1.-1 (null)"));
+            EXPECT_EQ(dependencies(module.depend()), depends);
+        }
+        EXPECT_FALSE(isLoaded(path));
+
+        // Started and stopped by the host: once it frees the file, the file is gone from the
+        // process (a file that stays loaded cannot be replaced or stopped for real).
+        enable({{text(shipped.name), "true"}});
+        CZmPluginManager manager;
+        manager.SetPluginFolderName(QStringLiteral("ZmPlugins"));
+        ASSERT_TRUE(manager.LoadPlugins());
+        ASSERT_TRUE(manager.StartPlugins());
+        ASSERT_NE(manager.FindLoaderByName(text(shipped.name)), nullptr);
+        EXPECT_TRUE(manager.FindLoaderByName(text(shipped.name))->IsStarted());
+        EXPECT_TRUE(isLoaded(path));
+        manager.UnloadPlugins();
+        EXPECT_FALSE(isLoaded(path));
+    }
 }
