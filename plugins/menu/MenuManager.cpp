@@ -6,6 +6,7 @@
 #include "common/ui/MenuResource.h"
 #include "platform/LogLine.h"
 
+#include <QtCore/QStringBuilder>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
@@ -29,7 +30,9 @@ namespace {
 
 bool sameName(const QString& left, const QString& right)
 {
-    return left.compare(right, Qt::CaseInsensitive) == 0;
+    // Folding the case keeps a text's length: texts of two lengths are told apart at once, which
+    // is most of the names a search passes.
+    return left.size() == right.size() && left.compare(right, Qt::CaseInsensitive) == 0;
 }
 
 bool isMainMenu(const QString& menu)
@@ -46,6 +49,8 @@ QString commandName(unsigned commandId)
 // A caption as sent, shown as it is: Qt reads "&" as the mark of a mnemonic, so it is doubled.
 QString shownCaption(const QString& caption)
 {
+    if (!caption.contains(QLatin1Char('&')))
+        return caption;
     QString shown = caption;
     return shown.replace(QLatin1Char('&'), QLatin1String("&&"));
 }
@@ -134,10 +139,11 @@ void logMenu(const tagMENU_ITEM& root, unsigned resource)
     }
 }
 
-void logInserted(const tagMENU_REQUEST_DATA& request, const char* where)
+void logInserted(const tagMENU_REQUEST_DATA& request, QLatin1StringView where)
 {
-    platform::writeLogLine(QByteArray("Menu item '") + request.text.toUtf8() + "' (" + request.item.toUtf8() + ") "
-                           + where + ' ' + request.anchor.toUtf8());
+    const QString line = QLatin1StringView("Menu item '") % request.text % QLatin1StringView("' (") % request.item
+                         % QLatin1StringView(") ") % where % QLatin1Char(' ') % request.anchor;
+    platform::writeLogLine(line.toUtf8());
 }
 
 } // namespace
@@ -189,6 +195,9 @@ void CMenuManager::AskHost()
 
 void CMenuManager::FillPool()
 {
+    if (m_nLastDynamic < m_nFirstDynamic)
+        return;
+    m_pooled.assign(static_cast<size_t>(m_nLastDynamic - m_nFirstDynamic) + 1, false);
     for (quint64 id = m_nFirstDynamic; id <= m_nLastDynamic; ++id)
         ReturnCommandId(static_cast<unsigned>(id));
 }
@@ -305,7 +314,7 @@ void CMenuManager::InsertNextTo(const tagMENU_REQUEST_DATA* request, bool after)
         m_commands.insert(commandName(added->commandId), added.get());
     parent.children.insert(parent.children.begin() + static_cast<std::ptrdiff_t>(index), std::move(added));
     renumber(parent);
-    logInserted(*request, after ? "after" : "before");
+    logInserted(*request, after ? QLatin1StringView("after") : QLatin1StringView("before"));
 }
 
 void CMenuManager::OnInsertSubMenuItem(IZEMIDataItem* item)
@@ -332,7 +341,7 @@ void CMenuManager::OnInsertSubMenuItem(IZEMIDataItem* item)
     child.owner = request->owner;
     if (commandId != 0)
         m_commands.insert(commandName(commandId), &child);
-    logInserted(*request, "in");
+    logInserted(*request, QLatin1StringView("in"));
 }
 
 void CMenuManager::OnDeleteMenuItem(IZEMIDataItem* item)
@@ -466,14 +475,15 @@ unsigned CMenuManager::TakeCommandId()
         return 0;
     const unsigned id = m_pool.front();
     m_pool.pop_front();
-    m_pooled.remove(id);
+    m_pooled[id - m_nFirstDynamic] = false;
     return id;
 }
 
 void CMenuManager::ReturnCommandId(unsigned id)
 {
-    if (m_pooled.contains(id))
+    // Only ids of the range come and go; the pool never holds one twice.
+    if (id < m_nFirstDynamic || id > m_nLastDynamic || m_pooled.empty() || m_pooled[id - m_nFirstDynamic])
         return;
     m_pool.push_back(id);
-    m_pooled.insert(id);
+    m_pooled[id - m_nFirstDynamic] = true;
 }

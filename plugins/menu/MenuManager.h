@@ -4,7 +4,6 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
-#include <QtCore/QSet>
 #include <QtCore/QString>
 #include <QtWidgets/QWidget>
 
@@ -132,9 +131,10 @@ private:
     QPointer<QMenuBar> m_menu;
     QPointer<QMenuBar> m_previousMenu;
     std::unique_ptr<tagMENU_ITEM> m_root;
-    // Taken from the front, given back at the back; the set tells whether an id is in it.
+    // Taken from the front, given back at the back; m_pooled[id - first] tells whether an id of
+    // the range is in it.
     std::deque<unsigned> m_pool;
-    QSet<unsigned> m_pooled;
+    std::vector<bool> m_pooled;
     // "%d" of an inserted item's command id -> the item.
     QHash<QString, tagMENU_ITEM*> m_commands;
 };

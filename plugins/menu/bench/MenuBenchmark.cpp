@@ -1,7 +1,9 @@
 // The menu manager's cost per item: 1,000 pairs of "MENU_InsertAfterMenuItem" and
 // "MENU_DeleteMenuItem" through the real bus into menu 360 (the anchors spread over every popup),
 // beside the same inserts and removals done on the menus directly with QMenu::insertAction and
-// removeAction.
+// removeAction. Each insert writes its log line into standard output's stream, which keeps
+// nothing here: the figure is the manager's own; a third case writes the lines on to /dev/null,
+// a system call each, as a terminal or the log file takes them.
 #include "common/bus/ZEMISend.h"
 #include "common/messages/MenuMessages.h"
 #include "plugins/menu/MenuManager.h"
@@ -17,6 +19,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <streambuf>
 
 namespace {
 
@@ -49,6 +54,30 @@ QStringList spreadAnchors(const tagMENU_ITEM& root)
     return spread;
 }
 
+// A stream buffer that takes every character and keeps none.
+class DiscardingBuffer : public std::streambuf
+{
+protected:
+    int overflow(int character) override { return traits_type::not_eof(character); }
+    std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
+};
+
+// Standard output's stream writes into the buffer while the object lives.
+class StdoutInto
+{
+public:
+    explicit StdoutInto(std::streambuf* buffer)
+        : m_previous(std::cout.rdbuf(buffer))
+    {
+    }
+    ~StdoutInto() { std::cout.rdbuf(m_previous); }
+    StdoutInto(const StdoutInto&) = delete;
+    StdoutInto& operator=(const StdoutInto&) = delete;
+
+private:
+    std::streambuf* m_previous;
+};
+
 class MenuBench
 {
 public:
@@ -74,7 +103,7 @@ public:
     QStringList names;
 };
 
-void BusInsertAndDelete(benchmark::State& state)
+void insertAndDeleteThroughTheBus(benchmark::State& state)
 {
     MenuBench bench;
     const QString menu = QString::fromLatin1(kMainMenuName);
@@ -89,6 +118,21 @@ void BusInsertAndDelete(benchmark::State& state)
     }
     state.counters["pairs"] = kPairs;
     state.counters["anchors"] = static_cast<double>(QSet<QString>(bench.anchors.begin(), bench.anchors.end()).size());
+}
+
+void BusInsertAndDelete(benchmark::State& state)
+{
+    DiscardingBuffer discarded;
+    StdoutInto log(&discarded);
+    insertAndDeleteThroughTheBus(state);
+}
+
+void BusInsertAndDeleteLoggedToDevNull(benchmark::State& state)
+{
+    std::filebuf devNull;
+    devNull.open("/dev/null", std::ios::out);
+    StdoutInto log(&devNull);
+    insertAndDeleteThroughTheBus(state);
 }
 
 // The same pairs on the same menus: an action made, put after the anchor's entry, taken out and
@@ -120,6 +164,7 @@ void DirectInsertAndRemove(benchmark::State& state)
 
 BENCHMARK(BusInsertAndDelete)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(DirectInsertAndRemove)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BusInsertAndDeleteLoggedToDevNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -128,10 +173,15 @@ int main(int argc, char** argv)
     return testing_kit::runWidgetBenchmarks(argc, argv, [](const testing_kit::TimesReporter& reporter) {
         const testing_kit::TimesReporter::Times* bus = reporter.find("BusInsertAndDelete");
         const testing_kit::TimesReporter::Times* direct = reporter.find("DirectInsertAndRemove");
+        const testing_kit::TimesReporter::Times* logged = reporter.find("BusInsertAndDeleteLoggedToDevNull");
         if (bus && direct) {
             std::printf("1,000 pairs through the bus into menu 360: %.3f ms\n", bus->real);
             std::printf("the same pairs with insertAction and removeAction: %.3f ms\n", direct->real);
             std::printf("ratio: %.2f (goal: 3 or less)\n", bus->real / direct->real);
+        }
+        if (logged && direct) {
+            std::printf("with each insert's log line written to /dev/null: %.3f ms, ratio %.2f\n", logged->real,
+                        logged->real / direct->real);
         }
     });
 }
