@@ -3,6 +3,7 @@
 #include "app/shell/program/App.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "config/ZemiConfig.h"
+#include "testing/ShippedPlugins.h"
 
 namespace testing_kit {
 
@@ -13,6 +14,8 @@ ProgramEnvironment::ProgramEnvironment()
     // As the application object's start-up sets it before the environment.
     SetZmBaseDir(CApp::GetProgramFolder());
     m_app->InitEnvironment();
+    // The shipped settings start plug-ins: a window made here starts none, as before there were any.
+    SelectShippedPlugins({});
 }
 
 ProgramEnvironment::~ProgramEnvironment()

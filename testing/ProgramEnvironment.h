@@ -13,7 +13,7 @@ namespace testing_kit {
 
 // The application object's environment as the program sets it up before its window, in a
 // temporary application-data folder with the resource bundle registered: the program folder as
-// the base folder, then `InitEnvironment`. A fixture declares it before its bus and window, so it
+// the base folder, then `InitEnvironment`, with every shipped plug-in switched off. A fixture declares it before its bus and window, so it
 // ends after them: the application object goes first, then the folder and the configuration are
 // given back.
 class ProgramEnvironment

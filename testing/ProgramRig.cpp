@@ -5,6 +5,7 @@
 #include "app/shell/program/SplitterDlg.h"
 #include "common/settings/ZEMIAppValues.h"
 #include "config/ZemiConfig.h"
+#include "testing/ShippedPlugins.h"
 #include "testing/Workers.h"
 
 #include <QtCore/QDir>
@@ -21,7 +22,8 @@ constexpr int kConnectLimitMs = 10000;
 
 } // namespace
 
-ProgramRig::ProgramRig(Prompts prompts)
+ProgramRig::ProgramRig(Prompts prompts, const QStringList& plugins)
+    : m_plugins(plugins)
 {
     if (prompts == Prompts::Scripted)
         m_prompt.emplace(std::make_shared<ScriptedPrompt>());
@@ -54,6 +56,8 @@ bool ProgramRig::start(const QStringList& files, bool storePort)
         return false;
     if (storePort)
         SetConfigString(QStringLiteral("Communication"), QStringLiteral("RS232Port"), m_sim.portPath());
+    if (!SelectShippedPlugins(m_plugins))
+        return false;
     m_app->SetCommandLine(files);
     m_window = std::make_unique<CSplitterDlg>();
     m_window->SetCommandLine(m_app->GetCommandLine());

@@ -5,8 +5,9 @@
 // copied in), the data manager library loaded as the program loads it, the simulated instrument
 // on a pseudo-terminal stored as the serial port, and the top-level window (legend pane and main
 // dialog) at 1200 x 800, with the models that the data folder's settings switch on (at a first
-// start those of the shipped defaults). Prompts are scripted. Everything is taken down in the
-// program's order when the rig ends.
+// start those of the shipped defaults). Prompts are scripted. The program loads the plug-ins of
+// the program folder's "ZmPlugins" and starts only those the test asks for (none unless told).
+// Everything is taken down in the program's order when the rig ends.
 
 #include "testing/ResourceBundle.h"
 #include "testing/ScriptedPrompt.h"
@@ -33,14 +34,15 @@ public:
     // as message boxes, which a test answers through their buttons as a person does.
     enum class Prompts { Scripted, OnScreen };
 
-    explicit ProgramRig(Prompts prompts = Prompts::Scripted);
+    // The plug-ins are the names of the shipped plug-ins the program is to start.
+    explicit ProgramRig(Prompts prompts = Prompts::Scripted, const QStringList& plugins = {});
     ~ProgramRig();
     ProgramRig(const ProgramRig&) = delete;
     ProgramRig& operator=(const ProgramRig&) = delete;
 
     // Starts the top-level window with the files on its command line; false when the data
-    // manager or the window could not start. The simulator's port is the stored port unless
-    // `storePort` is false.
+    // manager or the window could not start, or a plug-in asked for is not shipped. The
+    // simulator's port is the stored port unless `storePort` is false.
     bool start(const QStringList& files = {}, bool storePort = true);
     // Ends the window as the program's close does not: at once, without asking anybody.
     void stopWindow();
@@ -71,6 +73,7 @@ private:
     QString m_previousAppDataDir;
     std::unique_ptr<CApp> m_app;
     std::unique_ptr<CSplitterDlg> m_window;
+    QStringList m_plugins;
     bool m_dataManagerLoaded = false;
 };
 

@@ -361,7 +361,9 @@ protected:
     }
 
     QTemporaryDir files;
-    ProgramRig rig{ProgramRig::Prompts::OnScreen};
+    // As a new user starts it: the plug-ins the shipped settings switch on run, the menu manager
+    // with the menu bar among them.
+    ProgramRig rig{ProgramRig::Prompts::OnScreen, {QStringLiteral("Menu Manager")}};
     ModalSteps dialogs;
 
 private:

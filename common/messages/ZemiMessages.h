@@ -12,6 +12,10 @@ inline constexpr char kZemiUnInitialize[] = "ZEMI_UnInitialize"; // none, from a
 inline constexpr char kZemiGetMainDialog[] = "ZEMI_GetMainDialog"; // QObject*, set by the main window to itself
 inline constexpr char kZemiGetSubDlgItem[] = "ZEMI_GetSubDlgItem"; // tagSUBDLGITEM_DATA, answered by the main window
 inline constexpr char kZemiGetMenuResource[] = "ZEMI_GetMenuResource"; // unsigned*, the main menu's id, set by the main window
+// QWidget**: a menu (a QMenuBar or a QMenu) for the menu manager to mirror in place of the main
+// menu resource, left to its owner; nobody in the program answers it, so the pointer stays as the
+// sender set it.
+inline constexpr char kZemiGetMenuHandle[] = "ZEMI_GetMenuHandle";
 // unsigned*: the first and the last command id free for plug-in menus, set by the main window.
 inline constexpr char kZemiGetDynamicMenuStart[] = "ZEMI_GetDynamicMenuStart";
 inline constexpr char kZemiGetDynamicMenuEnd[] = "ZEMI_GetDynamicMenuEnd";

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "common/settings/ZmGlobal.h"
+
+#include <QtCore/QString>
+
 #include <cstdint>
 
 // The contract between the program and a plug-in file ("<name>.zmplugin", a shared object in the
@@ -22,6 +26,18 @@ struct ZM_PLUGIN_ENTRY
 // calls into it or deletes it (a plug-in ends its object through its own delete entry).
 class IZmPlugin
 {
+public:
+    // Registers the object under the name (a registered object takes the new name); answers the
+    // number of objects registered. The objects stay their owners'.
+    virtual int AddObject(const QString& name, IZmObject* object) = 0;
+    // Forgets the object if it is registered; answers the number of objects registered.
+    virtual int RemoveObject(IZmObject* object) = 0;
+    // Whether the plug-in's manager takes its resources from the plug-in file.
+    virtual bool UsesOwnResources() = 0;
+    // The load address of the plug-in's file (null before the plug-in is loaded): the handle the
+    // host's FindPlugin knows the plug-in by.
+    virtual void* GetModule() = 0;
+
 protected:
     IZmPlugin() = default;
     ~IZmPlugin() = default;
@@ -59,7 +75,8 @@ public:
 class IZmPluginMgr
 {
 public:
-    // The plug-in object of the first plug-in loaded from the file of the handle, or null.
+    // The plug-in object of the first plug-in loaded from the file of the handle (its load
+    // address, as the plug-in's GetModule answers it), or null.
     virtual IZmPlugin* FindPlugin(const void* moduleHandle) = 0;
     virtual ~IZmPluginMgr() = default;
 };

@@ -254,7 +254,7 @@ void CMainDlg::ShowLogWindow(bool show)
 
 void CMainDlg::DeleteMenuItem(int id)
 {
-    tagDELETEMENUITEM_DATA item{QStringLiteral("MAIN_MENU"), QString::number(id)};
+    tagDELETEMENUITEM_DATA item{QString::fromLatin1(kMainMenuName), QString::number(id)};
     ZEMISendMessage(message::kMenuDeleteMenuItem, &item);
 }
 
@@ -325,6 +325,9 @@ void CMainDlg::OnDestroyDataClient()
     if (m_bWindowEnded)
         return;
     m_bWindowEnded = true;
+    // A window ended without the close stops the plug-ins as the close does, while the bus and
+    // the windows they work on are whole: the menu manager gives the top-level window its bar back.
+    UnloadPlugins();
     // Ticks stop before the link closes: the test must not run on a closing link.
     m_stateThread.Stop();
     if (IsInitialized())

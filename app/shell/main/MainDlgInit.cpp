@@ -140,8 +140,8 @@ void CMainDlg::ReadServiceMode()
         const QString item = ZemiXML::GetChildText(id);
         if (item.isEmpty())
             continue;
-        tagSTATEMENUITEM_DATA state{QStringLiteral("MAIN_MENU"), QStringLiteral("(SM) "),
-                                    QStringLiteral("SERVICE_MODE"), item};
+        tagSTATEMENUITEM_DATA state{QString::fromLatin1(kMainMenuName), QString::fromLatin1(kServiceModePrefix),
+                                    QString::fromLatin1(kServiceModeState), item};
         ZEMISendMessage(message::kMenuStateMenuItem, &state);
     }
 }

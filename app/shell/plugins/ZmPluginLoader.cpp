@@ -17,6 +17,13 @@ Function bindEntry(void* module, const char* name)
     return reinterpret_cast<Function>(dlsym(module, name));
 }
 
+// The base address of the file that holds the function.
+void* loadAddressOf(ZmPluginInfoFn function)
+{
+    Dl_info info{};
+    return dladdr(reinterpret_cast<const void*>(function), &info) != 0 ? info.dli_fbase : nullptr;
+}
+
 } // namespace
 
 QString ZmPluginText(const char16_t* text)
@@ -52,6 +59,7 @@ bool CZmPluginLoader::Load(const QString& filePath)
         FreeModule();
         return false;
     }
+    m_pLoadAddress = loadAddressOf(m_pfnInfo);
     m_pInfo = m_pfnInfo();
     // Every later step names the plug-in: one without a description cannot take part.
     if (m_pInfo == nullptr || m_pInfo->name == nullptr) {
@@ -95,6 +103,7 @@ void CZmPluginLoader::FreeModule()
     if (m_hModule != nullptr)
         dlclose(m_hModule);
     m_hModule = nullptr;
+    m_pLoadAddress = nullptr;
     m_bStarted = false;
 }
 

@@ -43,7 +43,9 @@ public:
     bool HasFactoryFunction() const { return m_pfnFactory != nullptr; }
     IZmPluginFactory* GetFactory() const { return m_pFactory; }
     IZmPlugin* GetPlugin() const { return m_pPlugin; }
-    bool IsModule(const void* moduleHandle) const { return m_hModule != nullptr && m_hModule == moduleHandle; }
+    // Whether the handle is the load address of this record's file: the handle a plug-in gets of
+    // itself (its GetModule), which the system's handle of the loaded file is not.
+    bool IsModule(const void* moduleHandle) const { return m_pLoadAddress != nullptr && m_pLoadAddress == moduleHandle; }
     // The file record whose factory made this entry record; null for a file record.
     const CZmPluginLoader* GetFileRecord() const { return m_pFileRecord; }
 
@@ -55,6 +57,8 @@ private:
     IZmPluginFactory* m_pFactory = nullptr;
     IZmPlugin* m_pPlugin = nullptr;
     void* m_hModule = nullptr;
+    // Where the file is loaded: the base address of the bound description function's file.
+    void* m_pLoadAddress = nullptr;
     bool m_bFromFactory = false;
     bool m_bStarted = false;
     bool m_bSystem = false;

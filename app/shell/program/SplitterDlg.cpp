@@ -10,6 +10,7 @@
 #include "common/messages/MenuMessages.h"
 #include "common/settings/Gettext.h"
 #include "common/settings/ZEMIAppValues.h"
+#include "common/ui/MenuResource.h"
 #include "config/ZemiConfig.h"
 #include "platform/ControlIds.h"
 #include "platform/Library.h"
@@ -18,6 +19,7 @@
 
 #include <QtCore/QLibrary>
 #include <QtCore/QTimer>
+#include <QtGui/QAction>
 #include <QtGui/QScreen>
 #include <QtWidgets/QMenuBar>
 
@@ -104,10 +106,34 @@ void CSplitterDlg::LoadLibraries()
 
 void CSplitterDlg::CreateMenuBar()
 {
-    m_menuBar = new QMenuBar(this);
-    // A menu command reaches the window as a command of its own: the main dialog sees it first.
-    BuildMainMenu(*m_menuBar, [this](int command) { OnCommand(command); });
-    m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
+    SetWindowMenuBar(LoadMenuResource(kMainMenuResource));
+}
+
+void CSplitterDlg::SetWindowMenuBar(QMenuBar* menuBar)
+{
+    if (menuBar == m_menuBar)
+        return;
+    QObject::disconnect(m_menuRoute);
+    if (m_menuBar)
+        m_menuBar->hide();
+    m_menuBar = menuBar;
+    if (m_menuBar) {
+        m_menuBar->setParent(this);
+        // A menu command reaches the window as a command of its own: the main dialog sees it first.
+        m_menuRoute = connect(m_menuBar, &QMenuBar::triggered, this, &CSplitterDlg::OnMenuTriggered);
+        m_menuBar->setGeometry(0, 0, width(), m_menuBar->sizeHint().height());
+        m_menuBar->show();
+    }
+    // The client area moves below the new bar.
+    PlacePanes();
+}
+
+void CSplitterDlg::OnMenuTriggered(QAction* action)
+{
+    // Separators (even one that marks a place by an id) and the entries of popups give no command.
+    const int command = action != nullptr && !action->isSeparator() ? action->data().toInt() : 0;
+    if (command > 0)
+        OnCommand(command);
 }
 
 QRect CSplitterDlg::ClientRect() const
@@ -251,7 +277,7 @@ void CSplitterDlg::OnCommand(int commandId)
         platform::sendWindowMessage(m_mainDlg, WM_COMMAND, static_cast<quintptr>(commandId), 0);
     switch (commandId) {
     case kServiceModeCommand: {
-        tagACTIVATESTATE_DATA state{QStringLiteral("MAIN_MENU"), QStringLiteral("SERVICE_MODE")};
+        tagACTIVATESTATE_DATA state{QString::fromLatin1(kMainMenuName), QString::fromLatin1(kServiceModeState)};
         ZEMISendMessage(message::kMenuActivateState, &state);
         m_bServiceMode = true;
         UpdateTitle();

@@ -3,6 +3,7 @@
 #include "app/shell/main/MainDlg.h"
 #include "app/shell/program/LegendDlg.h"
 #include "common/bus/ZEMIDataClient.h"
+#include "common/ui/MenuResource.h"
 #include "platform/controls/panes/SplitterWnd.h"
 #include "platform/controls/dialogs/LayoutDialog.h"
 
@@ -20,10 +21,11 @@ class QLibrary;
 class QTimer;
 
 // The program's top-level window: the legend pane on the left, the main dialog on the right,
-// a movable splitter between them, the main menu above them. Commands are shown to the main
-// dialog first; the close box, Escape and command 40150 ask the main dialog to close, and the
-// window ends only once it has closed (a postponed close ends it later, a refused one never).
-class CSplitterDlg : public DataClientWindow<LYTLayoutDialog>
+// a movable splitter between them, the menu bar above them (menu 360 of its own until another
+// bar is set, as the menu manager plug-in sets its own). Commands are shown to the main dialog
+// first; the close box, Escape and command 40150 ask the main dialog to close, and the window
+// ends only once it has closed (a postponed close ends it later, a refused one never).
+class CSplitterDlg : public DataClientWindow<LYTLayoutDialog>, public IMenuWindow
 {
     ZEMI_DECLARE_SUBMAP(CSplitterDlg)
 
@@ -59,7 +61,12 @@ public:
     CLegendDlg* GetLegendDlg() const { return m_legendDlg; }
     CMainDlg* GetMainDlg() const { return m_mainDlg; }
     CDlgKSplitterWnd* GetSplitter() const { return m_splitter; }
+    // The bar the window holds now; null when it holds none.
     QMenuBar* GetMenuBar() const { return m_menuBar; }
+    QMenuBar* GetWindowMenuBar() const override { return m_menuBar; }
+    // The bar becomes a child of the window; a triggered item of it gives the command of its
+    // data(). The bar held before is hidden and kept (a bar of its own is deleted with the window).
+    void SetWindowMenuBar(QMenuBar* menuBar) override;
     // The child of either pane or the window itself with the control id; null when none.
     QWidget* GetSubDlgItem(int controlId) const;
     // The area below the menu bar, which the panes fill.
@@ -94,6 +101,7 @@ private:
     void OnIndexerProgressReport(IZEMIDataItem* item);
 
     void CreateMenuBar();
+    void OnMenuTriggered(QAction* action);
     // Ends the window once the main dialog has run its close; true then.
     bool EndWhenMainDialogClosed();
     bool CreatePanes();
@@ -110,6 +118,7 @@ private:
     QPointer<CMainDlg> m_mainDlg;
     QPointer<CDlgKSplitterWnd> m_splitter;
     QPointer<QMenuBar> m_menuBar;
+    QMetaObject::Connection m_menuRoute;
     QTimer* m_titleTimer = nullptr;
     std::unique_ptr<QLibrary> m_importLibrary;
     std::unique_ptr<QLibrary> m_exportLibrary;

@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -207,12 +208,12 @@ TEST_F(LanguageDialogs, TheShippedGermanCatalogueTranslatesTheProgramsTexts)
 
     // The menu in German: every entry translated, and no two entries of one menu (nor two titles
     // of the bar) share their Alt letter.
-    QMenuBar german;
-    BuildMainMenu(german, [](int) {});
+    const std::unique_ptr<QMenuBar> germanBar(LoadMenuResource(kMainMenuResource));
     CGettext::Get()->SetLocale("en");
-    QMenuBar english;
-    BuildMainMenu(english, [](int) {});
+    const std::unique_ptr<QMenuBar> englishBar(LoadMenuResource(kMainMenuResource));
     CGettext::Get()->SetLocale("de-DE");
+    QMenuBar& german = *germanBar;
+    QMenuBar& english = *englishBar;
     const auto mnemonicOf = [](const QString& text) {
         const qsizetype at = text.indexOf(QLatin1Char('&'));
         return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toLower() : QChar();

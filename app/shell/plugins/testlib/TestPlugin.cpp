@@ -1,23 +1,23 @@
 // A plug-in file for the host's tests, built by CMake into one variant per definition set:
 //   TEST_PLUGIN_NAME "A"          the plug-in's name (UTF-8 in the definition)
 //   TEST_PLUGIN_MAJOR, _MINOR     its version (1.0 unless given)
-//   TEST_PLUGIN_DEPENDS "A,B"     the names it needs, comma-separated (each version 1.0)
-//   TEST_PLUGIN_FAILING_CREATE    ZmPluginCreate answers null
+//   TEST_PLUGIN_DEPENDS "A"       the name it needs (version 1.0)
+//   TEST_PLUGIN_FAILING_CREATE    its object fails to load, so ZmPluginCreate answers null
+//   TEST_PLUGIN_FACTORY           ZmPluginFactory offers two entries, "<name>1" and "<name>2"
+//                                 (the second needs the first)
+// The well-formed variants above export their entry points through the framework's macro. The
+// broken ones below write theirs by hand:
 //   TEST_PLUGIN_NO_DELETE         the file lacks ZmPluginDelete
 //   TEST_PLUGIN_NULL_INFO         ZmPluginInfo answers null
 //   TEST_PLUGIN_NULL_DEPENDS      ZmPluginDepend answers null
-//   TEST_PLUGIN_FACTORY           ZmPluginFactory offers two entries, "<name>1" and "<name>2"
-//                                 (the second needs the first)
 // Every event is appended as a line to the journal file named by ZEMI_PLUGIN_JOURNAL:
 // "create A", "delete A", "entry-delete A1", "factory-delete A", "unload A" (the file is freed).
-#include "plugins/framework/ZmPluginContract.h"
+#include "plugins/framework/ZmPlugin.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#define TEST_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 #ifndef TEST_PLUGIN_MAJOR
 #define TEST_PLUGIN_MAJOR 1
@@ -25,8 +25,9 @@
 #ifndef TEST_PLUGIN_MINOR
 #define TEST_PLUGIN_MINOR 0
 #endif
-#ifndef TEST_PLUGIN_DEPENDS
-#define TEST_PLUGIN_DEPENDS ""
+
+#if defined(TEST_PLUGIN_NO_DELETE) || defined(TEST_PLUGIN_NULL_INFO) || defined(TEST_PLUGIN_NULL_DEPENDS)
+#define TEST_PLUGIN_HAND_WRITTEN
 #endif
 
 namespace {
@@ -101,28 +102,41 @@ private:
     std::vector<ZM_PLUGIN_ENTRY> m_depends;
 };
 
-std::vector<std::string> splitNames(const std::string& list)
+// The names the plug-in needs.
+std::vector<std::string> dependencies()
 {
-    std::vector<std::string> names;
-    size_t start = 0;
-    while (start < list.size()) {
-        const size_t comma = list.find(',', start);
-        const size_t end = comma == std::string::npos ? list.size() : comma;
-        if (end > start)
-            names.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
+#ifdef TEST_PLUGIN_DEPENDS
+    return {TEST_PLUGIN_DEPENDS};
+#else
+    return {};
+#endif
 }
 
 const std::string kName = TEST_PLUGIN_NAME;
-const Description kDescription(kName, splitNames(TEST_PLUGIN_DEPENDS));
 
-struct TestPluginObject : IZmPlugin
+// The plug-in object: its manager's start and end are the plug-in's "create" and "delete".
+class CTestPlugin : public CZmPlugin
 {
-};
+public:
+    explicit CTestPlugin(const std::string& name = kName)
+        : CZmPlugin(TEST_PLUGIN_MAJOR, TEST_PLUGIN_MINOR)
+        , m_name(name)
+    {
+    }
 
-TestPluginObject* g_plugin = nullptr;
+    void CreateManager() override { journal("create", m_name); }
+    void DestroyManager() override { journal("delete", m_name); }
+#ifdef TEST_PLUGIN_FAILING_CREATE
+    bool Load() override
+    {
+        journal("create-failed", m_name);
+        return false;
+    }
+#endif
+
+private:
+    std::string m_name;
+};
 
 #ifdef TEST_PLUGIN_FACTORY
 class TestEntry final : public IZmPluginFactoryEntry
@@ -140,16 +154,17 @@ public:
     const ZM_PLUGIN_ENTRY* GetDepend() override { return m_description.depends(); }
     IZmPlugin* Create(IZmPlugin** plugin) override
     {
-        delete m_plugin;
-        m_plugin = new TestPluginObject;
-        journal("create", m_name);
+        Delete();
+        auto* made = new CTestPlugin(m_name);
+        made->Load();
+        m_plugin = made;
         *plugin = m_plugin;
         return m_plugin;
     }
     void Delete() override
     {
-        journal("delete", m_name);
-        delete m_plugin;
+        if (m_plugin != nullptr)
+            m_plugin->Unload();
         m_plugin = nullptr;
     }
     void Destroy() { delete this; }
@@ -157,7 +172,7 @@ public:
 private:
     std::string m_name;
     Description m_description;
-    TestPluginObject* m_plugin = nullptr;
+    CTestPlugin* m_plugin = nullptr;
 };
 
 class TestFactory final : public IZmPluginFactory
@@ -188,9 +203,15 @@ struct UnloadJournal
 };
 const UnloadJournal kUnloadJournal;
 
+#ifdef TEST_PLUGIN_HAND_WRITTEN
+const Description kDescription(kName, dependencies());
+CTestPlugin* g_plugin = nullptr;
+#endif
+
 } // namespace
 
-TEST_PLUGIN_EXPORT const ZM_PLUGIN_ENTRY* ZmPluginInfo()
+#ifdef TEST_PLUGIN_HAND_WRITTEN
+ZM_PLUGIN_EXPORT const ZM_PLUGIN_ENTRY* ZmPluginInfo()
 {
 #ifdef TEST_PLUGIN_NULL_INFO
     return nullptr;
@@ -199,7 +220,7 @@ TEST_PLUGIN_EXPORT const ZM_PLUGIN_ENTRY* ZmPluginInfo()
 #endif
 }
 
-TEST_PLUGIN_EXPORT const ZM_PLUGIN_ENTRY* ZmPluginDepend()
+ZM_PLUGIN_EXPORT const ZM_PLUGIN_ENTRY* ZmPluginDepend()
 {
 #ifdef TEST_PLUGIN_NULL_DEPENDS
     return nullptr;
@@ -208,33 +229,35 @@ TEST_PLUGIN_EXPORT const ZM_PLUGIN_ENTRY* ZmPluginDepend()
 #endif
 }
 
-TEST_PLUGIN_EXPORT IZmPlugin* ZmPluginCreate(IZmPlugin** plugin)
+ZM_PLUGIN_EXPORT IZmPlugin* ZmPluginCreate(IZmPlugin** plugin)
 {
     *plugin = nullptr;
-#ifdef TEST_PLUGIN_FAILING_CREATE
-    journal("create-failed", kName);
-    return nullptr;
-#else
     if (g_plugin != nullptr)
         return nullptr;
-    g_plugin = new TestPluginObject;
-    journal("create", kName);
+    g_plugin = new CTestPlugin;
+    g_plugin->Load();
     *plugin = g_plugin;
     return g_plugin;
-#endif
 }
 
 #ifndef TEST_PLUGIN_NO_DELETE
-TEST_PLUGIN_EXPORT void ZmPluginDelete()
+ZM_PLUGIN_EXPORT void ZmPluginDelete()
 {
-    journal("delete", kName);
-    delete g_plugin;
+    if (g_plugin != nullptr)
+        g_plugin->Unload();
     g_plugin = nullptr;
 }
 #endif
+#else
+#ifdef TEST_PLUGIN_DEPENDS
+ZM_PLUGIN_MODULE(CTestPlugin, u"" TEST_PLUGIN_NAME, u"D", {u"" TEST_PLUGIN_DEPENDS, nullptr, 1, 0},)
+#else
+ZM_PLUGIN_MODULE(CTestPlugin, u"" TEST_PLUGIN_NAME, u"D")
+#endif
+#endif
 
 #ifdef TEST_PLUGIN_FACTORY
-TEST_PLUGIN_EXPORT IZmPluginFactory* ZmPluginFactory()
+ZM_PLUGIN_EXPORT IZmPluginFactory* ZmPluginFactory()
 {
     return new TestFactory;
 }

@@ -1,11 +1,11 @@
-# The plug-in files of the host's tests, built from TestPlugin.cpp into
+# The plug-in files of the host's tests, built from TestPlugin.cpp on the plug-in framework into
 # <program folder>/testplugins/<case>/<file>.zmplugin; each case folder is one plug-in folder.
 set(ZEMI_TEST_PLUGIN_TARGETS)
 function(zemi_test_plugin case file name)
   cmake_parse_arguments(ARG "" "DEPENDS;VERSION" "FLAGS" ${ARGN})
   set(target "zemi_testplugin_${case}_${file}")
-  add_library(${target} MODULE "${CMAKE_CURRENT_LIST_DIR}/TestPlugin.cpp")
-  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+  zemi_plugin(${target} FILE ${file} FOLDER testplugins/${case}
+    SOURCES "${CMAKE_CURRENT_LIST_DIR}/TestPlugin.cpp")
   target_compile_definitions(${target} PRIVATE "TEST_PLUGIN_NAME=\"${name}\"")
   if(ARG_DEPENDS)
     target_compile_definitions(${target} PRIVATE "TEST_PLUGIN_DEPENDS=\"${ARG_DEPENDS}\"")
@@ -19,10 +19,6 @@ function(zemi_test_plugin case file name)
   foreach(flag IN LISTS ARG_FLAGS)
     target_compile_definitions(${target} PRIVATE "TEST_PLUGIN_${flag}")
   endforeach()
-  set_target_properties(${target} PROPERTIES
-    PREFIX "" SUFFIX ".zmplugin" OUTPUT_NAME "${file}"
-    UNITY_BUILD OFF AUTOMOC OFF
-    LIBRARY_OUTPUT_DIRECTORY "${ZEMI_BIN_DIR}/testplugins/${case}")
   set(ZEMI_TEST_PLUGIN_TARGETS ${ZEMI_TEST_PLUGIN_TARGETS} ${target} PARENT_SCOPE)
 endfunction()
 

@@ -125,10 +125,17 @@ protected:
 
 } // namespace
 
-TEST_F(MainDlgPlugins, StartUpLoadsTheEmptyPluginFolder)
+// The program folder's plug-ins are loaded, and with no settings none of them is started.
+TEST_F(MainDlgPlugins, StartUpLoadsTheProgramFoldersPluginsAndStartsNoneUnasked)
 {
-    EXPECT_NE(m_startLog.find("Loading Plugins...\nLoaded 0plugins\n"), std::string::npos) << m_startLog;
+    const qsizetype shipped = QDir(QDir(platform::programFolder()).filePath(QStringLiteral("ZmPlugins")))
+                                  .entryList({QStringLiteral("*.zmplugin")}, QDir::Files)
+                                  .size();
+    ASSERT_GT(shipped, 0);
+    EXPECT_NE(m_startLog.find("Loaded " + std::to_string(shipped) + "plugins\n"), std::string::npos) << m_startLog;
+    EXPECT_NE(m_startLog.find("\tPlugin loaded: 'Menu Manager'\n"), std::string::npos) << m_startLog;
     EXPECT_EQ(dialog->GetPluginManager().GetPluginFolderName(), QStringLiteral("ZmPlugins"));
+    EXPECT_EQ(startedNames(dialog->GetPluginManager()), QStringList());
 }
 
 TEST_F(MainDlgPlugins, CloseUnloadsThePluginsLastFirstBeforeTheModelsAreSaved)

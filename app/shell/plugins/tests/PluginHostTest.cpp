@@ -241,13 +241,17 @@ TEST_F(PluginHost, PluginObjectIsFoundByTheModuleOfItsFile)
     ASSERT_TRUE(manager.StartPlugins());
     CZmPluginLoader* a = manager.FindLoaderByName(QStringLiteral("A"));
     ASSERT_NE(a, nullptr);
-    ASSERT_NE(a->GetPlugin(), nullptr);
-    // The handle a plug-in file gets of itself from the system.
+    IZmPlugin* plugin = a->GetPlugin();
+    ASSERT_NE(plugin, nullptr);
+    // The handle a plug-in has of itself is the load address of its file.
     const QByteArray path = QFile::encodeName(absoluteTestPluginFolder("order") + QStringLiteral("3a.zmplugin"));
     void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(manager.FindPlugin(handle), a->GetPlugin());
+    Dl_info file{};
+    ASSERT_NE(dladdr(dlsym(handle, kZmPluginInfoName), &file), 0);
     dlclose(handle);
+    EXPECT_EQ(plugin->GetModule(), file.dli_fbase);
+    EXPECT_EQ(manager.FindPlugin(plugin->GetModule()), plugin);
     EXPECT_EQ(manager.FindPlugin(nullptr), nullptr);
     manager.UnloadPlugins();
 }

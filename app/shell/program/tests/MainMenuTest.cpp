@@ -114,6 +114,12 @@ struct MenuCase
 class MainMenuTest : public ::testing::Test
 {
 protected:
+    // The program with the shipped plug-ins of the list running.
+    explicit MainMenuTest(const QStringList& plugins = {})
+        : m_rig(ProgramRig::Prompts::Scripted, plugins)
+    {
+    }
+
     void SetUp() override
     {
         testing_kit::SampleMeasurementFile sample;
@@ -258,6 +264,10 @@ protected:
         return 0;
     }
 
+    // Every item of the bar and every key shown beside one runs its command in the main dialog,
+    // with its effect.
+    void expectEveryItemAndKeyRunsItsCommand();
+
     QTemporaryDir m_folder;
     ProgramRig m_rig;
     QString m_file;
@@ -268,7 +278,7 @@ protected:
     FileChooser m_previousChooser;
 };
 
-TEST_F(MainMenuTest, EveryItemAndKeyRunsItsCommandInTheMainDialog)
+void MainMenuTest::expectEveryItemAndKeyRunsItsCommand()
 {
     // The report and the graph's picture are of a view: the first one is in front.
     ASSERT_TRUE(dlg().GetTabCtrl()->ActivateSSLPage(1));
@@ -377,6 +387,31 @@ TEST_F(MainMenuTest, EveryItemAndKeyRunsItsCommandInTheMainDialog)
     }
 }
 
+TEST_F(MainMenuTest, EveryItemAndKeyRunsItsCommandInTheMainDialog)
+{
+    expectEveryItemAndKeyRunsItsCommand();
+}
+
+// The bar the menu manager plug-in sets on the window, as a user finds it at a first start: the
+// same items and keys, each running its command.
+class MainMenuUnderTheMenuManagerTest : public MainMenuTest
+{
+protected:
+    MainMenuUnderTheMenuManagerTest()
+        : MainMenuTest({QStringLiteral("Menu Manager")})
+    {
+    }
+};
+
+TEST_F(MainMenuUnderTheMenuManagerTest, EveryItemAndKeyRunsItsCommandInTheMainDialog)
+{
+    // The window holds the manager's bar, not the one it made itself.
+    const QList<QMenuBar*> bars = m_rig.window()->findChildren<QMenuBar*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(bars.size(), 2);
+    EXPECT_FALSE(m_rig.window()->GetMenuBar()->isHidden());
+    expectEveryItemAndKeyRunsItsCommand();
+}
+
 // The report is of a view's graphs: asked for on the nameplate page, which has none, it says so.
 TEST_F(MainMenuTest, PrintReportOnTheNameplatePageSaysWhatItNeeds)
 {
@@ -392,8 +427,9 @@ TEST_F(MainMenuTest, PrintReportOnTheNameplatePageSaysWhatItNeeds)
 // that id in the menu: each anchor is there once, in the menu the plug-in's item belongs to.
 TEST(MainMenuAnchors, EachAnchorIsOnceInTheMenuItsPlugInsItemBelongsTo)
 {
-    QMenuBar bar;
-    BuildMainMenu(bar, [](int) {});
+    const std::unique_ptr<QMenuBar> menu(LoadMenuResource(kMainMenuResource));
+    ASSERT_NE(menu, nullptr);
+    QMenuBar& bar = *menu;
     struct Anchor
     {
         int command;

@@ -1,6 +1,7 @@
 // The program as a user starts it: the real build/bin/ZemiUI and tools/run.sh as processes, each
 // in a temporary home folder, ended by SIGTERM as a session manager or Ctrl+C ends them.
 #include "testing/SampleMeasurementFile.h"
+#include "testing/ShippedPlugins.h"
 #include "tools/instrument-sim/InstrumentSimulator.h"
 
 #include <QtCore/QCoreApplication>
@@ -117,6 +118,22 @@ QString configEntry(const QString& documentPath, const QString& name)
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
+// Switches every shipped plug-in off in the user document of the data folder under the data home
+// (the user's data folder), as the documents of a user who chose so hold it: the program then runs
+// as these tests knew it before it shipped plug-ins.
+void switchOffShippedPlugins(QProcessEnvironment environment, const QString& dataHome)
+{
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    for (const QString& name : testing_kit::ShippedPluginNames()) {
+        QProcess configSet;
+        configSet.setProcessEnvironment(environment);
+        configSet.start(QDir(programFolderPath()).filePath(QStringLiteral("zemi-config-set")),
+                        {QStringLiteral("Plugins"), name, QStringLiteral("false")});
+        ASSERT_TRUE(configSet.waitForFinished(kEndLimitMs));
+        ASSERT_EQ(configSet.exitCode(), 0) << configSet.readAllStandardError().toStdString();
+    }
+}
+
 bool writeSampleFile(const QString& path)
 {
     testing_kit::SampleMeasurementFile sample;
@@ -183,6 +200,7 @@ TEST(ProgramProcess, StartsOpensTheCommandLineFilesAndEndsOnSigterm)
     const QString errorLog = QDir(programFolderPath()).filePath(QStringLiteral("ERRORLOG.TXT"));
     const QDateTime started = QDateTime::currentDateTime();
 
+    switchOffShippedPlugins(environmentWithHome(home.path()), home.filePath(QStringLiteral(".local/share")));
     WatchedProcess program;
     program.start(QDir(programFolderPath()).filePath(QStringLiteral("ZemiUI")), {first, second},
                   environmentWithHome(home.path()));
@@ -226,6 +244,7 @@ TEST(ProgramProcess, KeepsAChangedDocumentOnTheNextStartAndEndsOnSigint)
         file.write(mine);
     }
 
+    switchOffShippedPlugins(environmentWithHome(home.path()), home.filePath(QStringLiteral(".local/share")));
     WatchedProcess program;
     program.start(QDir(programFolderPath()).filePath(QStringLiteral("ZemiUI")), {}, environmentWithHome(home.path()));
     ASSERT_TRUE(program.waitForText(QStringLiteral("Window title: ZEMI (Disconnected)"))) << program.output().toStdString();
@@ -276,6 +295,7 @@ TEST(ProgramProcess, AMeasurementKilledMidSweepIsRescuedIntoTheFileWhenItIsOpene
                     {QStringLiteral("Communication"), QStringLiteral("RS232Port"), sim.portPath()});
     ASSERT_TRUE(configSet.waitForFinished(kEndLimitMs));
     ASSERT_EQ(configSet.exitCode(), 0) << configSet.readAllStandardError().toStdString();
+    switchOffShippedPlugins(environment, home.filePath(QStringLiteral("data")));
 
     // One unmeasured test of two bands, 20 Hz to 1 kHz and 1 kHz to 2 MHz, 10 points a decade.
     const QString path = home.filePath(QStringLiteral("tests/t.zemi"));
@@ -352,8 +372,15 @@ protected:
         m_environment.insert(QStringLiteral("ZEMI_SIM_DATA"), m_home.filePath(QStringLiteral("sim-data")));
     }
 
-    void startScript(const QStringList& options)
+    // Starts the run command with the options; unless the test runs the program as a new user
+    // would, with the shipped plug-ins switched off in the data folder the program will use.
+    void startScript(const QStringList& options, bool shippedPlugins = false)
     {
+        if (!shippedPlugins) {
+            switchOffShippedPlugins(m_environment, options.contains(QStringLiteral("--instrument"))
+                                                       ? m_home.filePath(QStringLiteral(".local/share"))
+                                                       : m_home.filePath(QStringLiteral("sim-data")));
+        }
         const QString script = QStringLiteral(ZEMI_SOURCE_ROOT "/tools/run.sh");
         m_script.start(QStringLiteral("bash"), QStringList{script, QStringLiteral("--no-build")} + options,
                        m_environment);
@@ -400,6 +427,31 @@ TEST_F(RunCommand, TheSmallModelConnectsToTheSimulatedInstrumentAtOnce)
     ASSERT_TRUE(m_script.waitForText(QStringLiteral("HANDSHAKE"))) << m_script.output().toStdString();
     ASSERT_TRUE(m_script.waitForText(QStringLiteral("Window title: ZEMI (Connected)"))) << m_script.output().toStdString();
     m_script.terminate();
+    EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
+}
+
+// A new user's first start: a data folder of its own, the shipped settings.
+TEST_F(RunCommand, ANewUserGetsTheFullMenuFromTheMenuManager)
+{
+    startScript({}, true);
+    ASSERT_TRUE(m_script.waitForText(QStringLiteral("Window title: ZEMI (Disconnected)"))) << m_script.output().toStdString();
+    ASSERT_TRUE(m_script.waitForText(QStringLiteral("\tMenu 'Help':"))) << m_script.output().toStdString();
+    const QString output = m_script.output();
+    EXPECT_TRUE(output.contains(QStringLiteral("\tPlugin loaded: 'Menu Manager'\n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("Menu 360 set on the main window\n"))) << output.toStdString();
+    // The File menu with its items, open and close among them, in a File menu's order.
+    const QRegularExpression file(QStringLiteral("\tMenu 'File':([ 0-9-]*)\n"));
+    const QRegularExpressionMatch match = file.match(output);
+    ASSERT_TRUE(match.hasMatch()) << output.toStdString();
+    EXPECT_EQ(match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+              (QStringList{"40046", "40028", "40052", "0", "40076", "40061", "0", "57607", "40012", "40150"}));
+    for (const char* menu : {"Edit", "View", "Instrument", "Tests", "Graph", "Settings", "Help"})
+        EXPECT_TRUE(output.contains(QStringLiteral("\tMenu '%1':").arg(QLatin1String(menu)))) << menu;
+    // Nothing went wrong on the way.
+    EXPECT_FALSE(output.contains(QStringLiteral("error"), Qt::CaseInsensitive)) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("warning"), Qt::CaseInsensitive)) << output.toStdString();
+
+    EXPECT_EQ(m_script.terminate(), 143);
     EXPECT_EQ(processesMarkedWith(m_marker.toLocal8Bit()), QStringList());
 }
 

@@ -15,6 +15,7 @@
 #include "testing/BusRig.h"
 #include "testing/ScopedConfig.h"
 #include "testing/ScriptedPrompt.h"
+#include "testing/StdoutCapture.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -22,9 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <memory>
-#include <sstream>
 
 // Counts the broadcasts a view load and a preset change send.
 class ViewBroadcastRecorder : public DataClientWindow<QObject>
@@ -46,24 +45,7 @@ public:
     }
 };
 
-// What the code under test writes to standard output while the capture lives.
-class StdoutCapture
-{
-public:
-    StdoutCapture()
-        : m_previous(std::cout.rdbuf(m_text.rdbuf()))
-    {
-    }
-    ~StdoutCapture() { std::cout.rdbuf(m_previous); }
-    StdoutCapture(const StdoutCapture&) = delete;
-    StdoutCapture& operator=(const StdoutCapture&) = delete;
-
-    std::string text() const { return m_text.str(); }
-
-private:
-    std::ostringstream m_text;
-    std::streambuf* m_previous;
-};
+using testing_kit::StdoutCapture;
 
 // The view of the first read check: two graphs, a shortcut and every default.
 inline const QByteArray kImpedanceView

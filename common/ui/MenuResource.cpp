@@ -1,4 +1,4 @@
-#include "app/shell/program/MainMenu.h"
+#include "common/ui/MenuResource.h"
 
 #include "common/settings/Gettext.h"
 
@@ -6,10 +6,11 @@
 #include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
+#include <QtWidgets/QWidget>
 
 namespace {
 
-// A row of the menu: a command with its text, or a separator (no text). A separator may carry a
+// A row of a menu: a command with its text, or a separator (no text). A separator may carry a
 // command id all the same: it then only marks a place that items added later are put after, and
 // gives no command itself.
 struct MenuRow
@@ -39,10 +40,10 @@ const QList<MenuColumn>& mainMenuColumns()
              {40046, "&New Test..."},
              {40028, "&Open..."},
              {40052, "&Close File"},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40076, "&Import..."},
              {40061, "&Export..."},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {57607, "&Print Report..."},
              {40012, nullptr},
              {40150, "E&xit"},
@@ -60,22 +61,22 @@ const QList<MenuColumn>& mainMenuColumns()
              {40059, "View &1"},
              {40060, "View &2"},
              {40127, "View &3"},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40064, "Next &Test"},
              {40065, "&Previous Test"},
              {40066, "Next &File"},
              {40067, "Previous F&ile"},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40019, "&Log Window"},
          }},
         {"&Instrument",
          {
              {40016, "&Connect"},
              {40017, "&Disconnect"},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40020, "&Measure"},
              {40021, "&Stop"},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40008, "Serial &Port..."},
              {40192, "&Output Voltage..."},
              {40144, "Upload &Firmware..."},
@@ -84,7 +85,7 @@ const QList<MenuColumn>& mainMenuColumns()
          {
              {40043, "&Add Test..."},
              {40044, "&Delete Test"},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40045, "Edit &Nameplate..."},
              {40039, "Default &Bands..."},
              {40153, "Test &Colour..."},
@@ -97,7 +98,7 @@ const QList<MenuColumn>& mainMenuColumns()
              {40036, "Preset &3"},
              {40037, "Preset &4"},
              {40174, "Preset &5"},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40130, "Change &Model"},
              {40109, "Modify &Labels"},
              {40147, "Change &Analyzer"},
@@ -110,7 +111,7 @@ const QList<MenuColumn>& mainMenuColumns()
              {40191, "S&tandard..."},
              {40072, "&File Names..."},
              {40159, "&Plug-ins..."},
-             {0, nullptr},
+             {kSeparatorCommand, nullptr},
              {40111, "&Service Mode"},
          }},
         {"&Help",
@@ -139,18 +140,18 @@ QString keyTextOf(int menuCommand)
     return QString();
 }
 
-} // namespace
-
-void BuildMainMenu(QMenuBar& menuBar, const std::function<void(int)>& onCommand)
+QMenuBar* loadMainMenu()
 {
     CGettext* translator = CGettext::Get();
+    auto* menuBar = new QMenuBar;
     for (const MenuColumn& column : mainMenuColumns()) {
-        QMenu* menu = menuBar.addMenu(translator->Translate(column.title));
+        // The popups are the bar's children: a triggered item reaches the bar's triggered().
+        auto* menu = new QMenu(translator->Translate(column.title), menuBar);
+        menu->menuAction()->setData(kPopupCommand);
+        menuBar->addMenu(menu);
         for (const MenuRow& row : column.rows) {
             if (row.text == nullptr) {
-                QAction* separator = menu->addSeparator();
-                if (row.command != 0)
-                    separator->setData(row.command);
+                menu->addSeparator()->setData(row.command);
                 continue;
             }
             QString text = translator->Translate(row.text);
@@ -158,12 +159,34 @@ void BuildMainMenu(QMenuBar& menuBar, const std::function<void(int)>& onCommand)
             // The key is shown only: the accelerator table, not the action, gives the command.
             if (!key.isEmpty())
                 text += QLatin1Char('\t') + key;
-            QAction* action = menu->addAction(text);
-            action->setData(row.command);
-            const int command = row.command;
-            QObject::connect(action, &QAction::triggered, &menuBar, [onCommand, command] { onCommand(command); });
+            menu->addAction(text)->setData(row.command);
         }
     }
+    return menuBar;
+}
+
+} // namespace
+
+QMenuBar* LoadMenuResource(unsigned id)
+{
+    return id == kMainMenuResource ? loadMainMenu() : nullptr;
+}
+
+IMenuWindow::~IMenuWindow() = default;
+
+bool SetWindowMenu(QWidget* window, QMenuBar* menuBar)
+{
+    auto* menuWindow = dynamic_cast<IMenuWindow*>(window);
+    if (menuWindow == nullptr)
+        return false;
+    menuWindow->SetWindowMenuBar(menuBar);
+    return true;
+}
+
+QMenuBar* GetWindowMenu(QWidget* window)
+{
+    const auto* menuWindow = dynamic_cast<const IMenuWindow*>(window);
+    return menuWindow != nullptr ? menuWindow->GetWindowMenuBar() : nullptr;
 }
 
 const QList<tagACCELERATOR>& MainAccelerators()
