@@ -8,7 +8,13 @@
 #include "plugins/properties/tests/PropertyTestRig.h"
 #include "platform/ControlIds.h"
 #include "testing/ModalSteps.h"
+#include "common/settings/Gettext.h"
+#include "platform/Library.h"
 #include "testing/Screenshots.h"
+#include "testing/TestFiles.h"
+
+#include <QtCore/QProcess>
+#include <QtCore/QTemporaryDir>
 
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QHeaderView>
@@ -297,6 +303,154 @@ TEST_F(ManagePropertiesTest, EditingTheThirdRowRenamesTheThirdDeclaration)
     ASSERT_EQ(after.size(), 3);
     EXPECT_EQ(after.at(2).name, QStringLiteral("Side"));
     EXPECT_EQ(after.at(0).name, QStringLiteral("Phase"));
+}
+
+// One declaration edited in the declarations dialog and confirmed with OK, and what the file then
+// holds at that place.
+struct DeclarationCase
+{
+    const char* name;
+    // The declaration edited: its row, or -1 for "Add".
+    int row;
+    std::function<void(CPropertiesPropertiesDlg&)> edit;
+    QString expectedName;
+    QString expectedType;
+    QStringList expectedChoices;
+};
+
+// A case prints as its name.
+void PrintTo(const DeclarationCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+QStringList choicesOf(const tagDECLARATION_DATA& data)
+{
+    QStringList choices;
+    for (POSITION position = data.items.GetHeadPosition(); position != nullptr;)
+        choices.append(data.items.GetNext(position));
+    return choices;
+}
+
+class DeclarationEditTest : public ManagePropertiesTest, public ::testing::WithParamInterface<DeclarationCase>
+{
+protected:
+    void SetUp() override
+    {
+        ManagePropertiesTest::SetUp();
+        writeProperties(kGlobalDeclarations + "         <Property name=\"Count\" type=\"number\">\n"
+                                              "            <Item>1</Item>\n         </Property>\n");
+    }
+};
+
+TEST_P(DeclarationEditTest, Case)
+{
+    const DeclarationCase& test = GetParam();
+    manage(
+        [&](CManagePropertiesDlg& dialog) {
+            auto* list = control<QTreeWidget>(dialog, CManagePropertiesDlg::kList);
+            if (test.row >= 0) {
+                list->setCurrentItem(list->topLevelItem(test.row));
+                press(dialog, CManagePropertiesDlg::kEdit);
+            } else {
+                press(dialog, CManagePropertiesDlg::kAdd);
+            }
+            press(dialog, LYTLayoutDialog::IDOK);
+        },
+        [&](CPropertiesPropertiesDlg& editor) {
+            test.edit(editor);
+            press(editor, LYTLayoutDialog::IDOK);
+        });
+    const QList<tagDECLARATION_DATA> after = stored();
+    ASSERT_EQ(after.size(), test.row >= 0 ? 4 : 5);
+    const tagDECLARATION_DATA& edited = after.at(test.row >= 0 ? test.row : 4);
+    EXPECT_EQ(edited.name, test.expectedName);
+    EXPECT_EQ(edited.type, test.expectedType);
+    EXPECT_EQ(choicesOf(edited), test.expectedChoices);
+    EXPECT_FALSE(edited.isDefault);
+}
+
+const DeclarationCase kDeclarationCases[] = {
+    {"AddWithNothingEnteredAppendsAnEmptyChoiceList", -1, [](CPropertiesPropertiesDlg&) {}, "", "enum", {""}},
+    {"SwitchingToTextHidesTheChoicesButKeepsThem", 0,
+     [](CPropertiesPropertiesDlg& editor) {
+         control<QComboBox>(editor, CPropertiesPropertiesDlg::kType)->setCurrentIndex(1);
+         for (int id : {CPropertiesPropertiesDlg::kData, CPropertiesPropertiesDlg::kAdd, CPropertiesPropertiesDlg::kDelete})
+             EXPECT_TRUE(editor.findChild<QWidget*>(platform::controlName(id))->isHidden()) << id;
+     },
+     "Phase", "text", {"R", "S", "T"}},
+    {"DeleteWithTheFirstRowSelectedRemovesTheFirstChoice", 0,
+     [](CPropertiesPropertiesDlg& editor) {
+         editor.GetChoiceGrid().SelectRow(0);
+         press(editor, CPropertiesPropertiesDlg::kDelete);
+     },
+     "Phase", "enum", {"S", "T"}},
+    {"AnotherTypeIsSavedAsEnumOnceEdited", 3, [](CPropertiesPropertiesDlg&) {}, "Count", "enum", {"1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Declarations, DeclarationEditTest, ::testing::ValuesIn(kDeclarationCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A German catalogue of the suite's own, compiled into the program folder under a locale the
+// program does not ship, so that the shipped catalogue stays as it is; removed afterwards.
+const char kPropertiesCatalogue[] = R"(msgid ""
+msgstr ""
+"Content-Type: text/plain; charset=UTF-8\n"
+
+msgid "Properties"
+msgstr "Eigenschaften"
+)";
+
+QString languageFolder()
+{
+    return QDir(platform::programFolder()).filePath(QStringLiteral("Language"));
+}
+
+class TranslatedPropertiesTest : public PropertiesDialogTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        s_hadLanguageFolder = QDir(languageFolder()).exists();
+        const QString messages = languageFolder() + QStringLiteral("/de-CH/LC_MESSAGES");
+        ASSERT_TRUE(QDir().mkpath(messages));
+        QTemporaryDir sources;
+        const QString po = sources.filePath(QStringLiteral("de.po"));
+        testing_kit::writeFile(po, kPropertiesCatalogue);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("msgfmt"), {QStringLiteral("-o"), messages + QStringLiteral("/Zemi.mo"), po}),
+                  0);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (s_hadLanguageFolder)
+            QDir(languageFolder() + QStringLiteral("/de-CH")).removeRecursively();
+        else
+            QDir(languageFolder()).removeRecursively();
+    }
+
+protected:
+    void SetUp() override
+    {
+        PropertiesDialogTest::SetUp();
+        CGettext::Get()->SetLocale("de-CH");
+    }
+    void TearDown() override
+    {
+        CGettext::Get()->SetLocale("en");
+        PropertiesDialogTest::TearDown();
+    }
+
+private:
+    static inline bool s_hadLanguageFolder = false;
+};
+
+TEST_F(TranslatedPropertiesTest, TheDefinedPropertiesCategoryIsTranslated)
+{
+    edit({"Phase"}, {"A"}, [](CPropertiesDlg& dialog) {
+        EXPECT_EQ(dialog.GetGrid()->topLevelItem(0)->text(0), QStringLiteral("Eigenschaften"));
+        press(dialog, LYTLayoutDialog::IDCANCEL);
+    });
 }
 
 } // namespace

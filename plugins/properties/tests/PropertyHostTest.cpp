@@ -41,6 +41,12 @@ struct HostCase
     std::function<void(IPropertyHost& host, IPropertyHost& other)> check;
 };
 
+// A case prints as its name.
+void PrintTo(const HostCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
 class PropertyHostModelTest : public ::testing::TestWithParam<HostCase>
 {
 };
