@@ -38,7 +38,9 @@ CPropertiesPropertiesDlg::CPropertiesPropertiesDlg(tagDECLARATION_DATA& declarat
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_add, &QPushButton::clicked, this, &CPropertiesPropertiesDlg::OnAdd);
     connect(m_delete, &QPushButton::clicked, this, &CPropertiesPropertiesDlg::OnDelete);
-    resize(340, 360);
+    for (QLabel* label : {m_nameLabel, m_typeLabel, m_dataLabel})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    resize(340, 400);
 }
 
 bool CPropertiesPropertiesDlg::OnInitDialog()
@@ -62,7 +64,10 @@ bool CPropertiesPropertiesDlg::OnInitDialog()
     m_type->setCurrentIndex(m_declaration.type == QLatin1String("text") ? kTextIndex : kEnumIndex);
     m_choices.GetWnd()->setEnabled(m_type->currentIndex() != kTextIndex);
     connect(m_type, &QComboBox::currentIndexChanged, this, &CPropertiesPropertiesDlg::OnTypeChanged);
+    // The banner across the top reads the dialog's title.
+    SetBannerTitle(ZmTranslate("Properties"));
     CreateRoot(lyt::VERTICAL, 7, 6)
+        << itemFixed(lyt::VERTICAL, kBannerHeight)
         << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(m_nameLabel, lyt::NORESIZE) << item(m_name, lyt::GREEDY))
         << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(m_typeLabel, lyt::NORESIZE) << item(m_type, lyt::GREEDY))
         << item(m_dataLabel, lyt::FIXED_HEIGHT)

@@ -104,7 +104,7 @@ void CPropertiesDlg::LayOutControls()
 {
     CreateRoot(lyt::VERTICAL, 7, 6)
         << itemFixed(lyt::VERTICAL, kBannerHeight)
-        << (paneCtrl(m_group, lyt::VERTICAL, lyt::GREEDY, 10, 10)
+        << (paneCtrl(m_group, lyt::VERTICAL, lyt::GREEDY, 8, 6, 10)
             << item(m_grid, lyt::GREEDY)
             << (pane(lyt::HORIZONTAL, lyt::FIXED_HEIGHT, 0, 6) << item(m_declaredNames, lyt::GREEDY)
                                                              << item(m_insert, lyt::NORESIZE) << item(m_edit, lyt::NORESIZE)

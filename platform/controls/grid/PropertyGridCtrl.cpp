@@ -84,6 +84,11 @@ CPropertyGridEntry::CPropertyGridEntry(Kind kind)
 
 CPropertyGridEntry::~CPropertyGridEntry()
 {
+    // Out of the grid while still whole: the grid's signals on the way may look at the entry.
+    if (QTreeWidgetItem* category = parent())
+        category->removeChild(this);
+    else if (QTreeWidget* grid = treeWidget())
+        grid->takeTopLevelItem(grid->indexOfTopLevelItem(this));
     if (m_owner != nullptr)
         m_owner->OnEntryGone();
 }
@@ -161,8 +166,8 @@ CPropertyGridEntry* CPropertyGridCtrl::FindEntry(const QString& caption) const
     for (int top = 0; top < topLevelItemCount(); ++top) {
         QTreeWidgetItem* category = topLevelItem(top);
         for (int row = 0; row < category->childCount(); ++row) {
-            auto* entry = static_cast<CPropertyGridEntry*>(category->child(row));
-            if (entry->GetCaption() == caption)
+            auto* entry = dynamic_cast<CPropertyGridEntry*>(category->child(row));
+            if (entry != nullptr && entry->GetCaption() == caption)
                 return entry;
         }
     }
@@ -171,12 +176,12 @@ CPropertyGridEntry* CPropertyGridCtrl::FindEntry(const QString& caption) const
 
 CPropertyGridEntry* CPropertyGridCtrl::GetSelectedEntry() const
 {
-    return static_cast<CPropertyGridEntry*>(currentItem());
+    return dynamic_cast<CPropertyGridEntry*>(currentItem());
 }
 
 CPropertyGridEntry* CPropertyGridCtrl::EntryOf(const QModelIndex& index) const
 {
-    return static_cast<CPropertyGridEntry*>(itemFromIndex(index));
+    return dynamic_cast<CPropertyGridEntry*>(itemFromIndex(index));
 }
 
 bool CPropertyGridCtrl::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)

@@ -178,7 +178,7 @@ TEST_F(PropertiesDialogTest, AnEditedValueShowsBoldAndOkReturnsIt)
         EXPECT_TRUE(phase->font(1).bold());
         EXPECT_FALSE(dialog.GetGrid()->FindEntry(QStringLiteral("Note"))->font(1).bold());
         dialog.resize(600, 400);
-        testing_kit::saveScreenshot(dialog, QStringLiteral("properties.png"));
+        testing_kit::saveScreenshot(dialog, QStringLiteral("properties"));
         press(dialog, LYTLayoutDialog::IDOK);
     });
     EXPECT_EQ(result.values, (QStringList{"A", "x"}));
@@ -218,7 +218,7 @@ TEST_F(PropertiesDialogTest, MultiDialogShowsTheNamesNewestFirstAndChangesNothin
         EXPECT_EQ(names->topLevelItem(2)->text(0), QStringLiteral("a"));
         EXPECT_EQ(dialog.GetGrid()->topLevelItemCount(), 0);
         dialog.resize(600, 400);
-        testing_kit::saveScreenshot(dialog, QStringLiteral("properties-multi.png"));
+        testing_kit::saveScreenshot(dialog, QStringLiteral("properties-multi"));
         press(dialog, LYTLayoutDialog::IDOK);
     });
     ZEMISendMessage(message::kPropertyChangeMultiProperties, &request);
@@ -259,7 +259,7 @@ TEST_F(ManagePropertiesTest, OkWithoutChangeWritesTheSameDeclarations)
         EXPECT_EQ(list->header()->sectionSize(0), 250);
         EXPECT_EQ(list->header()->sectionSize(1), 124);
         dialog.resize(600, 400);
-        testing_kit::saveScreenshot(dialog, QStringLiteral("properties-manage.png"));
+        testing_kit::saveScreenshot(dialog, QStringLiteral("properties-manage"));
         press(dialog, LYTLayoutDialog::IDOK);
     });
     const QList<tagDECLARATION_DATA> after = stored();
@@ -296,7 +296,7 @@ TEST_F(ManagePropertiesTest, EditingTheThirdRowRenamesTheThirdDeclaration)
         [](CPropertiesPropertiesDlg& editor) {
             control<QLineEdit>(editor, CPropertiesPropertiesDlg::kName)->setText(QStringLiteral("Side"));
             editor.resize(600, 400);
-            testing_kit::saveScreenshot(editor, QStringLiteral("properties-declaration.png"));
+            testing_kit::saveScreenshot(editor, QStringLiteral("properties-declaration"));
             press(editor, LYTLayoutDialog::IDOK);
         });
     const QList<tagDECLARATION_DATA> after = stored();

@@ -3,6 +3,11 @@
 #include "common/messages/PropertyMessages.h"
 #include "plugins/properties/PropertyHost.h"
 #include "plugins/properties/tests/PropertyTestRig.h"
+#include "testing/Workers.h"
+
+#include <QtTest/QTest>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QLineEdit>
 
 #include <functional>
 
@@ -137,6 +142,48 @@ TEST(PropertyHostGridTest, ShowingAgainAddsOnlyNewEntriesAndEditsReachTheItem)
     phase->Release();
     EXPECT_EQ(grid.FindEntry(QStringLiteral("Phase")), nullptr);
     EXPECT_EQ(grid.topLevelItem(0)->childCount(), 1);
+}
+
+// The grid's own editors, as the user types or picks and presses Enter: a line editor for a text
+// item, a combo box of the choices for a drop-down item; the item takes the value.
+TEST(PropertyHostGridTest, TheGridsEditorsChangeTheItemsValue)
+{
+    CPropertyGridCtrl grid;
+    CPropertyHost host(nullptr);
+    IPropertyCategory* category = host.AddCategory(QStringLiteral("Properties"));
+    IPropertyItem* tap = addItem(host, *category, 0, QStringLiteral("Tap"));
+    tap->SetValue(QStringLiteral("1"));
+    auto* phase = dynamic_cast<IPropertyEnumItem*>(addItem(host, *category, 1, QStringLiteral("Phase")));
+    for (const char* choice : {"R", "S", "T"})
+        phase->AddChoice(QString::fromLatin1(choice));
+    phase->SetValue(QStringLiteral("R"));
+    host.ShowInGrid(grid);
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+
+    // Editing starts on the caption's column too; the value's editor opens.
+    grid.setCurrentItem(grid.FindEntry(QStringLiteral("Tap")), 0);
+    grid.editItem(grid.FindEntry(QStringLiteral("Tap")), 0);
+    auto* line = grid.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), QStringLiteral("1"));
+    line->setText(QStringLiteral("<17>"));
+    // The editor hands its text over once the key has been handled.
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(testing_kit::pumpUntil([&] { return tap->GetValue() == QLatin1String("<17>"); }, 10000)) << tap->GetValue().toStdString();
+    ASSERT_TRUE(testing_kit::pumpUntil([&] { return grid.viewport()->findChild<QLineEdit*>() == nullptr; }, 10000));
+    EXPECT_TRUE(grid.FindEntry(QStringLiteral("Tap"))->font(1).bold());
+
+    grid.setCurrentItem(grid.FindEntry(QStringLiteral("Phase")), 1);
+    grid.editItem(grid.FindEntry(QStringLiteral("Phase")), 1);
+    auto* combo = grid.viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("R"));
+    combo->setCurrentIndex(2);
+    QTest::keyClick(combo, Qt::Key_Return);
+    EXPECT_TRUE(testing_kit::pumpUntil([&] { return phase->GetValue() == QLatin1String("T"); }, 10000)) << phase->GetValue().toStdString();
 }
 
 // The grid may go before the host: the items keep their values and the host still ends cleanly.
