@@ -8,6 +8,11 @@
 // Messages of the properties plug-in.
 namespace message {
 inline constexpr char kPropertyChangeDefinedProperties[] = "PROPERTY_ChangeDefinedProperties"; // tagPROPERTYEDIT_DATA
+inline constexpr char kPropertyChangeProperties[] = "PROPERTY_ChangeProperties";                 // no payload, no effect
+inline constexpr char kPropertyChangeMultiProperties[] = "PROPERTY_ChangeMultiProperties";       // tagMULTIPROPERTIES_DATA
+inline constexpr char kPropertyManageProperties[] = "PROPERTY_ManageProperties";                 // no payload
+inline constexpr char kPropertyCreatePropertyHost[] = "PROPERTY_CreatePropertyHost";             // IPropertyHost*
+inline constexpr char kPropertyDestroyPropertyHost[] = "PROPERTY_DestroyPropertyHost";           // IPropertyHost*
 } // namespace message
 
 // "PROPERTY_ChangeDefinedProperties": the plug-in shows the properties for editing; when the user
@@ -19,3 +24,14 @@ struct tagPROPERTYEDIT_DATA
     QStringList names;
     QStringList values;
 };
+
+// "PROPERTY_ChangeMultiProperties": the names whose common properties the multi-properties dialog
+// manages. The dialog only shows them.
+struct tagMULTIPROPERTIES_DATA
+{
+    QStringList names;
+};
+
+// "PROPERTY_CreatePropertyHost" writes a new host (plugins/properties/PropertyInterfaces.h) into
+// the IPropertyHost* the payload points to; "PROPERTY_DestroyPropertyHost" destroys the host the
+// payload's pointer holds, when the plug-in made it and has not destroyed it yet.

@@ -34,6 +34,7 @@ struct ShippedPlugin
 
 const ShippedPlugin kShippedPlugins[] = {
     {"ZmMenuManager.zmplugin", u"Menu Manager", u"Provides modular menu support.", {}},
+    {"ZmProperties.zmplugin", u"Properties", u"Implements a GUI for changing properties.", {}},
 };
 
 QString pluginPath(const QString& folder, const QString& file)

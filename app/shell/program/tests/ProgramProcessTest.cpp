@@ -438,6 +438,7 @@ TEST_F(RunCommand, ANewUserGetsTheFullMenuFromTheMenuManager)
     ASSERT_TRUE(m_script.waitForText(QStringLiteral("\tMenu 'Help':"))) << m_script.output().toStdString();
     const QString output = m_script.output();
     EXPECT_TRUE(output.contains(QStringLiteral("\tPlugin loaded: 'Menu Manager'\n"))) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("\tPlugin loaded: 'Properties'\n"))) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("Menu 360 set on the main window\n"))) << output.toStdString();
     // The File menu with its items, open and close among them, in a File menu's order.
     const QRegularExpression file(QStringLiteral("\tMenu 'File':([ 0-9-]*)\n"));
