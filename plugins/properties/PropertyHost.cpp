@@ -48,12 +48,12 @@ void CBasePropertyItem::DoRelease(IPropertyItem* self)
 }
 
 CPropertyTextItem::CPropertyTextItem()
-    : CBasePropertyItem(CPropertyGridEntry::Text)
+    : CPropertyItemOf(CPropertyGridEntry::Text)
 {
 }
 
 CPropertyEnumItem::CPropertyEnumItem()
-    : CBasePropertyItem(CPropertyGridEntry::Choice)
+    : CPropertyItemOf(CPropertyGridEntry::Choice)
 {
 }
 

@@ -52,35 +52,40 @@ private:
     CPropertyGridEntry* m_entry;
 };
 
-class CPropertyTextItem : public IPropertyItem, public CBasePropertyItem
+// The item interfaces' common part answered by the shared item: an item kind adds only what its
+// interface has beyond IPropertyItem.
+template <class Interface>
+class CPropertyItemOf : public Interface, public CBasePropertyItem
 {
 public:
-    CPropertyTextItem();
-
     void SetCategory(IPropertyCategory* category) override { m_category = category; }
     IPropertyCategory* GetCategory() const override { return m_category; }
     void SetName(const QString& name) override { DoSetName(name); }
     QString GetName() const override { return m_name; }
+    // A drop-down selects the choice the value names.
     void SetValue(const QString& value) override { DoSetValue(value); }
     QString GetValue() const override { return m_value; }
     void SetValueText(const QString& value) override { DoSetValueText(value); }
     void Release() override { DoRelease(this); }
+
+protected:
+    explicit CPropertyItemOf(CPropertyGridEntry::Kind kind)
+        : CBasePropertyItem(kind)
+    {
+    }
 };
 
-class CPropertyEnumItem : public IPropertyEnumItem, public CBasePropertyItem
+class CPropertyTextItem : public CPropertyItemOf<IPropertyItem>
+{
+public:
+    CPropertyTextItem();
+};
+
+class CPropertyEnumItem : public CPropertyItemOf<IPropertyEnumItem>
 {
 public:
     CPropertyEnumItem();
 
-    void SetCategory(IPropertyCategory* category) override { m_category = category; }
-    IPropertyCategory* GetCategory() const override { return m_category; }
-    void SetName(const QString& name) override { DoSetName(name); }
-    QString GetName() const override { return m_name; }
-    // The drop-down selects the choice the value names.
-    void SetValue(const QString& value) override { DoSetValue(value); }
-    QString GetValue() const override { return m_value; }
-    void SetValueText(const QString& value) override { DoSetValueText(value); }
-    void Release() override { DoRelease(this); }
     void AddChoice(const QString& choice) override;
 };
 
