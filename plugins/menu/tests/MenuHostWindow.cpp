@@ -1,5 +1,7 @@
 #include "plugins/menu/tests/MenuHostWindow.h"
 
+#include "common/messages/MenuMessages.h"
+
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 
@@ -65,4 +67,14 @@ void MenuHostWindow::OnGetDynamicMenuEnd(IZEMIDataItem* item)
     asked.append(item->GetName());
     if (auto* id = static_cast<unsigned*>(item->GetData()))
         *id = lastCommand;
+}
+
+ZEMI_BEGIN_SUBMAP(MenuItemOwner)
+    ZEMI_ON_MESSAGE(message::kMenuHandleMenuItem, 0, OnHandleMenuItem)
+ZEMI_END_SUBMAP()
+
+void MenuItemOwner::OnHandleMenuItem(IZEMIDataItem* item)
+{
+    const auto* name = static_cast<const QString*>(item->GetData());
+    told.append(name != nullptr ? *name : QStringLiteral("(null)"));
 }

@@ -42,3 +42,16 @@ private:
     QPointer<QMenuBar> m_ownBar;
     QPointer<QMenuBar> m_bar;
 };
+
+// A component with menu items of its own: it hears "MENU_HandleMenuItem" and keeps the names it
+// was told, in order ("(null)" for a message without a name).
+class MenuItemOwner : public DataClientWindow<QObject>
+{
+    ZEMI_DECLARE_SUBMAP(MenuItemOwner)
+
+public:
+    QStringList told;
+
+private:
+    void OnHandleMenuItem(IZEMIDataItem* item);
+};

@@ -23,25 +23,6 @@ namespace {
 // The popups of menu 360, by their index in the bar.
 enum Popup { kFile = 0, kHelp = 7, kSettings = 6 };
 
-// Hears "MENU_HandleMenuItem" and keeps the names it was told.
-class ItemOwner : public DataClientWindow<QObject>
-{
-    ZEMI_DECLARE_SUBMAP(ItemOwner)
-
-public:
-    QStringList told;
-
-private:
-    void OnHandleMenuItem(IZEMIDataItem* item)
-    {
-        const auto* name = static_cast<const QString*>(item->GetData());
-        told.append(name != nullptr ? *name : QStringLiteral("(null)"));
-    }
-};
-
-ZEMI_BEGIN_SUBMAP(ItemOwner)
-    ZEMI_ON_MESSAGE(message::kMenuHandleMenuItem, 0, OnHandleMenuItem)
-ZEMI_END_SUBMAP()
 
 // Whether the entry is the one the item stands for.
 bool entryShows(const QAction* entry, const tagMENU_ITEM& item)
@@ -212,8 +193,8 @@ protected:
 
     testing_kit::BusRig m_bus;
     MenuHostWindow m_window;
-    ItemOwner m_owner;
-    ItemOwner m_other;
+    MenuItemOwner m_owner;
+    MenuItemOwner m_other;
     QPointer<CMenuManager> m_manager;
 };
 

@@ -8,6 +8,7 @@
 #include "common/bus/ZEMISend.h"
 #include "common/messages/MenuMessages.h"
 #include "platform/Library.h"
+#include "plugins/menu/tests/MenuHostWindow.h"
 #include "testing/ProgramRig.h"
 #include "testing/Screenshots.h"
 #include "testing/StdoutCapture.h"
@@ -27,25 +28,6 @@ namespace {
 
 constexpr int kEffectLimitMs = 10000;
 
-// A component with a menu item of its own: it hears "MENU_HandleMenuItem" and keeps the names.
-class MenuClient : public DataClientWindow<QObject>
-{
-    ZEMI_DECLARE_SUBMAP(MenuClient)
-
-public:
-    QStringList told;
-
-private:
-    void OnHandleMenuItem(IZEMIDataItem* item)
-    {
-        const auto* name = static_cast<const QString*>(item->GetData());
-        told.append(name != nullptr ? *name : QStringLiteral("(null)"));
-    }
-};
-
-ZEMI_BEGIN_SUBMAP(MenuClient)
-    ZEMI_ON_MESSAGE(message::kMenuHandleMenuItem, 0, OnHandleMenuItem)
-ZEMI_END_SUBMAP()
 
 QString pluginFile()
 {
@@ -122,7 +104,7 @@ TEST(MenuManagerInTheProgram, TakesTheBarHidesServiceItemsAndHandsChosenItemsToT
         EXPECT_EQ(entryOf(settings, CSplitterDlg::kServiceModeCommand), nullptr);
 
         // A component inserts "T" after Close File; the user's choice of it reaches that component.
-        MenuClient client;
+        MenuItemOwner client;
         ASSERT_TRUE(client.AttachDataManager(&client));
         tagMENU_REQUEST_DATA request{QString::fromLatin1(kMainMenuName), QStringLiteral("40052"), QStringLiteral("T"),
                                      QStringLiteral("T"), &client};
