@@ -9,6 +9,7 @@
 #include "platform/Library.h"
 #include "plugins/framework/ZmPlugin.h"
 #include "testing/BusRig.h"
+#include "testing/ConfigSession.h"
 #include "testing/TempAppData.h"
 
 #include <QtCore/QDir>
@@ -159,18 +160,8 @@ class PluginFramework : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
-        m_previousFolder = GetZmAppDataDir();
-        m_previousSession = GetZmSessionFile();
-        SetZmAppDataDir(m_appData.appDataDir());
-        SetZmSessionFile(QStringLiteral("ZEMI"));
+        ASSERT_TRUE(QDir(m_appData.appDataDir()).exists());
         ASSERT_TRUE(m_bus.attach(m_mainWindow));
-    }
-
-    void TearDown() override
-    {
-        SetZmAppDataDir(m_previousFolder);
-        SetZmSessionFile(m_previousSession);
     }
 
     static void enable(const QList<std::pair<QString, QString>>& choices)
@@ -181,8 +172,7 @@ protected:
     }
 
     testing_kit::TempAppData m_appData;
-    QString m_previousFolder;
-    QString m_previousSession;
+    testing_kit::ConfigSession m_session{m_appData.appDataDir()};
     testing_kit::BusRig m_bus;
     MainWindowStandIn m_mainWindow;
 };

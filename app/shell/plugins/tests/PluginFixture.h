@@ -4,6 +4,7 @@
 #include "common/settings/ZEMIAppValues.h"
 #include "common/settings/ZmConfig.h"
 #include "platform/Library.h"
+#include "testing/ConfigSession.h"
 #include "testing/TempAppData.h"
 
 #include <QtCore/QDir>
@@ -34,11 +35,7 @@ class PluginFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QDir().mkpath(m_appData.appDataDir()));
-        m_previousFolder = GetZmAppDataDir();
-        m_previousSession = GetZmSessionFile();
-        SetZmAppDataDir(m_appData.appDataDir());
-        SetZmSessionFile(QStringLiteral("ZEMI"));
+        ASSERT_TRUE(QDir(m_appData.appDataDir()).exists());
         m_journalPath = m_appData.appDataDir() + QStringLiteral("/plugin-journal.txt");
         ::setenv("ZEMI_PLUGIN_JOURNAL", QFile::encodeName(m_journalPath).constData(), 1);
     }
@@ -46,8 +43,6 @@ protected:
     void TearDown() override
     {
         ::unsetenv("ZEMI_PLUGIN_JOURNAL");
-        SetZmAppDataDir(m_previousFolder);
-        SetZmSessionFile(m_previousSession);
     }
 
     // The events journaled since the last call.
@@ -100,7 +95,6 @@ protected:
     }
 
     testing_kit::TempAppData m_appData;
-    QString m_previousFolder;
-    QString m_previousSession;
+    testing_kit::ConfigSession m_session{m_appData.appDataDir()};
     QString m_journalPath;
 };
